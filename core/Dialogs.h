@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+/// The places where the tag and name logic and the runs wait for a person.
+/// The windows implement them; tests answer them with scripted stand-ins.
+
+enum class MessageKind { Warning, Error };
+
+/// Modal message boxes with a single OK button.
+class MessageBoxes {
+ public:
+  virtual ~MessageBoxes() = default;
+  /// Shows the box ("Warning" or "Error" as title) and returns once it is closed.
+  virtual void showMessage(MessageKind kind, const std::string& text) = 0;
+};
+
+/// What the missing-tag dialog holds when it closes. Texts are UTF-8.
+struct TagAnswer {
+  bool skipped = false;  // TagSkipped
+  std::string artist;
+  std::string title;
+  std::string album;
+  std::string year;
+  std::string comment;
+  int genre = -1;  // selected position of the genre list, -1 for none
+};
+
+/// The missing-tag dialog, as the tag reader drives it.
+class TagDialog {
+ public:
+  virtual ~TagDialog() = default;
+  /// Clears TagSkipped, puts `fileName` into the file box, empties the artist,
+  /// title, album, year and comments boxes in this order, shows the dialog
+  /// modally and returns what it holds once it has closed. The format and
+  /// genre selections are left as they are.
+  virtual TagAnswer askTag(const std::string& fileName) = 0;
+};
+
+/// The name-conflict dialog (AskNewName).
+class NameDialog {
+ public:
+  virtual ~NameDialog() = default;
+  /// Shows `name` for editing. True when the user skipped, `name` unchanged;
+  /// false with `name` set to the text exactly as typed.
+  virtual bool askNewName(std::string& name) = 0;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Dialogs.h"
+
+/// The ID3v1 tag block, exactly as it lies in the last 128 bytes of a file.
+struct TID3Tag {
+  char Identifier[3];
+  char Title[30];
+  char Artist[30];
+  char Album[30];
+  char Year[4];
+  char Comment[30];
+  unsigned char Genre;
+};
+static_assert(sizeof(TID3Tag) == 128, "an ID3v1 block is 128 bytes");
+
+/// The 126 genre names in comma-text form; the position is the genre number.
+extern const std::string_view ID3Genres;
+
+/// The names of a comma text ("A", "B", ...), in order.
+std::vector<std::string> SplitCommaText(std::string_view commaText);
+
+/// Reads the tag of the file at `path` into `block`: 0 tagged, 1 the user
+/// entered a tag (asked only when `ask` is set), -1 skip the file.
+int ReadID3Tag(const std::string& path, TID3Tag& block, bool ask, TagDialog& dialog,
+               MessageBoxes& boxes);
+
+/// Writes `block` at the end of the existing file `path`; reports nothing.
+void AppendID3Tag(const std::string& path, const TID3Tag& block);
+
+/// The stored name of the entry `path` designates, without its folder; ""
+/// when there is none.
+std::string LongNameOf(const std::string& path);

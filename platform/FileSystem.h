@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// The file system as the rest of the program sees it. This and the other
+/// platform headers are the only place that reaches the operating system.
+namespace platform {
+
+/// The separator that joins, splits and expands paths.
+inline constexpr char PathSeparator = '/';
+
+/// Attribute bits, counted as the program counts them on every platform.
+enum Attribute : unsigned {
+  AttrReadOnly = 1,
+  AttrHidden = 2,
+  AttrSystem = 4,
+  AttrVolume = 8,
+  AttrDirectory = 16,
+  AttrArchive = 32,
+};
+inline constexpr unsigned AttrAll = 63;
+
+/// Walk codes the callers tell apart.
+inline constexpr int WalkNothingMatches = 2;
+inline constexpr int WalkFolderMissing = 3;
+inline constexpr int WalkNoMoreEntries = 18;
+
+/// The outcome of a file operation: 0, or the platform's error code.
+struct OpResult {
+  int error = 0;
+  bool ok() const { return error == 0; }
+};
+
+/// An existing file opened for the tag reader or the tag appender.
+/// It never creates a file.
+class File {
+ public:
+  enum class Mode { Read, Write };
+
+  File() = default;
+  ~File();
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  /// Opens an existing file; fails when there is none or it cannot be opened.
+  bool open(const std::string& path, Mode mode);
+  bool isOpen() const { return m_handle >= 0; }
+  /// Moves to `offset` bytes from the end (offset <= 0). Fails, keeping the
+  /// position, when the result would lie before the start.
+  bool seekFromEnd(std::int64_t offset);
+  /// Reads up to n bytes; the count read, or -1 on failure.
+  std::int64_t read(void* buffer, std::size_t n);
+  /// Writes all n bytes at the current position. On failure the file is cut
+  /// back to the size it had before, so it is never left half-extended.
+  bool write(const void* data, std::size_t n);
+  void close();
+
+ private:
+  std::intptr_t m_handle = -1;
+};
+
+/// A wildcard walk over one folder. Entries are fetched one at a time, so the
+/// walk sees the folder as the caller changes it.
+class DirWalk {
+ public:
+  DirWalk();
+  ~DirWalk();
+  DirWalk(const DirWalk&) = delete;
+  DirWalk& operator=(const DirWalk&) = delete;
+
+  /// Starts a walk over the entries that match `pattern`: a folder text, the
+  /// separator and a wildcard such as "*.mp3", letters matched in any case.
+  /// An entry is passed over when it has any of hidden, system, volume or
+  /// directory that `filter` does not name. Returns 0 with the first entry's
+  /// name, or WalkNothingMatches, WalkFolderMissing, WalkNoMoreEntries (no
+  /// entry passed the filter) or another platform error code.
+  int first(const std::string& pattern, unsigned filter, std::string& name);
+  /// The next entry: 0 with its name, WalkNoMoreEntries at the end, or
+  /// another platform error code.
+  int next(std::string& name);
+  void close();
+
+ private:
+  struct State;
+  State* m_state = nullptr;
+};
+
+/// The attribute bits of the entry at `path`, or -1 when there is none.
+int attributesOf(const std::string& path);
+/// Sets the attribute bits; on POSIX both archive and none clear read-only.
+bool setAttributes(const std::string& path, unsigned attributes);
+/// True only when an entry that is not a directory exists at `path`.
+bool fileExists(const std::string& path);
+/// The name under which the file system stores the entry `path` designates,
+/// without its folder; "" when there is none or `path` ends in a separator.
+std::string storedName(const std::string& path);
+/// True when both paths exist and designate the same file (one device and
+/// inode: a hard link, a case-insensitive file system).
+bool sameEntry(const std::string& a, const std::string& b);
+
+/// Copies a file; fails when `to` exists. Never replaces a file and never
+/// leaves a partial one under `to`.
+OpResult copyFile(const std::string& from, const std::string& to);
+/// Moves a file, across devices too; fails when `to` exists. On any failure
+/// the source stays and no partial target remains.
+OpResult moveFile(const std::string& from, const std::string& to);
+/// Renames a file on its own device; fails when `to` exists.
+OpResult renameFile(const std::string& from, const std::string& to);
+
+/// The process's current folder, as a folder text.
+std::string currentFolder();
+/// The user's home folder.
+std::string homeFolder();
+/// True when `folder` is a directory that can be entered and listed.
+bool canEnter(const std::string& folder);
+/// The names of the sub-folders of `folder`, sorted, "." and ".." left out;
+/// names that are not valid UTF-8 are kept as they are.
+std::vector<std::string> subfolders(const std::string& folder);
+/// The mounted volumes that can be entered, "/" first, by mount point.
+std::vector<std::string> mountPoints();
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+/// A text file written line by line, each line ended by CR LF and written
+/// through at once, so a killed process leaves everything written so far.
+class TextFile {
+ public:
+  TextFile() = default;
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  /// Creates the file, replacing one of that name.
+  bool create(const std::string& path);
+  bool isOpen() const;
+  bool writeLine(const std::string& line);
+  bool close();
+
+ private:
+  std::intptr_t m_handle = -1;
+};
+
+}  // namespace platform
