@@ -34,6 +34,13 @@ inline constexpr int ActionRename = 2;
 inline constexpr int WhenStuckSkip = 0;
 inline constexpr int WhenStuckAsk = 1;
 
+/// Where a progress bar's position goes when stepped: past the maximum it
+/// starts again from the beginning (the minimum is always 0).
+inline int SteppedProgress(int position, int step, int maximum) {
+  const int next = position + step;
+  return next > maximum ? 0 : next;
+}
+
 /// What the batch run and the command-line renaming need of the main window.
 /// Settings are read from the controls at the moment they are needed.
 class RunWindow {
