@@ -1,0 +1,134 @@
+#include "core/ID3Tag.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/Latin1.h"
+#include "platform/FileSystem.h"
+
+const std::string_view ID3Genres =
+    "\"Blues\", \"Classic Rock\", \"Country\", \"Dance\", \"Disco\", \"Funk\", \"Grunge\", "
+    "\"Hip-Hop\", \"Jazz\", \"Metal\", \"New Age\", \"Oldies\", \"Other\", \"Pop\", \"R&B\", "
+    "\"Rap\", \"Reggae\", \"Rock\", \"Techno\", \"Industrial\", \"Alternative\", \"Ska\", "
+    "\"Death Metal\", \"Pranks\", \"Soundtrack\", \"Euro-Techno\", \"Ambient\", \"Trip-Hop\", "
+    "\"Vocal\", \"Jazz+Funk\", \"Fusion\", \"Trance\", \"Classical\", \"Instrumental\", "
+    "\"Acid\", \"House\", \"Game\", \"Sound Clip\", \"Gospel\", \"Noise\", \"AlternRock\", "
+    "\"Bass\", \"Soul\", \"Punk\", \"Space\", \"Meditative\", \"Instrumental Pop\", "
+    "\"Instrumental Rock\", \"Ethnic\", \"Gothic\", \"Darkwave\", \"Techno-Industrial\", "
+    "\"Electronic\", \"Pop-Folk\", \"Eurodance\", \"Dream\", \"Southern Rock\", \"Comedy\", "
+    "\"Cult\", \"Gangsta\", \"Top 40\", \"Christian Rap\", \"Pop/Funk\", \"Jungle\", "
+    "\"Native American\", \"Cabaret\", \"New Wave\", \"Psychadelic\", \"Rave\", "
+    "\"Showtunes\", \"Trailer\", \"Lo-Fi\", \"Tribal\", \"Acid Punk\", \"Acid Jazz\", "
+    "\"Polka\", \"Retro\", \"Musical\", \"Rock & Roll\", \"Hard Rock\", \"Folk\", "
+    "\"Folk-Rock\", \"National Folk\", \"Swing\", \"Fast Fusion\", \"Bebob\", \"Latin\", "
+    "\"Revival\", \"Celtic\", \"Bluegrass\", \"Avantgarde\", \"Gothic Rock\", "
+    "\"Progressive Rock\", \"Psychedelic Rock\", \"Symphonic Rock\", \"Slow Rock\", "
+    "\"Big Band\", \"Chorus\", \"Easy Listening\", \"Acoustic\", \"Humour\", \"Speech\", "
+    "\"Chanson\", \"Opera\", \"Chamber Music\", \"Sonata\", \"Symphony\", \"Booty Bass\", "
+    "\"Primus\", \"Porn Groove\", \"Satire\", \"Slow Jam\", \"Club\", \"Tango\", \"Samba\", "
+    "\"Folklore\", \"Ballad\", \"Power Ballad\", \"Rhythmic Soul\", \"Freestyle\", \"Duet\", "
+    "\"Punk Rock\", \"Drum Solo\", \"A capella\", \"Euro-House\", \"Dance Hall\"";
+
+namespace {
+
+bool isSeparator(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+void skipSeparators(std::string_view& text) {
+  while (!text.empty() && isSeparator(text.front())) text.remove_prefix(1);
+}
+
+/// One name of a comma text: quoted (a doubled quote stands for one quote) or
+/// bare up to the next comma or blank.
+std::string takeName(std::string_view& text) {
+  std::string name;
+  if (text.front() == '"') {
+    text.remove_prefix(1);
+    while (!text.empty()) {
+      const char c = text.front();
+      text.remove_prefix(1);
+      if (c != '"') {
+        name += c;
+      } else if (!text.empty() && text.front() == '"') {
+        name += '"';
+        text.remove_prefix(1);
+      } else {
+        break;
+      }
+    }
+    return name;
+  }
+  while (!text.empty() && text.front() != ',' && !isSeparator(text.front())) {
+    name += text.front();
+    text.remove_prefix(1);
+  }
+  return name;
+}
+
+/// Copies `text` into a field from its first byte on, at most the field's width.
+template <std::size_t Width>
+void putField(char (&field)[Width], const std::string& text) {
+  const std::string bytes = utf8ToLatin1(text);
+  std::memcpy(field, bytes.data(), std::min(bytes.size(), Width));
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommaText(std::string_view commaText) {
+  std::vector<std::string> names;
+  skipSeparators(commaText);
+  while (!commaText.empty()) {
+    names.push_back(takeName(commaText));
+    skipSeparators(commaText);
+    if (!commaText.empty() && commaText.front() == ',') {
+      commaText.remove_prefix(1);
+      skipSeparators(commaText);
+      // A comma at the very end still stands before an empty name.
+      if (commaText.empty()) names.emplace_back();
+    }
+  }
+  return names;
+}
+
+int ReadID3Tag(const std::string& path, TID3Tag& block, bool ask, TagDialog& dialog,
+               MessageBoxes& boxes) {
+  // The caller hands in the same block for every file; a file that cannot be
+  // read, or is shorter than a block, must be judged by its own bytes only,
+  // never by what the previous file left there.
+  std::memset(&block, 0, sizeof block);
+
+  platform::File file;
+  const bool opened = file.open(path, platform::File::Mode::Read);
+  if (!opened) boxes.showMessage(MessageKind::Error, "Error opening file " + path + "!");
+  if (!opened || !file.seekFromEnd(-static_cast<std::int64_t>(sizeof block)))
+    boxes.showMessage(MessageKind::Error, "Error seeking in file " + path + "!");
+  if (!opened || file.read(&block, sizeof block) < 0)
+    boxes.showMessage(MessageKind::Error, "Error reading file " + path + "!");
+  if (opened) file.close();
+
+  if (std::memcmp(block.Identifier, "TAG", 3) == 0) return 0;
+  if (!ask) return -1;
+
+  std::memset(&block, ' ', sizeof block);
+  std::memcpy(block.Identifier, "TAG", 3);
+  block.Genre = 0;
+
+  const TagAnswer answer = dialog.askTag(LongNameOf(path));
+  if (answer.skipped) return -1;
+
+  putField(block.Artist, answer.artist);
+  putField(block.Title, answer.title);
+  putField(block.Album, answer.album);
+  putField(block.Year, answer.year);
+  putField(block.Comment, answer.comment);
+  block.Genre = static_cast<unsigned char>(answer.genre);
+  return 1;
+}
+
+void AppendID3Tag(const std::string& path, const TID3Tag& block) {
+  platform::File file;
+  if (!file.open(path, platform::File::Mode::Write)) return;
+  if (file.seekFromEnd(0)) file.write(&block, sizeof block);
+  file.close();
+}
+
+std::string LongNameOf(const std::string& path) { return platform::storedName(path); }

@@ -1,0 +1,90 @@
+#include "core/Latin1.h"
+
+#include <cstdint>
+
+namespace {
+
+struct Decoded {
+  std::size_t length = 0;  // 0: not well formed
+  std::uint32_t codePoint = 0;
+};
+
+Decoded decodeFirst(std::string_view text) {
+  if (text.empty()) return {};
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (lead < 0x80) return {1, lead};
+  std::size_t length = 0;
+  std::uint32_t codePoint = 0;
+  std::uint32_t smallest = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    codePoint = lead & 0x1Fu;
+    smallest = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    codePoint = lead & 0x0Fu;
+    smallest = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    codePoint = lead & 0x07u;
+    smallest = 0x10000;
+  } else {
+    return {};
+  }
+  if (text.size() < length) return {};
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[i]);
+    if ((next & 0xC0) != 0x80) return {};
+    codePoint = (codePoint << 6) | (next & 0x3Fu);
+  }
+  if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+    return {};
+  return {length, codePoint};
+}
+
+bool isUtf8WithMultibyte(std::string_view bytes) {
+  bool multibyte = false;
+  while (!bytes.empty()) {
+    const std::size_t length = utf8SequenceLength(bytes);
+    if (length == 0) return false;
+    multibyte = multibyte || length > 1;
+    bytes.remove_prefix(length);
+  }
+  return multibyte;
+}
+
+}  // namespace
+
+std::size_t utf8SequenceLength(std::string_view text) { return decodeFirst(text).length; }
+
+std::string fieldBytesToUtf8(std::string_view bytes) {
+  if (isUtf8WithMultibyte(bytes)) return std::string(bytes);
+  std::string text;
+  text.reserve(bytes.size() * 2);
+  for (const char byte : bytes) {
+    const auto value = static_cast<unsigned char>(byte);
+    if (value < 0x80) {
+      text += byte;
+    } else {
+      text += static_cast<char>(0xC0 | (value >> 6));
+      text += static_cast<char>(0x80 | (value & 0x3F));
+    }
+  }
+  return text;
+}
+
+std::string utf8ToLatin1(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  while (!text.empty()) {
+    const Decoded decoded = decodeFirst(text);
+    if (decoded.length == 0) {
+      bytes += '?';
+      text.remove_prefix(1);
+      continue;
+    }
+    bytes += decoded.codePoint <= 0xFF ? static_cast<char>(decoded.codePoint) : '?';
+    text.remove_prefix(decoded.length);
+  }
+  return bytes;
+}

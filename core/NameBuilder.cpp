@@ -1,0 +1,134 @@
+#include "core/NameBuilder.h"
+
+#include "core/Latin1.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isBlankOrControl(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlankOrControl(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+/// The year's bytes but blanks. A NUL ends the year: other taggers pad with
+/// NUL bytes, and a NUL would cut the name short in every file operation.
+std::string yearText(const char (&year)[4]) {
+  std::string bytes;
+  for (const char c : year) {
+    if (c == '\0') break;
+    if (c != ' ') bytes += c;
+  }
+  return fieldBytesToUtf8(bytes);
+}
+
+/// Characters a file name cannot hold (or that would make it a path), and the
+/// blank. Control bytes count too: a name must not carry them.
+bool isReplaced(char c) {
+  switch (c) {
+    case ' ':
+    case '|':
+    case '\\':
+    case '/':
+    case '"':
+    case ':':
+    case '<':
+    case '>':
+    case '?':
+    case '*':
+      return true;
+    default:
+      return static_cast<unsigned char>(c) < ' ';
+  }
+}
+
+}  // namespace
+
+std::string TagFieldText(const char (&field)[30]) {
+  std::string_view text = trimmed(std::string_view(field, sizeof field));
+  // A shorter text written over a longer one ends at a NUL; what follows it
+  // is the old text's remains.
+  text = trimmed(text.substr(0, text.find('\0')));
+  return fieldBytesToUtf8(text);
+}
+
+std::string SpaceCharacter(bool removeSelected, bool replaceSelected,
+                           std::string_view replacementText) {
+  if (removeSelected) return "*";
+  if (!replaceSelected) return " ";
+  const std::size_t length = utf8SequenceLength(replacementText);
+  if (length == 0) return " ";
+  const std::string_view first = replacementText.substr(0, length);
+  // The replacement stands in for path characters; it must not be one itself,
+  // nor a control byte. "*" keeps its meaning of removing.
+  if (first != "*" && isReplaced(first.front())) return " ";
+  return std::string(first);
+}
+
+std::string BuildNewName(const TID3Tag& tag, std::string_view pattern,
+                         std::string_view spaceCharacter) {
+  std::string expanded;
+  bool pending = false;
+  for (const char c : pattern) {
+    if (pending) {
+      switch (c) {
+        case '%':
+          expanded += '%';
+          break;
+        case 'A':
+          expanded += TagFieldText(tag.Artist);
+          break;
+        case 'B':
+          expanded += TagFieldText(tag.Album);
+          break;
+        case 'C':
+          expanded += TagFieldText(tag.Comment);
+          break;
+        case 'T':
+          expanded += TagFieldText(tag.Title);
+          break;
+        case 'Y':
+          expanded += yearText(tag.Year);
+          break;
+        default:
+          expanded += '%';
+          expanded += c;
+          break;
+      }
+    } else if (c != '%') {
+      expanded += c;
+    }
+    pending = c == '%';
+  }
+
+  const bool removing = spaceCharacter == "*";
+  std::string name;
+  name.reserve(expanded.size() + 4);
+  for (const char c : expanded) {
+    if (!isReplaced(c))
+      name += c;
+    else if (!removing)
+      name += spaceCharacter;
+  }
+  return name + ".mp3";
+}
+
+std::string ExpandLongPath(const std::string& path) {
+  std::string expanded;
+  std::string rest = path;
+  for (std::size_t cut = rest.rfind(platform::PathSeparator); cut != std::string::npos;
+       cut = rest.rfind(platform::PathSeparator)) {
+    expanded = platform::PathSeparator + LongNameOf(rest) + expanded;
+    rest.resize(cut);
+  }
+  return rest + expanded;
+}
+
+bool SameLongPath(const std::string& oldPath, const std::string& newPath) {
+  if (trimmed(ExpandLongPath(oldPath)) == trimmed(ExpandLongPath(newPath))) return true;
+  // A hard link, or a file system that ignores letter case, gives one file
+  // two texts.
+  return platform::sameEntry(oldPath, newPath);
+}
