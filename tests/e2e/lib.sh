@@ -1,0 +1,69 @@
+# Shared steps of the end-to-end tests: a private home, tagged files, and
+# finding and answering the program's windows under Xvfb with xdotool.
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A fresh home and settings folder in a temporary folder removed at exit.
+make_home() {
+  work=$(mktemp -d)
+  export HOME=$work/home XDG_CONFIG_HOME=$work/config
+  mkdir -p "$HOME" "$XDG_CONFIG_HOME"
+  trap 'cleanup' EXIT
+}
+
+cleanup() {
+  [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
+  rm -rf "$work"
+}
+
+# tagged_file PATH TITLE ARTIST: some audio bytes and an ID3v1 block.
+tagged_file() {
+  { head -c 4096 /dev/urandom
+    printf 'TAG%-30.30s%-30.30s%-30.30s%-4.4s%-30.30s\xff' "$2" "$3" "Album" "1999" ""
+  } > "$1"
+}
+
+# The settings store as the program reads it.
+write_settings() { # FROM_DIR TO_DIR ACTION LOG_PATH
+  mkdir -p "$XDG_CONFIG_HOME/Orvanta"
+  cat > "$XDG_CONFIG_HOME/Orvanta/Config.reg" <<REG
+Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\\Software\\Orvanta\\Config]
+"NewName"="%A - %T"
+"SpacesNoChange"=dword:00000001
+"SpacesRemove"=dword:00000000
+"SpacesReplace"=dword:00000000
+"SpacesEdit"="_"
+"CopyMoveRename"=dword:0000000$3
+"SkipAsk"=dword:00000000
+"LogCheckBox"=dword:00000001
+"LogLabel"="$4"
+"FromDir"="$1"
+"ToDir"="$2"
+REG
+}
+
+# wait_for TIMEOUT_SECONDS COMMAND...: polls until the command succeeds.
+wait_for() {
+  local limit=$(( $1 * 10 )); shift
+  for ((i = 0; i < limit; i++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The id of the first visible window whose title is exactly $1.
+window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+
+# press_in TITLE KEYS...: gives the window the keyboard focus and types keys.
+press_in() {
+  local title=$1 wid; shift
+  wait_for 20 test -n "$(window_named "$title")" || fail "no window \"$title\""
+  wid=$(window_named "$title")
+  xdotool windowfocus --sync "$wid"
+  xdotool key --clearmodifiers "$@"
+}
+
+app_running() { kill -0 "$app_pid" 2>/dev/null; }
