@@ -1,0 +1,122 @@
+// The wildcard walk over one folder, read one entry at a time.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/FileSystem.h"
+#include "platform/PosixIo.h"
+
+namespace platform {
+
+namespace {
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+/// "*" matches any run of bytes, "?" any one byte, every other byte itself
+/// with ASCII letters in either case.
+bool wildcardMatches(const char* pattern, const char* name) {
+  const char* afterStar = nullptr;
+  const char* retry = nullptr;
+  while (*name != '\0') {
+    if (*pattern == '*') {
+      afterStar = ++pattern;
+      retry = name;
+    } else if (*pattern != '\0' && (*pattern == '?' || lowerAscii(*pattern) == lowerAscii(*name))) {
+      ++pattern;
+      ++name;
+    } else if (afterStar != nullptr) {
+      pattern = afterStar;
+      name = ++retry;
+    } else {
+      return false;
+    }
+  }
+  while (*pattern == '*') ++pattern;
+  return *pattern == '\0';
+}
+
+/// The attributes of a listed entry, or false when it is gone (renamed or
+/// removed since the folder was read). A symbolic link counts as what it
+/// points to; a dangling one as a file.
+bool entryAttributes(DIR* dir, const dirent& entry, unsigned& attributes) {
+  struct stat st;
+  if (fstatat(dirfd(dir), entry.d_name, &st, 0) == 0) {
+    attributes = posix::attributeBits(st.st_mode);
+    return true;
+  }
+  if (errno != ENOENT) {
+    // Listed but not searchable: the listing's own type is all there is.
+    attributes = entry.d_type == DT_DIR ? AttrDirectory : AttrArchive;
+    return true;
+  }
+  if (fstatat(dirfd(dir), entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  attributes = AttrArchive;
+  return true;
+}
+
+}  // namespace
+
+struct DirWalk::State {
+  DIR* dir = nullptr;
+  std::string wildcard;
+  unsigned filter = 0;
+  bool anyMatched = false;
+
+  /// The next entry that matches and passes the filter.
+  int advance(std::string& name) {
+    constexpr unsigned skippable = AttrHidden | AttrSystem | AttrVolume | AttrDirectory;
+    for (;;) {
+      errno = 0;
+      const dirent* entry = readdir(dir);
+      if (entry == nullptr) return errno != 0 ? errno : WalkNoMoreEntries;
+      if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+      if (!wildcardMatches(wildcard.c_str(), entry->d_name)) continue;
+      unsigned attributes = 0;
+      if (!entryAttributes(dir, *entry, attributes)) continue;
+      anyMatched = true;
+      if ((attributes & skippable & ~filter) != 0) continue;
+      name = entry->d_name;
+      return 0;
+    }
+  }
+};
+
+DirWalk::DirWalk() = default;
+
+DirWalk::~DirWalk() { close(); }
+
+int DirWalk::first(const std::string& pattern, unsigned filter, std::string& name) {
+  close();
+  // Split at the last separator: "//*.mp3", the root's pattern, has the
+  // folder "/".
+  const auto slash = pattern.rfind('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : pattern.substr(0, slash);
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return errno == ENOENT || errno == ENOTDIR ? WalkFolderMissing : errno;
+  m_state =
+      new State{dir, slash == std::string::npos ? pattern : pattern.substr(slash + 1), filter};
+  int result = m_state->advance(name);
+  if (result == WalkNoMoreEntries && !m_state->anyMatched) result = WalkNothingMatches;
+  if (result != 0) close();
+  return result;
+}
+
+int DirWalk::next(std::string& name) {
+  if (m_state == nullptr) return WalkNoMoreEntries;
+  return m_state->advance(name);
+}
+
+void DirWalk::close() {
+  if (m_state == nullptr) return;
+  closedir(m_state->dir);
+  delete m_state;
+  m_state = nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+// The tag reader's and appender's view of one existing file.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/FileSystem.h"
+#include "platform/PosixIo.h"
+
+namespace platform {
+
+namespace {
+
+int fdOf(std::intptr_t handle) { return static_cast<int>(handle); }
+
+}  // namespace
+
+File::~File() { close(); }
+
+bool File::open(const std::string& path, Mode mode) {
+  close();
+  // No O_CREAT: a file that is not there stays not there. O_NONBLOCK keeps a
+  // FIFO from hanging the open; only regular files are accepted.
+  const int access = mode == Mode::Read ? O_RDONLY : O_WRONLY;
+  const int fd = ::open(path.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  m_handle = fd;
+  return true;
+}
+
+bool File::seekFromEnd(std::int64_t offset) {
+  if (!isOpen()) return false;
+  struct stat st;
+  if (fstat(fdOf(m_handle), &st) != 0) return false;
+  if (static_cast<std::int64_t>(st.st_size) + offset < 0) {
+    errno = EINVAL;
+    return false;
+  }
+  return lseek(fdOf(m_handle), static_cast<off_t>(offset), SEEK_END) >= 0;
+}
+
+std::int64_t File::read(void* buffer, std::size_t n) {
+  if (!isOpen()) return -1;
+  char* next = static_cast<char*>(buffer);
+  std::size_t total = 0;
+  while (total < n) {
+    const ssize_t got = ::read(fdOf(m_handle), next + total, n - total);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (got == 0) break;
+    total += static_cast<std::size_t>(got);
+  }
+  return static_cast<std::int64_t>(total);
+}
+
+bool File::write(const void* data, std::size_t n) {
+  if (!isOpen()) return false;
+  const int fd = fdOf(m_handle);
+  struct stat before;
+  if (fstat(fd, &before) != 0) return false;
+  const off_t position = lseek(fd, 0, SEEK_CUR);
+  const int error = posix::writeAll(fd, data, n);
+  if (error == 0) return true;
+  // A tag is 128 bytes at the end of a song: cut back what did get written so
+  // that a full disk never leaves half a tag behind.
+  if (ftruncate(fd, before.st_size) == 0 && position >= 0) lseek(fd, position, SEEK_SET);
+  errno = error;
+  return false;
+}
+
+void File::close() {
+  if (!isOpen()) return;
+  ::close(fdOf(m_handle));
+  m_handle = -1;
+}
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+// Attributes and lookups of single entries.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/FileSystem.h"
+#include "platform/PosixIo.h"
+
+namespace platform {
+
+unsigned posix::attributeBits(unsigned mode) {
+  unsigned bits = S_ISDIR(mode) ? AttrDirectory : AttrArchive;
+  if ((mode & S_IWUSR) == 0) bits |= AttrReadOnly;
+  return bits;
+}
+
+int attributesOf(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) return static_cast<int>(posix::attributeBits(st.st_mode));
+  // A dangling symbolic link is an entry all the same, and counts as a file.
+  if (lstat(path.c_str(), &st) == 0) return AttrArchive;
+  return -1;
+}
+
+bool setAttributes(const std::string& path, unsigned attributes) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return false;
+  // A link's own permissions mean nothing, and changing what it points to
+  // would reach a file outside the folder being worked on.
+  if (S_ISLNK(st.st_mode)) {
+    errno = ELOOP;
+    return false;
+  }
+  const mode_t mode = (attributes & AttrReadOnly) != 0
+                          ? st.st_mode & ~mode_t{S_IWUSR | S_IWGRP | S_IWOTH}
+                          : st.st_mode | S_IWUSR;
+  if ((mode & 07777) == (st.st_mode & 07777)) return true;
+  return fchmodat(AT_FDCWD, path.c_str(), mode & 07777, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool fileExists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::string storedName(const std::string& path) {
+  if (path.empty() || path.back() == '/') return {};
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return {};
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool sameEntry(const std::string& a, const std::string& b) {
+  struct stat first;
+  struct stat second;
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+}  // namespace platform

@@ -1,0 +1,131 @@
+// Folders and mounted volumes for the folder lists and drive selectors.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "platform/FileSystem.h"
+
+namespace platform {
+
+namespace {
+
+/// A folder text ends in "/" only for the root.
+std::string folderText(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+/// /proc/self/mounts writes blanks, tabs, newlines and backslashes in paths
+/// as three octal digits after a backslash.
+std::string unescapeMountField(const std::string& field) {
+  std::string out;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '3' &&
+        field[i + 2] >= '0' && field[i + 2] <= '7' && field[i + 3] >= '0' && field[i + 3] <= '7') {
+      out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                               (field[i + 3] - '0'));
+      i += 3;
+    } else {
+      out += field[i];
+    }
+  }
+  return out;
+}
+
+/// Kernel views that hold no files of the user's.
+bool isPseudoFileSystem(const std::string& type) {
+  static const std::set<std::string> pseudo = {
+      "proc",    "sysfs",       "cgroup", "cgroup2",  "devpts",     "mqueue",    "tracefs",
+      "debugfs", "securityfs",  "pstore", "bpf",      "configfs",   "fusectl",   "hugetlbfs",
+      "autofs",  "binfmt_misc", "nsfs",   "efivarfs", "rpc_pipefs", "selinuxfs", "devtmpfs"};
+  return pseudo.count(type) != 0;
+}
+
+}  // namespace
+
+std::string currentFolder() {
+  std::string buffer(256, '\0');
+  for (;;) {
+    if (getcwd(buffer.data(), buffer.size()) != nullptr) return folderText(buffer.c_str());
+    if (errno != ERANGE) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::string homeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home != '\0') return folderText(home);
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::string buffer(size > 0 ? static_cast<std::size_t>(size) : 16384, '\0');
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_dir != nullptr && *found->pw_dir != '\0')
+    return folderText(found->pw_dir);
+  return "/";
+}
+
+bool canEnter(const std::string& folder) {
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (access(folder.c_str(), X_OK) != 0) return false;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return false;
+  closedir(dir);
+  return true;
+}
+
+std::vector<std::string> subfolders(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    struct stat st;
+    // stat, not lstat: a link to a folder is a folder to go into.
+    if (fstatat(dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode))
+      names.emplace_back(entry->d_name);
+  }
+  closedir(dir);
+  // Byte order: std::string compares its bytes as unsigned values.
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> mountPoints() {
+  std::vector<std::string> points;
+  if (canEnter("/")) points.emplace_back("/");
+  std::unique_ptr<FILE, int (*)(FILE*)> mounts(std::fopen("/proc/self/mounts", "re"), &std::fclose);
+  if (!mounts) return points;
+  std::vector<std::string> others;
+  char* line = nullptr;
+  std::size_t capacity = 0;
+  while (getline(&line, &capacity, mounts.get()) >= 0) {
+    std::istringstream fields(line);
+    std::string device;
+    std::string point;
+    std::string type;
+    if (!(fields >> device >> point >> type) || isPseudoFileSystem(type)) continue;
+    point = unescapeMountField(point);
+    if (point == "/" || std::find(others.begin(), others.end(), point) != others.end()) continue;
+    if (canEnter(point)) others.push_back(point);
+  }
+  std::free(line);
+  std::sort(others.begin(), others.end());
+  points.insert(points.end(), others.begin(), others.end());
+  return points;
+}
+
+}  // namespace platform

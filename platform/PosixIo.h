@@ -1,0 +1,54 @@
+#pragma once
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <string>
+
+/// Building blocks shared by the POSIX platform files. Each returns 0 or the
+/// errno of the call that failed, so callers can hand the code on unchanged.
+namespace platform::posix {
+
+/// A file descriptor closed when it goes.
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd = -1) : m_fd(fd) {}
+  ~UniqueFd() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+
+  int get() const { return m_fd; }
+  bool valid() const { return m_fd >= 0; }
+
+ private:
+  int m_fd;
+};
+
+/// The attribute bits of an entry whose stat mode is `mode`: directory, or
+/// archive for everything else, and read-only when the owner may not write.
+unsigned attributeBits(unsigned mode);
+
+/// Writes all n bytes, going on after short writes and interrupted calls.
+int writeAll(int fd, const void* data, std::size_t n);
+
+/// Puts the entry `from` (relative to the folder `fromDirFd`, or AT_FDCWD) in
+/// place as `to` and refuses when `to` exists: renameat2 with
+/// RENAME_NOREPLACE, or link and unlink where the file system does not offer
+/// that flag. Never a plain rename, which would replace a file.
+int placeNoReplace(int fromDirFd, const std::string& from, int toDirFd, const std::string& to);
+
+/// The fallback of placeNoReplace: a hard link under the new name (which
+/// fails when the name exists), then the old name removed. When the old name
+/// cannot be removed the new one is taken back, so nothing is left doubled.
+int linkThenUnlink(int fromDirFd, const std::string& from, int toDirFd, const std::string& to);
+
+/// Copies `from` to `to` without ever replacing a file: the data go to a
+/// temporary file in the target folder, keep the source's mode and times, are
+/// flushed to disk and only then put in place by placeNoReplace. On any
+/// failure the temporary file is removed and the target folder is as before.
+/// The quick existence test of `to` ahead of all this is the caller's.
+int copyNoReplace(const std::string& from, const std::string& to);
+
+}  // namespace platform::posix

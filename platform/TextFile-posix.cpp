@@ -1,0 +1,39 @@
+// The run log's file: every line goes straight to the kernel, with no buffer
+// in between that a killed process would lose.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/PosixIo.h"
+#include "platform/TextFile.h"
+
+namespace platform {
+
+TextFile::~TextFile() {
+  if (isOpen()) ::close(static_cast<int>(m_handle));
+}
+
+bool TextFile::create(const std::string& path) {
+  if (isOpen()) close();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return false;
+  m_handle = fd;
+  return true;
+}
+
+bool TextFile::isOpen() const { return m_handle >= 0; }
+
+bool TextFile::writeLine(const std::string& line) {
+  if (!isOpen()) return false;
+  const std::string bytes = line + "\r\n";
+  return posix::writeAll(static_cast<int>(m_handle), bytes.data(), bytes.size()) == 0;
+}
+
+bool TextFile::close() {
+  if (!isOpen()) return false;
+  const int fd = static_cast<int>(m_handle);
+  m_handle = -1;
+  return ::close(fd) == 0;
+}
+
+}  // namespace platform
