@@ -1,0 +1,220 @@
+#include "run/BatchRun.h"
+
+#include <charconv>
+#include <string>
+
+#include "core/ID3Tag.h"
+#include "core/NameBuilder.h"
+#include "platform/FileSystem.h"
+#include "run/Paths.h"
+#include "run/RunLog.h"
+
+namespace {
+
+/// The controls a run disables at its start, in this order, and enables again
+/// at its end (ToGroupBox1 by its own rule).
+constexpr RunControl SettingControls[] = {
+    RunControl::FromGroupBox1,  RunControl::NameGroupBox1,   RunControl::SpacesGroupBox1,
+    RunControl::CopyMoveRename1, RunControl::SkipAsk1,       RunControl::FromDir1,
+    RunControl::ToDir1,          RunControl::NewNameEdit1,   RunControl::SpacesNoChange1,
+    RunControl::SpacesRemove1,   RunControl::SpacesReplace1, RunControl::SpacesEdit1,
+    RunControl::LogCheckBox1,
+};
+
+const std::string Mp3Pattern = "*.mp3";
+
+/// One batch run in progress: what the per-file steps share.
+class BatchRun {
+ public:
+  BatchRun(RunFlags& flags, const RunServices& services)
+      : m_flags(flags), m_services(services), m_window(services.window), m_log(services.clock) {}
+
+  void run();
+
+ private:
+  void start();
+  void countEntries(const std::string& fromDir);
+  void processEntries(const std::string& fromDir);
+  void handleFile(const std::string& fromDir, const std::string& entry);
+  bool nameIsFree(const std::string& folder, std::string& newPath);
+  void succeed(const std::string& source, const std::string& newPath, const char* verb);
+  void fail(const std::string& source, const std::string& newPath, int code);
+  void finish();
+
+  RunFlags& m_flags;
+  const RunServices& m_services;
+  RunWindow& m_window;
+  RunLog m_log;
+  platform::DirWalk m_walk;
+  TID3Tag m_tag{};
+  std::string m_newName;
+  std::string m_spaceCharacter;
+  int m_tagResult = 0;
+};
+
+void BatchRun::run() {
+  start();
+  const std::string fromDir = m_window.fromDir();
+  countEntries(fromDir);
+  m_window.setProgressPosition(0);
+  m_window.setCounterText(RunCounter::Total, std::to_string(m_window.progressMax()));
+  m_window.setCounterText(RunCounter::Skipped, "0");
+  m_window.setCounterText(RunCounter::Processed, "0");
+  m_spaceCharacter = SpaceCharacter(m_window.spacesRemoveSelected(),
+                                    m_window.spacesReplaceSelected(), m_window.spacesEditText());
+  processEntries(fromDir);
+  finish();
+}
+
+void BatchRun::start() {
+  m_flags.AbortRequested = false;
+  m_window.setControlVisible(RunControl::Start1, false);
+  m_window.setControlVisible(RunControl::Cancel1, true);
+  m_flags.CanQuit = false;
+  m_window.setControlEnabled(RunControl::ToGroupBox1, false);
+  for (const RunControl control : SettingControls) m_window.setControlEnabled(control, false);
+  m_window.setControlEnabled(RunControl::LogButton1, m_window.logChecked());
+  m_window.setControlEnabled(RunControl::Quit1, true);
+  m_window.repaintNow();
+
+  // A move within one folder is a rename, and stays one.
+  if (m_window.copyMoveRename() == ActionMove && m_window.toDir() == m_window.fromDir())
+    m_window.setCopyMoveRename(ActionRename);
+
+  if (m_window.logChecked()) {
+    const std::string logPath = m_window.logPath();
+    if (!m_log.create(logPath)) {
+      m_services.boxes.showMessage(
+          MessageKind::Warning,
+          "Could not create log file: " + logPath + ". Continuing without a logfile.");
+      m_window.setLogChecked(false);
+    }
+  }
+  m_log.writeHeader();
+}
+
+/// Counts every matching entry, directories and hidden ones too, and leaves
+/// each with exactly the archive attribute so the processing walk takes it.
+void BatchRun::countEntries(const std::string& fromDir) {
+  m_window.setProgressMax(0);
+  platform::DirWalk counting;
+  std::string entry;
+  for (int code = counting.first(JoinPath(fromDir, Mp3Pattern), platform::AttrAll, entry);
+       code == 0; code = counting.next(entry)) {
+    m_window.setProgressMax(m_window.progressMax() + 1);
+    platform::setAttributes(JoinPath(fromDir, entry), platform::AttrArchive);
+  }
+  counting.close();
+}
+
+void BatchRun::processEntries(const std::string& fromDir) {
+  std::string entry;
+  int code = m_walk.first(JoinPath(fromDir, Mp3Pattern), platform::AttrArchive, entry);
+  if (code == platform::WalkNothingMatches) {
+    m_services.boxes.showMessage(MessageKind::Warning, "No mp3-file found in " + fromDir + "!");
+    m_log.writeEvent("ABORTED: No mp3-file found in " + fromDir + "!");
+  } else if (code != 0) {
+    const std::string number = std::to_string(code);
+    m_services.boxes.showMessage(MessageKind::Error,
+                                 "Error (" + number + ") opening the directory " + fromDir + "!");
+    m_log.writeEvent("INTERNAL ERROR (" + number + ") opening the directory " + fromDir + "!");
+  }
+  while (code == 0 && !m_flags.AbortRequested) {
+    handleFile(fromDir, entry);
+    // Fetched only now, so the walk sees the folder as this file left it.
+    code = m_walk.next(entry);
+    m_window.stepProgress();
+    m_window.repaintNow();
+    m_window.processEvents();
+  }
+}
+
+void BatchRun::handleFile(const std::string& fromDir, const std::string& entry) {
+  const std::string source = JoinPath(fromDir, entry);
+  const bool ask = m_window.skipAsk() == WhenStuckAsk;
+  m_tagResult = ReadID3Tag(source, m_tag, ask, m_services.tagDialog, m_services.boxes);
+  if (m_tagResult == -1) {
+    AddToCounter(m_window, RunCounter::Skipped);
+    m_log.writeEvent(source + " SKIPPED: " + source + " has no tag!");
+    return;
+  }
+  m_newName = BuildNewName(m_tag, m_window.newName(), m_spaceCharacter);
+
+  const int action = m_window.copyMoveRename();
+  if (action != ActionCopy && action != ActionMove && action != ActionRename) return;
+  const std::string folder = action == ActionRename ? m_window.fromDir() : m_window.toDir();
+  const char* verb = action == ActionCopy   ? " COPIED TO "
+                     : action == ActionMove ? " MOVED TO "
+                                            : " RENAMED TO ";
+
+  std::string newPath = JoinPath(folder, m_newName);
+  // A move never tests for the same file: moving onto itself counts as taken.
+  if (action != ActionMove && SameLongPath(source, newPath)) {
+    succeed(source, newPath, verb);
+    return;
+  }
+  if (!nameIsFree(folder, newPath)) {
+    AddToCounter(m_window, RunCounter::Skipped);
+    m_log.writeEvent(source + " SKIPPED: " + newPath + " already exists!");
+    return;
+  }
+
+  const platform::OpResult result = action == ActionCopy   ? platform::copyFile(source, newPath)
+                                    : action == ActionMove ? platform::moveFile(source, newPath)
+                                                           : platform::renameFile(source, newPath);
+  if (result.ok())
+    succeed(source, newPath, verb);
+  else
+    fail(source, newPath, result.error);
+}
+
+/// True when no file lies at `newPath`, after asking for other names while
+/// one does and the user wants to be asked.
+bool BatchRun::nameIsFree(const std::string& folder, std::string& newPath) {
+  if (!platform::fileExists(newPath)) return true;
+  if (m_window.skipAsk() != WhenStuckAsk) return false;
+  while (!m_services.nameDialog.askNewName(m_newName)) {
+    newPath = JoinPath(folder, m_newName);
+    if (!platform::fileExists(newPath)) return true;
+  }
+  return false;
+}
+
+void BatchRun::succeed(const std::string& source, const std::string& newPath, const char* verb) {
+  // A tag the user typed goes only onto the file the operation produced.
+  if (m_tagResult == 1) AppendID3Tag(newPath, m_tag);
+  m_log.writeEvent(source + verb + newPath);
+  if (m_tagResult == 1) m_log.writeEvent("TAG APPENDED TO " + newPath);
+  platform::setAttributes(newPath, 0);
+  AddToCounter(m_window, RunCounter::Processed);
+}
+
+void BatchRun::fail(const std::string& source, const std::string& newPath, int code) {
+  const std::string number = std::to_string(code);
+  m_services.boxes.showMessage(MessageKind::Error, "Internal error (" + number + ")!");
+  m_log.writeEvent(source + " INTERNAL ERROR (" + number + ") ON " + newPath);
+  AddToCounter(m_window, RunCounter::Skipped);
+}
+
+void BatchRun::finish() {
+  m_walk.close();
+  m_log.writeFooterAndClose();
+  m_flags.CanQuit = true;
+  m_window.setControlEnabled(RunControl::ToGroupBox1, m_window.copyMoveRename() != ActionRename);
+  for (const RunControl control : SettingControls) m_window.setControlEnabled(control, true);
+  m_window.setControlEnabled(RunControl::LogButton1, m_window.logChecked());
+  m_window.setControlEnabled(RunControl::Quit1, true);
+  m_window.setControlVisible(RunControl::Cancel1, false);
+  m_window.setControlVisible(RunControl::Start1, true);
+}
+
+}  // namespace
+
+void RunBatch(RunFlags& flags, const RunServices& services) { BatchRun(flags, services).run(); }
+
+void AddToCounter(RunWindow& window, RunCounter counter) {
+  const std::string text = window.counterText(counter);
+  int value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  window.setCounterText(counter, std::to_string(value + 1));
+}

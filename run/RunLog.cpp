@@ -1,0 +1,66 @@
+#include "run/RunLog.h"
+
+#include <cstddef>
+#include <string_view>
+
+namespace {
+
+constexpr std::size_t LineWidth = 54;
+
+const std::string Stars(LineWidth, '*');
+
+/// `text` centred between an asterisk at each end; an odd blank goes right.
+std::string FramedLine(std::string_view text) {
+  const std::size_t inner = LineWidth - 2;
+  const std::size_t padding = text.size() < inner ? inner - text.size() : 0;
+  const std::size_t left = padding / 2;
+  return "*" + std::string(left, ' ') + std::string(text) + std::string(padding - left, ' ') +
+         "*";
+}
+
+/// The short date and the long time; at midnight exactly the date alone.
+std::string Stamp(const platform::DateTime& now) {
+  const std::string date = platform::shortDateText(now);
+  if (now.hour == 0 && now.minute == 0 && now.second == 0) return date;
+  return date + " " + platform::longTimeText(now);
+}
+
+}  // namespace
+
+bool RunLog::create(const std::string& path) {
+  m_open = m_file.create(path);
+  return m_open;
+}
+
+void RunLog::writeHeader() {
+  if (!m_open) return;
+  writeLine(Stars);
+  writeLine("*" + std::string(20, ' ') + "Orvanta v2.0" + std::string(20, ' ') + "*");
+  writeLine(Stars);
+  writeLine("Log file from " + Stamp(m_clock.now()));
+  writeLine("");
+}
+
+void RunLog::writeEvent(const std::string& text) {
+  if (!isOpen()) return;
+  writeLine(platform::longTimeText(m_clock.now()) + ": " + text);
+}
+
+void RunLog::writeFooterAndClose() {
+  if (!m_open) return;
+  writeLine("");
+  writeLine("Log file end: " + Stamp(m_clock.now()));
+  writeLine(Stars);
+  writeLine(FramedLine("Orvanta v2.0 by the Orvanta developers"));
+  writeLine(FramedLine("orvanta@example.org - https://orvanta.example.org"));
+  writeLine(Stars);
+  if (m_open) m_file.close();
+  m_open = false;
+}
+
+void RunLog::writeLine(const std::string& line) {
+  if (!m_open) return;
+  if (m_file.writeLine(line)) return;
+  m_file.close();
+  m_open = false;
+}
