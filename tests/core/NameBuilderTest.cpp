@@ -1,0 +1,226 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/NameBuilder.h"
+#include "tests/core/Blocks.h"
+#include "tests/support/TagBytes.h"
+
+using core_tests::blockOf;
+using core_tests::bytesOf;
+using testing_support::tagBlock;
+using testing_support::TagFields;
+
+namespace {
+
+TagFields oneWordEach(char pad) {
+  TagFields f;
+  f.title = "Title";
+  f.artist = "Artist";
+  f.album = "Album";
+  f.year = "1999";
+  f.comment = "Comment";
+  f.pad = pad;
+  return f;
+}
+
+TagFields withArtist(const std::string& artist, char pad = ' ') {
+  TagFields f = oneWordEach(pad);
+  f.artist = artist;
+  return f;
+}
+
+TagFields withTitle(const std::string& title) {
+  TagFields f = oneWordEach(' ');
+  f.title = title;
+  return f;
+}
+
+TagFields withYear(const std::string& year) {
+  TagFields f = oneWordEach(' ');
+  f.year = year;
+  return f;
+}
+
+struct NameRow {
+  const char* label;
+  TagFields fields;
+  std::string pattern;
+  std::string space;
+  std::string name;
+};
+
+void PrintTo(const NameRow& row, std::ostream* out) { *out << row.label; }
+
+class NewName : public testing::TestWithParam<NameRow> {};
+
+TEST_P(NewName, FromTagAndPattern) {
+  const NameRow& row = GetParam();
+  const TID3Tag tag = blockOf(tagBlock(row.fields));
+  EXPECT_EQ(BuildNewName(tag, row.pattern, row.space), row.name);
+  EXPECT_EQ(bytesOf(tag), tagBlock(row.fields)) << "the tag is read only";
+}
+
+using namespace std::string_literals;
+
+const NameRow nameRows[] = {
+    // One word each, padded with blanks or with NUL bytes.
+    {"BlankPaddedKept", oneWordEach(' '), "%A - %T", " ", "Artist - Title.mp3"},
+    {"NulPaddedKept", oneWordEach('\0'), "%A - %T", " ", "Artist - Title.mp3"},
+    {"BlankPaddedRemoved", oneWordEach(' '), "%A - %T", "*", "Artist-Title.mp3"},
+    {"NulPaddedRemoved", oneWordEach('\0'), "%A - %T", "*", "Artist-Title.mp3"},
+    {"BlankPaddedReplaced", oneWordEach(' '), "%A - %T", "_", "Artist_-_Title.mp3"},
+    {"NulPaddedReplaced", oneWordEach('\0'), "%A - %T", "_", "Artist_-_Title.mp3"},
+    {"EveryPlaceholder", oneWordEach(' '), "%A|%B|%C|%T|%Y", "_",
+     "Artist_Album_Comment_Title_1999.mp3"},
+    {"TextAroundPlaceholders", oneWordEach(' '), "[%Y] %B - %T", " ",
+     "[1999] Album - Title.mp3"},
+
+    // Field texts: trimmed at both ends, whole 30 bytes usable.
+    {"EmptyBlankField", withArtist(""), "%A", " ", ".mp3"},
+    {"EmptyNulField", withArtist("", '\0'), "%A", " ", ".mp3"},
+    {"LeadingBlanksDropped", withArtist("   Artist"), "%A", "_", "Artist.mp3"},
+    {"LeadingControlBytesDropped", withArtist("\t\r\nArtist"), "%A", "_", "Artist.mp3"},
+    {"InnerBlanksKept", withArtist("The  Band"), "%A", "_", "The__Band.mp3"},
+    {"FullWidthField", withArtist("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"), "%A", " ",
+     "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123.mp3"},
+    // A shorter text written over a longer one ends at its NUL byte.
+    {"TextEndsAtNul", withTitle("Short\0er title here"s), "%T", " ", "Short.mp3"},
+    {"BlankBeforeNulTrimmed", withTitle("Short \0old text"s), "%T", "_", "Short.mp3"},
+    {"FieldOfPercentNotExpanded", withArtist("%T"), "%A", " ", "%T.mp3"},
+
+    // Characters a name cannot hold.
+    {"SlashInArtistReplaced", withArtist("AC/DC"), "%A", "_", "AC_DC.mp3"},
+    {"SlashInArtistRemoved", withArtist("AC/DC"), "%A", "*", "ACDC.mp3"},
+    {"SlashInArtistKeptAsBlank", withArtist("AC/DC"), "%A", " ", "AC DC.mp3"},
+    {"BackslashInFieldReplaced", withArtist("Back\\Slash"), "%A", "_", "Back_Slash.mp3"},
+    {"BackslashInPatternReplaced", oneWordEach(' '), "%A\\%T", "_", "Artist_Title.mp3"},
+    {"SlashInPatternReplaced", oneWordEach(' '), "%A/%T", "_", "Artist_Title.mp3"},
+    {"TenCharactersReplaced", oneWordEach(' '), " |\\/\":<>?*", "_", "__________.mp3"},
+    {"TenCharactersRemoved", oneWordEach(' '), "a |\\/\":<>?*b", "*", "ab.mp3"},
+    {"TenCharactersInFieldRemoved", withTitle("W h|a\\t/\"s:<u>p?*"), "%T", "*",
+     "Whatsup.mp3"},
+    {"DotsAndPercentKept", withTitle("Mr. X 100%"), "%T.", "_", "Mr._X_100%..mp3"},
+    {"OtherPunctuationKept", withTitle("(a)[b]{c}!'&,;=+#~"), "%T", " ",
+     "(a)[b]{c}!'&,;=+#~.mp3"},
+    {"UnicodeSpaceCharacter", oneWordEach(' '), "%A - %T", "\xc3\xa9",
+     "Artist\xc3\xa9-\xc3\xa9Title.mp3"},
+
+    // Control bytes never reach a name.
+    {"ControlBytesInFieldReplaced", withArtist("Tab\tNew\nLine\x1f"), "%A", "_",
+     "Tab_New_Line.mp3"},
+    {"ControlBytesInPatternReplaced", oneWordEach(' '), "a\x01" "b\x1f" "c", "_", "a_b_c.mp3"},
+    {"ControlBytesRemoved", withArtist("Tab\tStop"), "%A", "*", "TabStop.mp3"},
+    {"NulInPatternReplaced", oneWordEach(' '), "a\0b"s, "_", "a_b.mp3"},
+
+    // The year: every byte but blanks, up to the first NUL.
+    {"YearFourDigits", withYear("1999"), "%Y", " ", "1999.mp3"},
+    {"YearTwoDigitsAndBlanks", withYear("99  "), "%Y", " ", "99.mp3"},
+    {"YearFourBlanks", withYear("    "), "%Y", " ", ".mp3"},
+    {"YearFourNuls", withYear("\0\0\0\0"s), "%Y", " ", ".mp3"},
+    {"YearTwoDigitsAndNuls", withYear("19\0\0"s), "%Y", " ", "19.mp3"},
+    {"YearStopsAtFirstNul", withYear("1\0" "99"s), "%Y", " ", "1.mp3"},
+    {"YearInnerBlankLeftOut", withYear("1 99"), "%Y", "_", "199.mp3"},
+    {"YearNotDigits", withYear("c.90"), "%Y", " ", "c.90.mp3"},
+    {"YearLatin1", withYear("\xe9t\xe9"), "%Y", " ", "\xc3\xa9t\xc3\xa9.mp3"},
+
+    // The pending flag follows the character just read.
+    {"LowerCasePlaceholders", oneWordEach(' '), "%a - %t", "_", "%a_-_%t.mp3"},
+    {"TrailingPercentDropped", oneWordEach(' '), "%A%", " ", "Artist.mp3"},
+    {"PercentAloneDropped", oneWordEach(' '), "%", " ", ".mp3"},
+    {"TwoTrailingPercentsGiveOne", oneWordEach(' '), "%A%%", " ", "Artist%.mp3"},
+    {"TwoPercentsThenAGivePercentAndArtist", oneWordEach(' '), "%%A", " ", "%Artist.mp3"},
+    {"ThreePercentsGiveTwo", oneWordEach(' '), "%%%", " ", "%%.mp3"},
+    {"ThreePercentsThenA", oneWordEach(' '), "%%%A", " ", "%%Artist.mp3"},
+    {"UnknownPlaceholderKept", oneWordEach(' '), "%q%Z%1", " ", "%q%Z%1.mp3"},
+    {"PercentBeforeBlank", oneWordEach(' '), "100% %T", "_", "100%_Title.mp3"},
+    {"PercentBeforeUnicodeKeepsIt", oneWordEach(' '), "%\xc3\xa9", " ", "%\xc3\xa9.mp3"},
+    {"EmptyPattern", oneWordEach(' '), "", " ", ".mp3"},
+    {"PatternWithoutPlaceholders", oneWordEach(' '), "fixed", " ", "fixed.mp3"},
+
+    // Field bytes are ISO-8859-1, unless they already are UTF-8.
+    {"Latin1FieldDecoded", withArtist("Caf\xe9"), "%A", " ", "Caf\xc3\xa9.mp3"},
+    {"Utf8FieldKept", withArtist("Caf\xc3\xa9"), "%A", " ", "Caf\xc3\xa9.mp3"},
+    {"Latin1HighBytesDecoded", withTitle("\xc4\xd6\xdc\xdf"), "%T", " ",
+     "\xc3\x84\xc3\x96\xc3\x9c\xc3\x9f.mp3"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, NewName, testing::ValuesIn(nameRows),
+                         [](const testing::TestParamInfo<NameRow>& info) {
+                           return std::string(info.param.label);
+                         });
+
+TEST(FieldText, TrimsBlanksAndControlBytesAtBothEnds) {
+  struct Row {
+    std::string bytes;
+    std::string text;
+  };
+  const Row rows[] = {
+      {std::string(30, ' '), ""},
+      {std::string(30, '\0'), ""},
+      {std::string(30, '\x01'), ""},
+      {"  two words  ", "two words"},
+      {"\x01\x02mid\x1f", "mid"},
+      {std::string(30, 'x'), std::string(30, 'x')},
+      {"new\0old text"s, "new"},
+      {"\0leading nul"s, "leading nul"},
+  };
+  for (const Row& row : rows) {
+    char field[30];
+    std::string bytes = row.bytes;
+    bytes.resize(30, ' ');
+    bytes.copy(field, 30);
+    EXPECT_EQ(TagFieldText(field), row.text) << row.bytes;
+  }
+}
+
+TEST(SpaceCharacter, FromTheSpacesChoice) {
+  struct Row {
+    bool remove;
+    bool replace;
+    std::string text;
+    std::string space;
+  };
+  const Row rows[] = {
+      {false, false, "", " "},
+      {false, false, "_", " "},
+      {true, false, "_", "*"},
+      {true, true, "_", "*"},
+      {false, true, "_", "_"},
+      {false, true, "-x", "-"},
+      {false, true, "*", "*"},  // a typed "*" removes, like "Remove spaces"
+      {false, true, "", " "},
+      {false, true, " ", " "},
+      {false, true, "\xc3\xa9", "\xc3\xa9"},
+      {false, true, "\xe2\x82\xac!", "\xe2\x82\xac"},
+      {false, true, "\xf0\x9d\x84\x9e", "\xf0\x9d\x84\x9e"},
+      {false, true, "\xc3", " "},   // a cut sequence is no character
+      {false, true, "\xe9", " "},   // nor is a stray byte
+      {false, true, "\t", " "},
+      {false, true, "\x1f", " "},
+      {false, true, "|", " "},
+      {false, true, "\\", " "},
+      {false, true, "/", " "},
+      {false, true, "\"", " "},
+      {false, true, ":", " "},
+      {false, true, "<", " "},
+      {false, true, ">", " "},
+      {false, true, "?", " "},
+      {false, true, "/x", " "},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(SpaceCharacter(row.remove, row.replace, row.text), row.space)
+        << "remove " << row.remove << ", replace " << row.replace << ", text " << row.text;
+  }
+}
+
+TEST(SpaceCharacter, NoReplacementPutsAFolderIntoAName) {
+  const TID3Tag tag = blockOf(tagBlock(withArtist("a b/c")));
+  for (const char* text : {"/", "\\", "*", ""}) {
+    const std::string name = BuildNewName(tag, "%A", SpaceCharacter(false, true, text));
+    EXPECT_EQ(name.find('/'), std::string::npos) << text;
+    EXPECT_EQ(name.find('\\'), std::string::npos) << text;
+  }
+}
+
+}  // namespace
