@@ -15,11 +15,11 @@ TEST(Genres, TableHoldsTheNamesByGenreNumber) {
     std::size_t number;
     const char* name;
   };
-  for (const Row& row : {Row{0, "Blues"}, Row{1, "Classic Rock"}, Row{14, "R&B"},
-                         Row{40, "AlternRock"}, Row{60, "Top 40"}, Row{62, "Pop/Funk"},
-                         Row{67, "Psychadelic"}, Row{78, "Rock & Roll"}, Row{85, "Bebob"},
-                         Row{93, "Psychedelic Rock"}, Row{123, "A capella"},
-                         Row{125, "Dance Hall"}}) {
+  for (const Row& row :
+       {Row{0, "Blues"}, Row{1, "Classic Rock"}, Row{14, "R&B"}, Row{40, "AlternRock"},
+        Row{60, "Top 40"}, Row{62, "Pop/Funk"}, Row{67, "Psychadelic"}, Row{78, "Rock & Roll"},
+        Row{85, "Bebob"}, Row{93, "Psychedelic Rock"}, Row{123, "A capella"},
+        Row{125, "Dance Hall"}}) {
     EXPECT_EQ(names[row.number], row.name) << "genre " << row.number;
   }
 }

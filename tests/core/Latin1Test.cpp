@@ -14,15 +14,15 @@ TEST(Latin1, FieldBytesBecomeUtf8) {
   const Row rows[] = {
       {"", ""},
       {"Plain ASCII", "Plain ASCII"},
-      {"Caf\xe9", "Caf\xc3\xa9"},                     // ISO-8859-1
+      {"Caf\xe9", "Caf\xc3\xa9"},                    // ISO-8859-1
       {"\xff\xa0\x80", "\xc3\xbf\xc2\xa0\xc2\x80"},  // the high half, byte by byte
-      {"Caf\xc3\xa9", "Caf\xc3\xa9"},                 // already UTF-8: kept
-      {"\xe2\x82\xac 5", "\xe2\x82\xac 5"},           // a three-byte sequence
-      {"\xf0\x9d\x84\x9e", "\xf0\x9d\x84\x9e"},       // a four-byte sequence
+      {"Caf\xc3\xa9", "Caf\xc3\xa9"},                // already UTF-8: kept
+      {"\xe2\x82\xac 5", "\xe2\x82\xac 5"},          // a three-byte sequence
+      {"\xf0\x9d\x84\x9e", "\xf0\x9d\x84\x9e"},      // a four-byte sequence
       // Not well-formed UTF-8, so ISO-8859-1 after all:
-      {"\xc3", "\xc3\x83"},                           // cut short
-      {"\xc3\xa9\xe9", "\xc3\x83\xc2\xa9\xc3\xa9"},   // one good sequence, one stray byte
-      {"\xc0\xaf", "\xc3\x80\xc2\xaf"},               // overlong "/"
+      {"\xc3", "\xc3\x83"},                          // cut short
+      {"\xc3\xa9\xe9", "\xc3\x83\xc2\xa9\xc3\xa9"},  // one good sequence, one stray byte
+      {"\xc0\xaf", "\xc3\x80\xc2\xaf"},              // overlong "/"
       {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},  // a surrogate
   };
   for (const Row& row : rows) EXPECT_EQ(fieldBytesToUtf8(row.bytes), row.text) << row.bytes;
@@ -38,13 +38,13 @@ TEST(Latin1, TypedTextBecomesOneBytePerCharacter) {
       {"Plain ASCII", "Plain ASCII"},
       {"Caf\xc3\xa9", "Caf\xe9"},
       {"\xc3\xbf\xc2\xa0", "\xff\xa0"},
-      {"5 \xe2\x82\xac", "5 ?"},                // the euro sign is not in ISO-8859-1
-      {"\xe6\x97\xa5\xe6\x9c\xac", "??"},       // two characters, two question marks
+      {"5 \xe2\x82\xac", "5 ?"},           // the euro sign is not in ISO-8859-1
+      {"\xe6\x97\xa5\xe6\x9c\xac", "??"},  // two characters, two question marks
       {"\xf0\x9d\x84\x9e!", "?!"},
-      {"a\xff" "b", "a?b"},                     // a stray byte
-      {"\xc0\xaf", "??"},                       // overlong "/" never becomes "/"
-      {"\xed\xa0\x80", "???"},                  // a surrogate
-      {"\xc3", "?"},                            // cut short
+      {"a\377b", "a?b"},        // a stray byte
+      {"\xc0\xaf", "??"},       // overlong "/" never becomes "/"
+      {"\xed\xa0\x80", "???"},  // a surrogate
+      {"\xc3", "?"},            // cut short
   };
   for (const Row& row : rows) EXPECT_EQ(utf8ToLatin1(row.text), row.bytes) << row.text;
 }

@@ -42,10 +42,10 @@ TEST_F(LongPath, ExpandRewritesEveryElementAfterASeparator) {
   const Row rows[] = {
       {d + "/a.mp3", d + "/a.mp3"},
       {d + "/sub/c.mp3", d + "/sub/c.mp3"},
-      {d + "/new.mp3", d + "/"},              // not there yet: the folder and one separator
-      {d + "/sub/", d + "/sub/"},             // the empty element after the separator
-      {d + "/gone/new.mp3", d + "//"},        // every missing element becomes empty
-      {"a.mp3", "a.mp3"},                     // no separator: unchanged, no lookup
+      {d + "/new.mp3", d + "/"},        // not there yet: the folder and one separator
+      {d + "/sub/", d + "/sub/"},       // the empty element after the separator
+      {d + "/gone/new.mp3", d + "//"},  // every missing element becomes empty
+      {"a.mp3", "a.mp3"},               // no separator: unchanged, no lookup
       {"", ""},
       {"/", "/"},
       {"/" + d + "/a.mp3", "/" + d + "/a.mp3"},  // a doubled separator at the root
@@ -63,7 +63,7 @@ TEST_F(LongPath, SameFileByTextOrByEntry) {
   ASSERT_EQ(link((dir / "a.mp3").c_str(), (dir / "hard.mp3").c_str()), 0);
   const Row rows[] = {
       {d + "/a.mp3", d + "/a.mp3", true},
-      {"\tfolder/", "folder/ ", true},         // trimmed after expanding
+      {"\tfolder/", "folder/ ", true},  // trimmed after expanding
       {d + "/a.mp3", d + "/b.mp3", false},
       {d + "/a.mp3", d + "/new.mp3", false},  // a new name never matches an old file
       {d + "/a.mp3", d + "/A.mp3", false},    // letter case tells files apart here

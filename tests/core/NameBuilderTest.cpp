@@ -73,8 +73,7 @@ const NameRow nameRows[] = {
     {"NulPaddedReplaced", oneWordEach('\0'), "%A - %T", "_", "Artist_-_Title.mp3"},
     {"EveryPlaceholder", oneWordEach(' '), "%A|%B|%C|%T|%Y", "_",
      "Artist_Album_Comment_Title_1999.mp3"},
-    {"TextAroundPlaceholders", oneWordEach(' '), "[%Y] %B - %T", " ",
-     "[1999] Album - Title.mp3"},
+    {"TextAroundPlaceholders", oneWordEach(' '), "[%Y] %B - %T", " ", "[1999] Album - Title.mp3"},
 
     // Field texts: trimmed at both ends, whole 30 bytes usable.
     {"EmptyBlankField", withArtist(""), "%A", " ", ".mp3"},
@@ -98,18 +97,16 @@ const NameRow nameRows[] = {
     {"SlashInPatternReplaced", oneWordEach(' '), "%A/%T", "_", "Artist_Title.mp3"},
     {"TenCharactersReplaced", oneWordEach(' '), " |\\/\":<>?*", "_", "__________.mp3"},
     {"TenCharactersRemoved", oneWordEach(' '), "a |\\/\":<>?*b", "*", "ab.mp3"},
-    {"TenCharactersInFieldRemoved", withTitle("W h|a\\t/\"s:<u>p?*"), "%T", "*",
-     "Whatsup.mp3"},
+    {"TenCharactersInFieldRemoved", withTitle("W h|a\\t/\"s:<u>p?*"), "%T", "*", "Whatsup.mp3"},
     {"DotsAndPercentKept", withTitle("Mr. X 100%"), "%T.", "_", "Mr._X_100%..mp3"},
-    {"OtherPunctuationKept", withTitle("(a)[b]{c}!'&,;=+#~"), "%T", " ",
-     "(a)[b]{c}!'&,;=+#~.mp3"},
+    {"OtherPunctuationKept", withTitle("(a)[b]{c}!'&,;=+#~"), "%T", " ", "(a)[b]{c}!'&,;=+#~.mp3"},
     {"UnicodeSpaceCharacter", oneWordEach(' '), "%A - %T", "\xc3\xa9",
      "Artist\xc3\xa9-\xc3\xa9Title.mp3"},
 
     // Control bytes never reach a name.
     {"ControlBytesInFieldReplaced", withArtist("Tab\tNew\nLine\x1f"), "%A", "_",
      "Tab_New_Line.mp3"},
-    {"ControlBytesInPatternReplaced", oneWordEach(' '), "a\x01" "b\x1f" "c", "_", "a_b_c.mp3"},
+    {"ControlBytesInPatternReplaced", oneWordEach(' '), "a\001b\037c", "_", "a_b_c.mp3"},
     {"ControlBytesRemoved", withArtist("Tab\tStop"), "%A", "*", "TabStop.mp3"},
     {"NulInPatternReplaced", oneWordEach(' '), "a\0b"s, "_", "a_b.mp3"},
 
@@ -119,7 +116,7 @@ const NameRow nameRows[] = {
     {"YearFourBlanks", withYear("    "), "%Y", " ", ".mp3"},
     {"YearFourNuls", withYear("\0\0\0\0"s), "%Y", " ", ".mp3"},
     {"YearTwoDigitsAndNuls", withYear("19\0\0"s), "%Y", " ", "19.mp3"},
-    {"YearStopsAtFirstNul", withYear("1\0" "99"s), "%Y", " ", "1.mp3"},
+    {"YearStopsAtFirstNul", withYear("1\00099"s), "%Y", " ", "1.mp3"},
     {"YearInnerBlankLeftOut", withYear("1 99"), "%Y", "_", "199.mp3"},
     {"YearNotDigits", withYear("c.90"), "%Y", " ", "c.90.mp3"},
     {"YearLatin1", withYear("\xe9t\xe9"), "%Y", " ", "\xc3\xa9t\xc3\xa9.mp3"},
@@ -156,13 +153,13 @@ TEST(FieldText, TrimsBlanksAndControlBytesAtBothEnds) {
     std::string text;
   };
   const Row rows[] = {
-      {std::string(30, ' '), ""},
-      {std::string(30, '\0'), ""},
+      {std::string(30, ' '), ""},   // blanks
+      {std::string(30, '\0'), ""},  // NUL bytes
       {std::string(30, '\x01'), ""},
       {"  two words  ", "two words"},
       {"\x01\x02mid\x1f", "mid"},
-      {std::string(30, 'x'), std::string(30, 'x')},
-      {"new\0old text"s, "new"},
+      {std::string(30, 'x'), std::string(30, 'x')},  // all 30 bytes are text
+      {"new\0old text"s, "new"},                     // written over a longer text
       {"\0leading nul"s, "leading nul"},
   };
   for (const Row& row : rows) {
@@ -194,8 +191,8 @@ TEST(SpaceCharacter, FromTheSpacesChoice) {
       {false, true, "\xc3\xa9", "\xc3\xa9"},
       {false, true, "\xe2\x82\xac!", "\xe2\x82\xac"},
       {false, true, "\xf0\x9d\x84\x9e", "\xf0\x9d\x84\x9e"},
-      {false, true, "\xc3", " "},   // a cut sequence is no character
-      {false, true, "\xe9", " "},   // nor is a stray byte
+      {false, true, "\xc3", " "},  // a cut sequence is no character
+      {false, true, "\xe9", " "},  // nor is a stray byte
       {false, true, "\t", " "},
       {false, true, "\x1f", " "},
       {false, true, "|", " "},

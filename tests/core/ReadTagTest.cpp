@@ -232,8 +232,8 @@ TEST_F(ReadTag, TypedTextsGoIntoTheirFieldsUntrimmed) {
   EXPECT_EQ(read(path, true), 1);
 
   const std::string expected = "TAG" + std::string(30, 't') + "ABC" + std::string(27, ' ') +
-                               " padded " + std::string(22, ' ') + "99  " +
-                               std::string(30, 'c') + '\x09';
+                               " padded " + std::string(22, ' ') + "99  " + std::string(30, 'c') +
+                               '\x09';
   EXPECT_EQ(bytesOf(block), expected);
 }
 
@@ -247,10 +247,10 @@ TEST_F(ReadTag, TypedTextsAreStoredAsLatin1) {
   for (int i = 0; i < 30; ++i) sixtyBytes += "\xc3\xa9";
   const Row rows[] = {
       {"Caf\xc3\xa9", "Caf\xe9"},
-      {sixtyBytes, thirtyE},                      // 30 characters fill a 30-byte field
-      {sixtyBytes + "\xc3\xa9", thirtyE},          // the 31st is dropped
-      {"\xe6\x97\xa5\xe6\x9c\xac", "??"},          // not in ISO-8859-1
-      {"ok\xff", "ok?"},                           // not UTF-8 at all
+      {sixtyBytes, thirtyE},               // 30 characters fill a 30-byte field
+      {sixtyBytes + "\xc3\xa9", thirtyE},  // the 31st is dropped
+      {"\xe6\x97\xa5\xe6\x9c\xac", "??"},  // not in ISO-8859-1
+      {"ok\xff", "ok?"},                   // not UTF-8 at all
   };
   const std::string path = file("untagged.mp3", testing_support::untaggedFile());
   for (const Row& row : rows) {
