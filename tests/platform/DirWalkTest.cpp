@@ -1,0 +1,232 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/FileSystem.h"
+#include "tests/platform/Fixtures.h"
+
+namespace {
+
+using platform::AttrAll;
+using platform::AttrArchive;
+using platform::DirWalk;
+using platform::WalkFolderMissing;
+using platform::WalkNoMoreEntries;
+using platform::WalkNothingMatches;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+/// Every name a walk gives, or the code of its first step.
+struct WalkResult {
+  int firstCode = 0;
+  std::vector<std::string> names;
+  int endCode = 0;
+};
+
+WalkResult walkAll(const std::string& pattern, unsigned filter) {
+  WalkResult result;
+  DirWalk walk;
+  std::string name;
+  result.firstCode = walk.first(pattern, filter, name);
+  if (result.firstCode != 0) return result;
+  int code = 0;
+  do {
+    result.names.push_back(name);
+    code = walk.next(name);
+  } while (code == 0);
+  result.endCode = code;
+  std::sort(result.names.begin(), result.names.end());
+  return result;
+}
+
+TEST(DirWalk, CodesForNothingMatchingAMissingFolderAndNothingPassingTheFilter) {
+  TempDir dir;
+  writeFile(dir / "notes.txt", "x");
+  mkdir((dir / "empty").c_str(), 0755);
+  mkdir((dir / "only-dirs").c_str(), 0755);
+  mkdir((dir / "only-dirs/one.mp3").c_str(), 0755);
+  mkdir((dir / "only-dirs/Two.MP3").c_str(), 0755);
+
+  EXPECT_EQ(walkAll(dir.path() + "/*.mp3", AttrArchive).firstCode, WalkNothingMatches);
+  EXPECT_EQ(walkAll(dir / "empty/*.mp3", AttrAll).firstCode, WalkNothingMatches);
+  EXPECT_EQ(walkAll(dir / "gone/*.mp3", AttrAll).firstCode, WalkFolderMissing);
+  EXPECT_EQ(walkAll(dir / "notes.txt/*.mp3", AttrAll).firstCode, WalkFolderMissing);
+  EXPECT_EQ(walkAll(dir / "only-dirs/*.mp3", AttrArchive).firstCode, WalkNoMoreEntries);
+
+  // The counting walk names every attribute, so it does see the folders.
+  const WalkResult counted = walkAll(dir / "only-dirs/*.mp3", AttrAll);
+  EXPECT_EQ(counted.firstCode, 0);
+  EXPECT_EQ(counted.names, (std::vector<std::string>{"Two.MP3", "one.mp3"}));
+  EXPECT_EQ(counted.endCode, WalkNoMoreEntries);
+}
+
+TEST(DirWalk, NextKeepsAnsweringNoMoreEntriesAtTheEndAndWithoutAStart) {
+  TempDir dir;
+  writeFile(dir / "a.mp3", "x");
+  DirWalk walk;
+  std::string name;
+  EXPECT_EQ(walk.next(name), WalkNoMoreEntries);
+  ASSERT_EQ(walk.first(dir.path() + "/*.mp3", AttrArchive, name), 0);
+  EXPECT_EQ(name, "a.mp3");
+  EXPECT_EQ(walk.next(name), WalkNoMoreEntries);
+  EXPECT_EQ(walk.next(name), WalkNoMoreEntries);
+  walk.close();
+  walk.close();
+  EXPECT_EQ(walk.next(name), WalkNoMoreEntries);
+}
+
+struct MatchRow {
+  const char* wildcard;
+  const char* name;
+  bool matches;
+};
+
+TEST(DirWalk, MatchesTheWildcardWithLettersInAnyCase) {
+  const MatchRow rows[] = {
+      {"*.mp3", "song.mp3", true},
+      {"*.mp3", "A.MP3", true},
+      {"*.mp3", "b.Mp3", true},
+      {"*.MP3", "c.mp3", true},
+      {"*.mp3", ".mp3", true},
+      {"*.mp3", "x.mp3.mp3", true},
+      {"*.mp3", "song.mp3x", false},
+      {"*.mp3", "song.mp", false},
+      {"*.mp3", "mp3", false},
+      {"*.mp3", "song_mp3", false},
+      {"?.mp3", "a.mp3", true},
+      {"?.mp3", "ab.mp3", false},
+      {"a*b*c.mp3", "aXbYbZc.mp3", true},
+      {"a*b*c.mp3", "aXcYb.mp3", false},
+      {"*", "anything", true},
+      {"*.mp3", "\xc3\x84rger.MP3", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.wildcard) + " against " + row.name);
+    TempDir dir;
+    writeFile(dir / row.name, "x");
+    const WalkResult result = walkAll(dir.path() + "/" + row.wildcard, AttrAll);
+    if (row.matches) {
+      EXPECT_EQ(result.firstCode, 0);
+      EXPECT_EQ(result.names, std::vector<std::string>{row.name});
+    } else {
+      EXPECT_EQ(result.firstCode, WalkNothingMatches);
+    }
+  }
+}
+
+TEST(DirWalk, DotEntriesNeverMatch) {
+  TempDir dir;
+  EXPECT_EQ(walkAll(dir.path() + "/*", AttrAll).firstCode, WalkNothingMatches);
+  EXPECT_EQ(walkAll(dir.path() + "/.*", AttrAll).firstCode, WalkNothingMatches);
+}
+
+/// A folder with one entry of every kind the walk tells apart.
+class DirWalkFilter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeFile(m_dir / "plain.mp3", "x");
+    writeFile(m_dir / "locked.mp3", "x");
+    chmod((m_dir / "locked.mp3").c_str(), 0444);
+    writeFile(m_dir / ".dotted.mp3", "x");
+    mkdir((m_dir / "folder.mp3").c_str(), 0755);
+    symlink("folder.mp3", (m_dir / "to-folder.mp3").c_str());
+    symlink("plain.mp3", (m_dir / "to-file.mp3").c_str());
+    symlink("nowhere", (m_dir / "dangling.mp3").c_str());
+    writeFile(m_dir / "other.txt", "x");
+  }
+  TempDir m_dir;
+};
+
+TEST_F(DirWalkFilter, AllAttributesListEveryMatchingEntry) {
+  const WalkResult result = walkAll(m_dir.path() + "/*.mp3", AttrAll);
+  ASSERT_EQ(result.firstCode, 0);
+  EXPECT_EQ(result.names,
+            (std::vector<std::string>{".dotted.mp3", "dangling.mp3", "folder.mp3", "locked.mp3",
+                                      "plain.mp3", "to-file.mp3", "to-folder.mp3"}));
+  EXPECT_EQ(result.endCode, WalkNoMoreEntries);
+}
+
+TEST_F(DirWalkFilter, ArchiveAlonePassesOverFoldersButKeepsReadOnlyAndDotFiles) {
+  const WalkResult result = walkAll(m_dir.path() + "/*.mp3", AttrArchive);
+  ASSERT_EQ(result.firstCode, 0);
+  EXPECT_EQ(result.names, (std::vector<std::string>{".dotted.mp3", "dangling.mp3", "locked.mp3",
+                                                    "plain.mp3", "to-file.mp3"}));
+  EXPECT_EQ(result.endCode, WalkNoMoreEntries);
+}
+
+TEST_F(DirWalkFilter, AFilterWithoutArchiveStillPassesPlainFiles) {
+  // Only hidden, system, volume and directory cause an entry to be passed over.
+  const WalkResult result = walkAll(m_dir.path() + "/*.mp3", 0);
+  EXPECT_EQ(result.names.size(), 5u);
+}
+
+TEST(DirWalk, TheRootFolderPatternHasTheRootAsItsFolder) {
+  // The root's folder text is "/", so the joined pattern carries two slashes.
+  const WalkResult mp3s = walkAll("//*.mp3", AttrArchive);
+  EXPECT_TRUE(mp3s.firstCode == 0 || mp3s.firstCode == WalkNothingMatches ||
+              mp3s.firstCode == WalkNoMoreEntries)
+      << mp3s.firstCode;
+  for (const auto& name : mp3s.names) EXPECT_EQ(name.find('/'), std::string::npos);
+
+  const WalkResult everything = walkAll("//*", AttrAll);
+  ASSERT_EQ(everything.firstCode, 0);
+  const std::set<std::string> names(everything.names.begin(), everything.names.end());
+  EXPECT_EQ(names.count("tmp"), 1u);
+  EXPECT_EQ(names.count("."), 0u);
+  EXPECT_EQ(names.count(".."), 0u);
+}
+
+TEST(DirWalk, EntriesRenamedAwayDuringTheWalkAreNotReported) {
+  TempDir dir;
+  for (int i = 0; i < 50; ++i) writeFile(dir / ("song" + std::to_string(i) + ".mp3"), "x");
+  DirWalk walk;
+  std::string name;
+  ASSERT_EQ(walk.first(dir.path() + "/*.mp3", AttrArchive, name), 0);
+  // The listing may already be buffered; renamed entries must still not come.
+  for (int i = 0; i < 50; ++i) {
+    const std::string old = "song" + std::to_string(i) + ".mp3";
+    if (old != name) std::rename((dir / old).c_str(), (dir / (old + ".done")).c_str());
+  }
+  EXPECT_EQ(walk.next(name), WalkNoMoreEntries);
+}
+
+TEST(DirWalk, EntriesRenamedDuringTheWalkExistWhenReported) {
+  TempDir dir;
+  for (int i = 0; i < 50; ++i) writeFile(dir / ("song" + std::to_string(i) + ".mp3"), "x");
+  DirWalk walk;
+  std::string name;
+  int code = walk.first(dir.path() + "/*.mp3", AttrArchive, name);
+  int handled = 0;
+  while (code == 0 && handled < 500) {
+    ASSERT_TRUE(platform::fileExists(dir / name)) << name;
+    // What a rename run does: the file in hand gets a new matching name.
+    const std::string renamed = "new-" + name;
+    ASSERT_EQ(std::rename((dir / name).c_str(), (dir / renamed).c_str()), 0);
+    ++handled;
+    code = walk.next(name);
+  }
+  EXPECT_EQ(code, WalkNoMoreEntries);
+  EXPECT_GE(handled, 50);
+  EXPECT_LT(handled, 500);
+}
+
+TEST(DirWalk, AFolderThatCannotBeReadGivesItsError) {
+  TempDir dir;
+  chmod(dir.path().c_str(), 0755);
+  mkdir((dir / "closed").c_str(), 0311);
+  writeFile(dir / "closed/a.mp3", "x");
+  const int code = platform_testing::asNobody([&] {
+    std::string name;
+    return DirWalk().first(dir / "closed/*.mp3", AttrArchive, name);
+  });
+  if (code == platform_testing::CannotDropPrivileges) GTEST_SKIP() << "cannot run as nobody";
+  EXPECT_EQ(code, EACCES);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/FileSystem.h"
+#include "tests/platform/Fixtures.h"
+
+namespace {
+
+using platform::AttrArchive;
+using platform::AttrDirectory;
+using platform::AttrReadOnly;
+using platform_testing::modeOf;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+/// One entry of every kind and what the lookups say about it.
+class Entries : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeFile(m_dir / "song.mp3", "x");
+    writeFile(m_dir / "locked.mp3", "x");
+    chmod((m_dir / "locked.mp3").c_str(), 0444);
+    mkdir((m_dir / "folder").c_str(), 0755);
+    mkdir((m_dir / "locked-folder").c_str(), 0555);
+    symlink("song.mp3", (m_dir / "to-song.mp3").c_str());
+    symlink("folder", (m_dir / "to-folder").c_str());
+    symlink("nowhere", (m_dir / "dangling.mp3").c_str());
+  }
+  TempDir m_dir;
+};
+
+struct EntryRow {
+  const char* path;  // inside the folder
+  const char* storedName;
+  bool fileExists;
+  int attributes;
+};
+
+TEST_F(Entries, StoredNameExistenceAndAttributes) {
+  const EntryRow rows[] = {
+      {"song.mp3", "song.mp3", true, AttrArchive},
+      {"locked.mp3", "locked.mp3", true, AttrArchive | AttrReadOnly},
+      {"folder", "folder", false, AttrDirectory},
+      {"folder/", "", false, AttrDirectory},
+      {"locked-folder", "locked-folder", false, AttrDirectory | AttrReadOnly},
+      {"to-song.mp3", "to-song.mp3", true, AttrArchive},
+      // lstat sees the link itself, which is not a directory: a name taken.
+      {"to-folder", "to-folder", true, AttrDirectory},
+      {"dangling.mp3", "dangling.mp3", true, AttrArchive},
+      {"missing.mp3", "", false, -1},
+      {"song.mp3/", "", false, -1},
+      {"folder/../song.mp3", "song.mp3", true, AttrArchive},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.path);
+    const std::string path = m_dir / row.path;
+    EXPECT_EQ(platform::storedName(path), row.storedName);
+    EXPECT_EQ(platform::fileExists(path), row.fileExists);
+    EXPECT_EQ(platform::attributesOf(path), row.attributes);
+  }
+  EXPECT_EQ(platform::storedName(""), "");
+  EXPECT_EQ(platform::storedName("/"), "");
+  EXPECT_FALSE(platform::fileExists(""));
+}
+
+TEST(SetAttributes, ArchiveAndNoneBothClearReadOnlyAndKeepEveryOtherBit) {
+  const struct {
+    unsigned before;
+    unsigned after;
+  } rows[] = {{0444, 0644}, {0400, 0600}, {0550, 0750}, {0640, 0640}, {0000, 0200}, {01444, 01644}};
+  for (const unsigned attributes : {unsigned{AttrArchive}, 0u}) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::to_string(attributes) + " on mode " + std::to_string(row.before));
+      TempDir dir;
+      writeFile(dir / "song.mp3", "x");
+      chmod((dir / "song.mp3").c_str(), row.before);
+      EXPECT_TRUE(platform::setAttributes(dir / "song.mp3", attributes));
+      EXPECT_EQ(modeOf(dir / "song.mp3"), row.after);
+      EXPECT_EQ(platform::attributesOf(dir / "song.mp3"), AttrArchive);
+    }
+  }
+}
+
+TEST(SetAttributes, ReadOnlyTakesAwayWritePermission) {
+  TempDir dir;
+  writeFile(dir / "song.mp3", "x");
+  chmod((dir / "song.mp3").c_str(), 0664);
+  EXPECT_TRUE(platform::setAttributes(dir / "song.mp3", AttrReadOnly | AttrArchive));
+  EXPECT_EQ(modeOf(dir / "song.mp3"), 0444u);
+}
+
+TEST(SetAttributes, NeverChangesAPermissionThroughALink) {
+  TempDir dir;
+  writeFile(dir / "elsewhere.mp3", "x");
+  chmod((dir / "elsewhere.mp3").c_str(), 0444);
+  symlink("elsewhere.mp3", (dir / "link.mp3").c_str());
+  symlink("nowhere", (dir / "dangling.mp3").c_str());
+  EXPECT_FALSE(platform::setAttributes(dir / "link.mp3", AttrArchive));
+  EXPECT_FALSE(platform::setAttributes(dir / "link.mp3", 0));
+  EXPECT_EQ(modeOf(dir / "elsewhere.mp3"), 0444u);
+  EXPECT_FALSE(platform::setAttributes(dir / "dangling.mp3", AttrArchive));
+  EXPECT_FALSE(platform::setAttributes(dir / "missing.mp3", AttrArchive));
+}
+
+TEST(SetAttributes, AFolderGetsWritableToo) {
+  TempDir dir;
+  mkdir((dir / "folder.mp3").c_str(), 0555);
+  EXPECT_TRUE(platform::setAttributes(dir / "folder.mp3", AttrArchive));
+  EXPECT_EQ(modeOf(dir / "folder.mp3"), 0755u);
+}
+
+TEST(SameEntry, OneDeviceAndInode) {
+  TempDir dir;
+  writeFile(dir / "a.mp3", "same bytes");
+  writeFile(dir / "b.mp3", "same bytes");
+  ASSERT_EQ(link((dir / "a.mp3").c_str(), (dir / "hard.mp3").c_str()), 0);
+  symlink("a.mp3", (dir / "soft.mp3").c_str());
+  mkdir((dir / "sub").c_str(), 0755);
+  EXPECT_TRUE(platform::sameEntry(dir / "a.mp3", dir / "a.mp3"));
+  EXPECT_TRUE(platform::sameEntry(dir / "a.mp3", dir / "hard.mp3"));
+  EXPECT_TRUE(platform::sameEntry(dir / "a.mp3", dir / "soft.mp3"));
+  EXPECT_TRUE(platform::sameEntry(dir / "a.mp3", dir / "sub/../a.mp3"));
+  EXPECT_FALSE(platform::sameEntry(dir / "a.mp3", dir / "b.mp3"));
+  EXPECT_FALSE(platform::sameEntry(dir / "a.mp3", dir / "missing.mp3"));
+  EXPECT_FALSE(platform::sameEntry(dir / "missing.mp3", dir / "missing.mp3"));
+}
+
+}  // namespace

@@ -1,0 +1,271 @@
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/SettingsKey.h"
+#include "tests/platform/SettingsKeyFixture.h"
+
+using platform::SettingsKey;
+using testing_support::listNames;
+
+namespace {
+
+// A file as a hand edit or another tool may leave it: a byte-order mark, CR
+// LF line ends, comments, garbage, a name without quotes, the key's section
+// in other letters, other keys with values of the same names, a value given
+// twice, a continued hex value and one continued past the end of the file.
+const std::string Damaged =
+    "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n"
+    "\r\n"
+    "; kept by hand\r\n"
+    "[HKEY_CURRENT_USER\\Software\\Other]\r\n"
+    "\"NewName\"=\"not ours\"\r\n"
+    "\r\n"
+    "[hkey_current_user\\software\\orvanta\\config]\r\n"
+    "\"NewName\"=\"%T\"\r\n"
+    "this line means nothing\r\n"
+    "SpacesEdit=\"-\"\r\n"
+    "\"SkipAsk\"=dword:0001\r\n"
+    "\"Unknown\"=hex(7):61,00,62,00,00,00\r\n"
+    "\"LogLabel\"=hex(2):2f,74,6d,70,2f,\\\r\n"
+    "  6c,6f,67,00\r\n"
+    "\"CopyMoveRename\"=dword:00000001\r\n"
+    "\"copymoverename\"=dword:00000002\r\n"
+    "@=\"default\"\r\n"
+    "\r\n"
+    "[HKEY_CURRENT_USER\\Software\\Orvanta\\Config\\Sub]\r\n"
+    "\"LogCheckBox\"=dword:00000000\r\n"
+    "\r\n"
+    "[HKEY_CURRENT_USER\\Software\\Orvanta\\Config]\r\n"
+    "\"ToDir\"=\"/music\"\r\n"
+    "\"FromDir\"=hex(1):2f,\\\r\n";
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+    end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+TEST_F(SettingsKeyTest, DamagedFileKeepsWhatCanBeRead) {
+  writeStore(Damaged);
+  {
+    SettingsKey key;
+    ASSERT_TRUE(key.open(Key, false));
+    std::string text;
+    std::int32_t value = 0;
+    EXPECT_TRUE(key.readText("NewName", text));
+    EXPECT_EQ(text, "%T");
+    EXPECT_TRUE(key.readText("SpacesEdit", text)) << "a name without quotes is no value of ours";
+    EXPECT_EQ(text, "");
+    EXPECT_FALSE(key.readInteger("SkipAsk", value));
+    EXPECT_TRUE(key.readText("LogLabel", text));
+    EXPECT_EQ(text, "/tmp/log");
+    EXPECT_TRUE(key.readInteger("CopyMoveRename", value));
+    EXPECT_EQ(value, 2) << "the later line for a value holds, names in any case";
+    EXPECT_FALSE(key.readInteger("LogCheckBox", value)) << "a sub-key's values are not the key's";
+    EXPECT_TRUE(key.readText("ToDir", text)) << "the key's second section counts too";
+    EXPECT_EQ(text, "/music");
+    EXPECT_FALSE(key.readText("FromDir", text)) << "continued past the end of the file";
+    EXPECT_FALSE(key.readText("Unknown", text));
+  }
+  EXPECT_EQ(store(), Damaged) << "reading alone never writes";
+
+  {
+    SettingsKey key;
+    ASSERT_TRUE(key.open(Key, true));
+    EXPECT_TRUE(key.writeText("NewName", "%A"));
+    EXPECT_TRUE(key.writeInteger("SkipAsk", 1));
+    EXPECT_TRUE(key.writeText("SpacesEdit", "_"));
+    key.close();
+  }
+  const std::string after = store();
+  EXPECT_EQ(after.compare(0, 3, "\xEF\xBB\xBF"), 0) << "the byte-order mark stays";
+  std::vector<std::string> expected = linesOf(Damaged);
+  for (std::string& line : expected) {
+    if (line == "\"NewName\"=\"%T\"\r") line = "\"NewName\"=\"%A\"\r";
+    if (line == "\"SkipAsk\"=dword:0001\r") line = "\"SkipAsk\"=dword:00000001\r";
+  }
+  // The new value goes at the end of the key's first section.
+  const auto at = std::find(expected.begin(), expected.end(), "@=\"default\"\r");
+  ASSERT_NE(at, expected.end());
+  expected.insert(at + 1, "\"SpacesEdit\"=\"_\"\r");
+  EXPECT_EQ(linesOf(after), expected) << after;
+
+  SettingsKey key;
+  ASSERT_TRUE(key.open(Key, false));
+  std::string text;
+  EXPECT_TRUE(key.readText("SpacesEdit", text));
+  EXPECT_EQ(text, "_");
+  EXPECT_TRUE(key.readText("LogLabel", text));
+  EXPECT_EQ(text, "/tmp/log");
+}
+
+TEST_F(SettingsKeyTest, CreateAddsTheKeyToAFileOfOtherKeys) {
+  const std::string other =
+      "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Other]\n\"A\"=\"b\"";
+  writeStore(other);
+  {
+    SettingsKey key;
+    ASSERT_TRUE(key.open(Key, true));
+    key.writeInteger("SkipAsk", 1);
+    key.close();
+  }
+  EXPECT_EQ(
+      store(),
+      other + "\n\n[HKEY_CURRENT_USER\\Software\\Orvanta\\Config]\n\"SkipAsk\"=dword:00000001\n");
+}
+
+TEST_F(SettingsKeyTest, WriteBackLeavesNoTemporaryFileAndKeepsTheMode) {
+  writeStore(storeWith("\"NewName\"=\"old\""));
+  chmod(storePath().c_str(), 0640);
+  for (int round = 0; round < 2; ++round) {
+    SettingsKey key;
+    ASSERT_TRUE(key.open(Key, true));
+    key.writeText("NewName", "new" + std::to_string(round));
+    key.close();
+  }
+  EXPECT_EQ(listNames(folder()), (std::vector<std::string>{"Config.reg", "Config.reg.lock"}));
+  EXPECT_EQ(store(), storeWith("\"NewName\"=\"new1\""));
+  struct stat st;
+  ASSERT_EQ(stat(storePath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(SettingsKeyTest, StoreLinkedFromElsewhereStaysALink) {
+  testing_support::TempDir elsewhere;
+  testing_support::writeFile(elsewhere / "Config.reg", storeWith("\"NewName\"=\"old\""));
+  std::filesystem::create_directories(folder());
+  std::filesystem::create_symlink(elsewhere / "Config.reg", storePath());
+  {
+    SettingsKey key;
+    ASSERT_TRUE(key.open(Key, true));
+    key.writeText("NewName", "new");
+    key.close();
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(storePath()));
+  EXPECT_EQ(testing_support::readFile(elsewhere / "Config.reg"), storeWith("\"NewName\"=\"new\""));
+  EXPECT_EQ(listNames(elsewhere.path()), std::vector<std::string>{"Config.reg"});
+}
+
+TEST_F(SettingsKeyTest, FailedWriteBackLeavesTheOldFile) {
+  const std::string old = storeWith("\"NewName\"=\"old\"\n\"SkipAsk\"=dword:00000001");
+  writeStore(old);
+  testing_support::writeFile(storePath() + ".lock", "");
+  // The folder becomes read-only for its owner; root would write anyway, so
+  // the store is used by an unprivileged user in a child process.
+  const bool root = geteuid() == 0;
+  if (root) {
+    chmod(m_home.path().c_str(), 0755);
+    for (const std::string& path : {folder(), storePath(), storePath() + ".lock"})
+      ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+  }
+  chmod(folder().c_str(), 0500);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (root && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+    SettingsKey key;
+    if (!key.open(Key, true)) _exit(2);
+    if (!key.writeText("NewName", "new")) _exit(3);
+    key.close();
+    std::string text;
+    if (!key.open(Key, false) || !key.readText("NewName", text)) _exit(4);
+    _exit(text == "old" ? 0 : 5);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  chmod(folder().c_str(), 0700);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot become the user nobody";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(store(), old);
+  EXPECT_EQ(listNames(folder()), (std::vector<std::string>{"Config.reg", "Config.reg.lock"}));
+}
+
+TEST_F(SettingsKeyTest, OneStoreAfterAnotherSeesItsWrites) {
+  {
+    SettingsKey first;
+    ASSERT_TRUE(first.open(Key, true));
+    first.writeText("NewName", "first");
+    first.writeInteger("SkipAsk", 1);
+    first.close();
+  }
+  {
+    SettingsKey second;
+    ASSERT_TRUE(second.open(Key, true));
+    std::string text;
+    EXPECT_TRUE(second.readText("NewName", text));
+    EXPECT_EQ(text, "first");
+    second.writeText("NewName", "second");
+    second.close();
+  }
+  SettingsKey third;
+  ASSERT_TRUE(third.open(Key, false));
+  std::string text;
+  std::int32_t value = 0;
+  EXPECT_TRUE(third.readText("NewName", text));
+  EXPECT_EQ(text, "second");
+  EXPECT_TRUE(third.readInteger("SkipAsk", value));
+  EXPECT_EQ(value, 1);
+}
+
+/// True once /proc/locks shows a process waiting for a lock on `inode`.
+bool someoneWaitsFor(ino_t inode) {
+  std::ifstream locks("/proc/locks");
+  const std::string tag = ":" + std::to_string(inode) + " ";
+  for (std::string line; std::getline(locks, line);)
+    if (line.find("->") != std::string::npos && line.find(tag) != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(SettingsKeyTest, SecondOpenWaitsForTheFirstClose) {
+  if (!std::ifstream("/proc/locks")) GTEST_SKIP() << "no /proc/locks to watch the waiting copy";
+  SettingsKey first;
+  ASSERT_TRUE(first.open(Key, true));
+  first.writeInteger("Count", 1);
+  struct stat lock;
+  ASSERT_EQ(stat((storePath() + ".lock").c_str(), &lock), 0);
+
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(pipeFds[0]);
+    SettingsKey second;
+    std::int32_t value = -1;
+    if (!second.open(Key, false) || !second.readInteger("Count", value)) value = -1;
+    const ssize_t written = write(pipeFds[1], &value, sizeof value);
+    _exit(written == sizeof value ? 0 : 1);
+  }
+  close(pipeFds[1]);
+  // The child blocks in open until the first store closes. Wait for the
+  // kernel to list it as waiting, then change the value: the child must see
+  // the change, which it can only if it really waited.
+  bool waiting = false;
+  for (int i = 0; i < 20000 && !(waiting = someoneWaitsFor(lock.st_ino)); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(waiting) << "the second open did not wait for the lock";
+  first.writeInteger("Count", 2);
+  first.close();
+
+  std::int32_t seen = 0;
+  EXPECT_EQ(read(pipeFds[0], &seen, sizeof seen), static_cast<ssize_t>(sizeof seen));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(seen, 2);
+}
+
+}  // namespace
