@@ -168,7 +168,8 @@ TEST(LinkThenUnlink, TakesTheNewNameBackWhenTheOldOneCannotGo) {
   TempDir dir;
   chmod(dir.path().c_str(), 0755);
   mkdir((dir / "from").c_str(), 0777);
-  mkdir((dir / "to").c_str(), 0777);
+  mkdir((dir / "to").c_str(), 0755);
+  chmod((dir / "to").c_str(), 0777);
   writeFile(dir / "from/old.mp3", "song");
   chmod((dir / "from/old.mp3").c_str(), 0666);
   chown((dir / "from/old.mp3").c_str(), 65534, 65534);
@@ -259,6 +260,11 @@ TEST(FullDisk, CopyAndMoveFailWithTheCodeAndLeaveNothingBehind) {
   writeFile(dir / "small.mp3", "fits");
   EXPECT_TRUE(platform::copyFile(dir / "small.mp3", small.path() + "/small.mp3").ok());
   EXPECT_EQ(listNames(small.path()), Names{"small.mp3"});
+  // A taken name is refused before any data are written, so the answer is
+  // "exists", not "disk full".
+  EXPECT_EQ(platform::copyFile(dir / "old.mp3", small.path() + "/small.mp3").error, EEXIST);
+  EXPECT_EQ(platform::moveFile(dir / "old.mp3", small.path() + "/small.mp3").error, EEXIST);
+  EXPECT_EQ(readFile(small.path() + "/small.mp3"), "fits");
 }
 
 TEST(ReadOnlyFolder, CopyAndMoveIntoItFailWithAccessDeniedAndLeaveNothing) {
