@@ -14,7 +14,7 @@ namespace {
 /// The controls a run disables at its start, in this order, and enables again
 /// at its end (ToGroupBox1 by its own rule).
 constexpr RunControl SettingControls[] = {
-    RunControl::FromGroupBox1,  RunControl::NameGroupBox1,   RunControl::SpacesGroupBox1,
+    RunControl::FromGroupBox1,   RunControl::NameGroupBox1,  RunControl::SpacesGroupBox1,
     RunControl::CopyMoveRename1, RunControl::SkipAsk1,       RunControl::FromDir1,
     RunControl::ToDir1,          RunControl::NewNameEdit1,   RunControl::SpacesNoChange1,
     RunControl::SpacesRemove1,   RunControl::SpacesReplace1, RunControl::SpacesEdit1,
@@ -84,9 +84,8 @@ void BatchRun::start() {
   if (m_window.logChecked()) {
     const std::string logPath = m_window.logPath();
     if (!m_log.create(logPath)) {
-      m_services.boxes.showMessage(
-          MessageKind::Warning,
-          "Could not create log file: " + logPath + ". Continuing without a logfile.");
+      m_services.boxes.showMessage(MessageKind::Warning, "Could not create log file: " + logPath +
+                                                             ". Continuing without a logfile.");
       m_window.setLogChecked(false);
     }
   }

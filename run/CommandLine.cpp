@@ -22,8 +22,7 @@ std::string FolderPart(const std::string& path) {
 
 /// One argument, steps "does it exist" to "renamed".
 void RenameArgument(const std::string& argument, const std::string& path,
-                    const std::string& spaceCharacter, TID3Tag& tag,
-                    const RunServices& services) {
+                    const std::string& spaceCharacter, TID3Tag& tag, const RunServices& services) {
   RunWindow& window = services.window;
   if (!platform::fileExists(path)) {
     AddToCounter(window, RunCounter::Skipped);

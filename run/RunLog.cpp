@@ -14,8 +14,7 @@ std::string FramedLine(std::string_view text) {
   const std::size_t inner = LineWidth - 2;
   const std::size_t padding = text.size() < inner ? inner - text.size() : 0;
   const std::size_t left = padding / 2;
-  return "*" + std::string(left, ' ') + std::string(text) + std::string(padding - left, ' ') +
-         "*";
+  return "*" + std::string(left, ' ') + std::string(text) + std::string(padding - left, ' ') + "*";
 }
 
 /// The short date and the long time; at midnight exactly the date alone.

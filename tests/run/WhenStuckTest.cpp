@@ -1,0 +1,196 @@
+// Files without a tag and new names that are taken, under "Skip the file"
+// and "Ask me!".
+
+#include <optional>
+
+#include "tests/run/RunFixture.h"
+
+namespace run_tests {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+TagAnswer Typed(const std::string& artist, const std::string& title, int genre) {
+  TagAnswer answer;
+  answer.artist = artist;
+  answer.title = title;
+  answer.genre = genre;
+  return answer;
+}
+
+TEST_F(BatchRunTest, UntaggedFileIsSkippedWithoutAsking) {
+  const std::string bytes = untaggedFile();
+  writeFile(source / "u.mp3", bytes);
+
+  run();
+
+  EXPECT_THAT(tagDialog.fileNames, IsEmpty());
+  EXPECT_EQ(window.counts(), "1/1/0");
+  EXPECT_THAT(events(),
+              ElementsAre(at(source / "u.mp3" + " SKIPPED: " + source / "u.mp3" + " has no tag!")));
+  EXPECT_TRUE(HasBytes(source / "u.mp3", bytes));
+  EXPECT_THAT(listNames(target.path()), IsEmpty());
+  EXPECT_THAT(boxes.shown, IsEmpty());
+}
+
+struct TypedTagCase {
+  const char* label;
+  int action;
+  const char* verb;
+};
+
+class TypedTagTest : public BatchRunTest, public ::testing::WithParamInterface<TypedTagCase> {};
+
+TEST_P(TypedTagTest, TypedTagNamesTheFileAndIsAppendedAfterTheOperation) {
+  window.action = GetParam().action;
+  window.whenStuck = WhenStuckAsk;
+  const std::string bytes = untaggedFile(3000);
+  writeFile(source / "u.mp3", bytes);
+  tagDialog.answers = {Typed("Nina", "Song", 13)};
+
+  run();
+
+  const std::string folder = window.action == ActionRename ? source.path() : target.path();
+  const std::string newPath = folder + "/Nina - Song.mp3";
+  EXPECT_THAT(tagDialog.fileNames, ElementsAre("u.mp3"));
+  EXPECT_TRUE(HasBytes(newPath, bytes + tagBlock({"Song", "Nina", "", "", "", 13})));
+  if (window.action == ActionCopy) {
+    EXPECT_TRUE(HasBytes(source / "u.mp3", bytes));
+  }
+  if (window.action != ActionCopy) {
+    EXPECT_FALSE(exists(source / "u.mp3"));
+  }
+  EXPECT_EQ(window.counts(), "1/0/1");
+  EXPECT_THAT(events(), ElementsAre(at(source / "u.mp3" + GetParam().verb + newPath),
+                                    at("TAG APPENDED TO " + newPath)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, TypedTagTest,
+                         ::testing::Values(TypedTagCase{"Copy", ActionCopy, " COPIED TO "},
+                                           TypedTagCase{"Move", ActionMove, " MOVED TO "},
+                                           TypedTagCase{"Rename", ActionRename, " RENAMED TO "}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(BatchRunTest, SkipInTheTagDialogSkipsTheFile) {
+  window.whenStuck = WhenStuckAsk;
+  writeFile(source / "u.mp3", untaggedFile());
+  TagAnswer skip;
+  skip.skipped = true;
+  tagDialog.answers = {skip};
+
+  run();
+
+  EXPECT_EQ(window.counts(), "1/1/0");
+  EXPECT_THAT(events(),
+              ElementsAre(at(source / "u.mp3" + " SKIPPED: " + source / "u.mp3" + " has no tag!")));
+  EXPECT_THAT(listNames(target.path()), IsEmpty());
+}
+
+TEST_F(BatchRunTest, TakenNameIsSkippedWithoutAsking) {
+  writeFile(source / "a.mp3", taggedFile(Abba));
+  writeFile(target / AbbaName, "older file");
+
+  run();
+
+  EXPECT_THAT(nameDialog.shownNames, IsEmpty());
+  EXPECT_TRUE(HasBytes(target / AbbaName, "older file"));
+  EXPECT_EQ(window.counts(), "1/1/0");
+  EXPECT_THAT(events(), ElementsAre(at(source / "a.mp3" + " SKIPPED: " + target / AbbaName +
+                                       " already exists!")));
+}
+
+struct TakenNameCase {
+  const char* label;
+  std::vector<std::optional<std::string>> answers;  // typed names, nullopt for Skip
+  std::vector<std::string> shown;                   // names the dialog came up with
+  std::string landedAs;                             // "" when the file is skipped
+  std::string lineName;                             // the name in the SKIPPED line
+};
+
+class TakenNameTest : public BatchRunTest, public ::testing::WithParamInterface<TakenNameCase> {};
+
+TEST_P(TakenNameTest, AsksUntilTheNameIsFreeOrSkipped) {
+  const TakenNameCase& c = GetParam();
+  window.whenStuck = WhenStuckAsk;
+  const std::string bytes = taggedFile(Abba);
+  writeFile(source / "a.mp3", bytes);
+  writeFile(target / AbbaName, "older file");
+  writeFile(target / "Taken.mp3", "another older file");
+  nameDialog.answers = {c.answers.begin(), c.answers.end()};
+
+  run();
+
+  EXPECT_EQ(nameDialog.shownNames, c.shown);
+  EXPECT_TRUE(nameDialog.answers.empty());
+  EXPECT_TRUE(HasBytes(target / AbbaName, "older file"));
+  EXPECT_TRUE(HasBytes(target / "Taken.mp3", "another older file"));
+  EXPECT_TRUE(HasBytes(source / "a.mp3", bytes));
+  if (c.landedAs.empty()) {
+    EXPECT_EQ(window.counts(), "1/1/0");
+    EXPECT_THAT(listNames(target.path()), ElementsAre(AbbaName, "Taken.mp3"));
+    EXPECT_THAT(events(), ElementsAre(at(source / "a.mp3" + " SKIPPED: " + target / c.lineName +
+                                         " already exists!")));
+  } else {
+    EXPECT_EQ(window.counts(), "1/0/1");
+    EXPECT_TRUE(HasBytes(target / c.landedAs, bytes));
+    EXPECT_THAT(events(), ElementsAre(at(source / "a.mp3" + " COPIED TO " + target / c.landedAs)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, TakenNameTest,
+    ::testing::Values(TakenNameCase{"TypedFreeName", {"Free.mp3"}, {AbbaName}, "Free.mp3", ""},
+                      TakenNameCase{"TypedTakenNameThenFree",
+                                    {"Taken.mp3", "Free.mp3"},
+                                    {AbbaName, "Taken.mp3"},
+                                    "Free.mp3",
+                                    ""},
+                      TakenNameCase{"Skip", {std::nullopt}, {AbbaName}, "", AbbaName},
+                      TakenNameCase{"TypedTakenNameThenSkip",
+                                    {"Taken.mp3", std::nullopt},
+                                    {AbbaName, "Taken.mp3"},
+                                    "",
+                                    "Taken.mp3"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+struct FailedOperationCase {
+  const char* label;
+  int action;
+  std::string total;  // a directory in the source folder is counted too
+};
+
+class FailedOperationTest : public BatchRunTest,
+                            public ::testing::WithParamInterface<FailedOperationCase> {};
+
+TEST_P(FailedOperationTest, DirectoryAtTheNewPathIsNotTakenButTheOperationFails) {
+  window.action = GetParam().action;
+  window.whenStuck = WhenStuckAsk;
+  const std::string bytes = taggedFile(Abba);
+  writeFile(source / "a.mp3", bytes);
+  const std::string folder = window.action == ActionRename ? source.path() : target.path();
+  const std::string newPath = folder + "/" + AbbaName;
+  std::filesystem::create_directory(newPath);
+
+  run();
+
+  EXPECT_THAT(nameDialog.shownNames, IsEmpty());
+  EXPECT_THAT(boxes.shown,
+              ElementsAre(ScriptedBoxes::Shown{MessageKind::Error, "Internal error (17)!"}));
+  EXPECT_THAT(events(), ElementsAre(at(source / "a.mp3" + " INTERNAL ERROR (17) ON " + newPath)));
+  EXPECT_EQ(window.counts(), GetParam().total + "/1/0");
+  EXPECT_THAT(listNames(newPath), IsEmpty());
+  EXPECT_TRUE(HasBytes(source / "a.mp3", bytes));
+  if (window.action != ActionRename) {
+    EXPECT_THAT(listNames(target.path()), ElementsAre(AbbaName));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, FailedOperationTest,
+                         ::testing::Values(FailedOperationCase{"Copy", ActionCopy, "1"},
+                                           FailedOperationCase{"Move", ActionMove, "1"},
+                                           FailedOperationCase{"Rename", ActionRename, "2"}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace run_tests
