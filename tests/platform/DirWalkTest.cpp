@@ -225,7 +225,8 @@ TEST(DirWalk, AFolderThatCannotBeReadGivesItsError) {
     std::string name;
     return DirWalk().first(dir / "closed/*.mp3", AttrArchive, name);
   });
-  if (code == platform_testing::CannotDropPrivileges) GTEST_SKIP() << "cannot run as nobody";
+  if (code == platform_testing::CannotDropPrivileges)
+    GTEST_SKIP() << "needs root to try this as the user nobody";
   EXPECT_EQ(code, EACCES);
 }
 

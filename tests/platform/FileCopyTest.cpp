@@ -180,7 +180,8 @@ TEST(LinkThenUnlink, TakesTheNewNameBackWhenTheOldOneCannotGo) {
     return platform::posix::linkThenUnlink(AT_FDCWD, dir / "from/old.mp3", AT_FDCWD,
                                            dir / "to/new.mp3");
   });
-  if (code == platform_testing::CannotDropPrivileges) GTEST_SKIP() << "cannot run as nobody";
+  if (code == platform_testing::CannotDropPrivileges)
+    GTEST_SKIP() << "needs root to try this as the user nobody";
   EXPECT_EQ(code, EACCES);
   EXPECT_EQ(readFile(dir / "from/old.mp3"), "song");
   EXPECT_EQ(listNames(dir / "to"), Names{});
@@ -239,7 +240,8 @@ TEST_F(CrossDevice, AMoveWhoseSourceCannotGoLeavesNoCopy) {
   chmod((m_here / "locked").c_str(), 0555);
   const int code = platform_testing::asNobody(
       [&] { return platform::moveFile(m_here / "locked/old.mp3", *m_other / "new.mp3").error; });
-  if (code == platform_testing::CannotDropPrivileges) GTEST_SKIP() << "cannot run as nobody";
+  if (code == platform_testing::CannotDropPrivileges)
+    GTEST_SKIP() << "needs root to try this as the user nobody";
   EXPECT_EQ(code, EACCES);
   EXPECT_EQ(readFile(m_here / "locked/old.mp3"), "song");
   EXPECT_EQ(listNames(m_other->path()), Names{});
@@ -275,7 +277,8 @@ TEST(ReadOnlyFolder, CopyAndMoveIntoItFailWithAccessDeniedAndLeaveNothing) {
   chmod((dir / "old.mp3").c_str(), 0644);
   const int copied = platform_testing::asNobody(
       [&] { return platform::copyFile(dir / "old.mp3", dir / "closed/new.mp3").error; });
-  if (copied == platform_testing::CannotDropPrivileges) GTEST_SKIP() << "cannot run as nobody";
+  if (copied == platform_testing::CannotDropPrivileges)
+    GTEST_SKIP() << "needs root to try this as the user nobody";
   EXPECT_EQ(copied, EACCES);
   const int moved = platform_testing::asNobody(
       [&] { return platform::moveFile(dir / "old.mp3", dir / "closed/new.mp3").error; });
@@ -292,7 +295,8 @@ TEST(ReadOnlyFolder, AnUnreadableSourceIsNotCopied) {
   chmod((dir / "old.mp3").c_str(), 0600);
   const int code = platform_testing::asNobody(
       [&] { return platform::copyFile(dir / "old.mp3", dir / "new.mp3").error; });
-  if (code == platform_testing::CannotDropPrivileges) GTEST_SKIP() << "cannot run as nobody";
+  if (code == platform_testing::CannotDropPrivileges)
+    GTEST_SKIP() << "needs root to try this as the user nobody";
   EXPECT_EQ(code, EACCES);
   EXPECT_EQ(listNames(dir.path()), Names{"old.mp3"});
 }

@@ -21,15 +21,17 @@ namespace platform_testing {
 inline constexpr int CannotDropPrivileges = 255;
 
 /// Runs `body` in a child process as the user "nobody" (65534) and gives its
-/// result (0 to 254), or CannotDropPrivileges. The child leaves with _exit so
-/// that none of the parent's objects (temporary folders) are torn down twice.
+/// result (0 to 254), or CannotDropPrivileges. Only root can switch users; the
+/// fixtures belong to the user running the tests, so that user must not be
+/// the one the permissions are tried on. The child leaves with _exit so that
+/// none of the parent's objects (temporary folders) are torn down twice.
 inline int asNobody(const std::function<int()>& body) {
+  if (geteuid() != 0) return CannotDropPrivileges;
   const pid_t child = fork();
   if (child < 0) return CannotDropPrivileges;
   if (child == 0) {
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
       _exit(CannotDropPrivileges);
-    if (geteuid() == 0) _exit(CannotDropPrivileges);
     _exit(std::clamp(body(), 0, 254));
   }
   int status = 0;
