@@ -37,7 +37,12 @@ bool setAttributes(const std::string& path, unsigned attributes) {
                           ? st.st_mode & ~mode_t{S_IWUSR | S_IWGRP | S_IWOTH}
                           : st.st_mode | S_IWUSR;
   if ((mode & 07777) == (st.st_mode & 07777)) return true;
-  return fchmodat(AT_FDCWD, path.c_str(), mode & 07777, AT_SYMLINK_NOFOLLOW) == 0;
+  if (fchmodat(AT_FDCWD, path.c_str(), mode & 07777, AT_SYMLINK_NOFOLLOW) == 0) return true;
+  if (errno != EOPNOTSUPP && errno != ENOSYS) return false;
+  // Without /proc the C library cannot honour AT_SYMLINK_NOFOLLOW; an open
+  // that refuses links does the same job where the file can be read.
+  const posix::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  return fd.valid() && fchmod(fd.get(), mode & 07777) == 0;
 }
 
 bool fileExists(const std::string& path) {

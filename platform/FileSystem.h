@@ -45,7 +45,8 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  /// Opens an existing file; fails when there is none or it cannot be opened.
+  /// Opens an existing regular file; fails when there is none, it cannot be
+  /// opened, or it is a folder, a pipe or a device.
   bool open(const std::string& path, Mode mode);
   bool isOpen() const { return m_handle >= 0; }
   /// Moves to `offset` bytes from the end (offset <= 0). Fails, keeping the
@@ -90,7 +91,9 @@ class DirWalk {
 
 /// The attribute bits of the entry at `path`, or -1 when there is none.
 int attributesOf(const std::string& path);
-/// Sets the attribute bits; on POSIX both archive and none clear read-only.
+/// Sets the attribute bits; on POSIX only read-only means anything: without
+/// it (archive, none) the owner gets write permission, with it all write
+/// permission goes. Never changes anything through a symbolic link.
 bool setAttributes(const std::string& path, unsigned attributes);
 /// True only when an entry that is not a directory exists at `path`.
 bool fileExists(const std::string& path);
