@@ -1,0 +1,61 @@
+#include "ui/About.h"
+
+#include <QGroupBox>
+#include <QMouseEvent>
+#include <initializer_list>
+
+namespace {
+
+/// A click is a left-button release over the widget that had the press.
+bool isClickOn(const QWidget* widget, const QMouseEvent* event) {
+  return event->button() == Qt::LeftButton && widget->rect().contains(event->position().toPoint());
+}
+
+}  // namespace
+
+TAboutForm1::TAboutForm1(QWidget* parent)
+    : ModalDialog(QStringLiteral("About Orvanta v2.0.1"), 217, 186, parent) {
+  GroupBox1 = new QGroupBox(this);
+  GroupBox1->setGeometry(0, 0, 217, 185);
+
+  const auto line = [this](const char* text, int top) -> QLabel* {
+    return new CaptionLabel(QString::fromUtf8(text), GroupBox1, {8, top, 201, 13},
+                            Qt::AlignHCenter | Qt::AlignTop);
+  };
+  Label3 = line("Orvanta", 16);
+  Label4 = line("v2.0.1", 32);
+  Label5 = line("by the Orvanta developers", 56);
+  Label1 = line("This program is freeware.", 80);
+  Label2 = line("Comments & bugreports can be sent to:", 112);
+  Label6 = line("orvanta@example.org", 128);
+  Label7 = line("Check out my homepage at:", 152);
+  Label8 = line("https://orvanta.example.org", 168);
+
+  for (QWidget* closer : std::initializer_list<QWidget*>{GroupBox1, Label1, Label2, Label3,
+                                                        Label4, Label5, Label6})
+    closer->installEventFilter(this);
+  // Labels pass clicks on to the box they lie in; these two must not close it.
+  Label7->setAttribute(Qt::WA_NoMousePropagation);
+  Label8->setAttribute(Qt::WA_NoMousePropagation);
+}
+
+void TAboutForm1::FormClick() { done(Accepted); }
+
+bool TAboutForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease &&
+      isClickOn(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event))) {
+    FormClick();
+    return true;
+  }
+  return ModalDialog::eventFilter(watched, event);
+}
+
+void TAboutForm1::mouseReleaseEvent(QMouseEvent* event) {
+  if (isClickOn(this, event)) {
+    FormClick();
+    return;
+  }
+  ModalDialog::mouseReleaseEvent(event);
+}
+
+void TAboutForm1::closeAsOk() { FormClick(); }

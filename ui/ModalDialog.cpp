@@ -1,0 +1,55 @@
+#include "ui/ModalDialog.h"
+
+#include <QCloseEvent>
+#include <QScreen>
+#include <QShowEvent>
+#include <algorithm>
+
+ModalDialog::ModalDialog(const QString& title, int clientWidth, int clientHeight,
+                         QWidget* parent)
+    : QDialog(parent) {
+  // A title and nothing else: no close box, no system menu, no help button.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setWindowTitle(title);
+  setFixedSize(clientWidth, clientHeight);
+}
+
+void ModalDialog::reject() {}
+
+void ModalDialog::closeEvent(QCloseEvent* event) {
+  event->accept();
+  closeAsOk();
+}
+
+void ModalDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) centreOnScreen();
+}
+
+void ModalDialog::centreOnScreen() {
+  const QScreen* where = screen();
+  if (where == nullptr) return;
+  QRect frame(QPoint(), frameGeometry().size());
+  frame.moveCenter(where->availableGeometry().center());
+  move(frame.topLeft());
+}
+
+CaptionLabel::CaptionLabel(const QString& text, QWidget* parent, const QRect& place,
+                           Qt::Alignment alignment)
+    : QLabel(parent), m_place(place) {
+  setTextFormat(Qt::PlainText);
+  setAlignment(alignment);
+  setText(text);
+  fitText();
+}
+
+void CaptionLabel::changeEvent(QEvent* event) {
+  QLabel::changeEvent(event);
+  if (event->type() == QEvent::FontChange) fitText();
+}
+
+void CaptionLabel::fitText() {
+  const QSize needed = sizeHint();
+  setGeometry(m_place.x(), m_place.y(), std::max(m_place.width(), needed.width()),
+              std::max(m_place.height(), needed.height()));
+}

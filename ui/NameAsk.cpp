@@ -1,0 +1,93 @@
+#include "ui/NameAsk.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <algorithm>
+
+#include "ui/Text.h"
+
+namespace {
+
+constexpr int NameLabelLeft = 13;
+constexpr int NameLabelMinWidth = 60;
+
+}  // namespace
+
+TForm2::TForm2(QWidget* parent)
+    : ModalDialog(QStringLiteral("File already exists or error creating this file..."), 347, 165,
+                  parent) {
+  GroupBox1 = new QGroupBox(QStringLiteral("Old filename:"), this);
+  GroupBox1->setGeometry(0, 0, 345, 49);
+  NameLabel1 = new QLabel(GroupBox1);
+  NameLabel1->setTextFormat(Qt::PlainText);
+  NameLabel1->setGeometry(NameLabelLeft, 24, NameLabelMinWidth, 13);
+
+  GroupBox2 = new QGroupBox(QStringLiteral("Please specify a new name:"), this);
+  GroupBox2->setGeometry(0, 56, 345, 73);
+  NameEdit1 = new QLineEdit(GroupBox2);
+  NameEdit1->setGeometry(8, 24, 313, 21);
+  Label3 = new CaptionLabel(QStringLiteral("Note: the extention (.mp3) must be left unchanged!"),
+                            GroupBox2, {12, 52, 239, 13});
+
+  Skip1 = new QPushButton(QStringLiteral("&Skip"), this);
+  Skip1->setGeometry(176, 136, 75, 25);
+  Ok1 = new QPushButton(QStringLiteral("&Ok"), this);
+  Ok1->setGeometry(256, 136, 75, 25);
+  Ok1->setDefault(true);
+
+  setTabOrder(NameEdit1, Skip1);
+  setTabOrder(Skip1, Ok1);
+
+  connect(Skip1, &QPushButton::clicked, this, &TForm2::Skip1Click);
+  connect(Ok1, &QPushButton::clicked, this, &TForm2::Ok1Click);
+}
+
+bool TForm2::askNewName(std::string& name) {
+  NameSkipped = false;
+  m_oldName = toQt(name);
+  showOldName();
+  NameEdit1->setText(m_oldName);
+  exec();
+  if (NameSkipped) return true;
+  name = fromQt(NameEdit1->text());
+  return false;
+}
+
+/// The label grows with the name up to the group box's right margin; a longer
+/// name keeps its start and its end (where the extension is) and loses its
+/// middle, and the whole name is in the tooltip.
+void TForm2::showOldName() {
+  const QFontMetrics metrics = fontMetrics();
+  const int room = GroupBox1->width() - 2 * NameLabelLeft;
+  const int needed = metrics.horizontalAdvance(m_oldName);
+  const bool fits = needed <= room;
+  NameLabel1->setText(fits ? m_oldName : metrics.elidedText(m_oldName, Qt::ElideMiddle, room));
+  NameLabel1->setToolTip(fits ? QString() : m_oldName);
+  NameLabel1->resize(std::clamp(needed, NameLabelMinWidth, room),
+                     std::max(NameLabel1->height(), metrics.height()));
+}
+
+void TForm2::Skip1Click() {
+  NameSkipped = true;
+  done(Rejected);
+}
+
+void TForm2::Ok1Click() { done(Accepted); }
+
+void TForm2::changeEvent(QEvent* event) {
+  ModalDialog::changeEvent(event);
+  if (event->type() == QEvent::FontChange) showOldName();
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+  ModalDialog::showEvent(event);
+  if (event->spontaneous()) return;
+  // Windows-like: the box has the focus with its text selected.
+  NameEdit1->setFocus();
+  NameEdit1->selectAll();
+}
+
+void TForm2::closeAsOk() { Ok1Click(); }
