@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QFont>
+
+/// The program's font: "MS Sans Serif" 8 pt where it is installed, else
+/// "Liberation Sans" 8 pt, the closest common sans-serif of the same widths.
+QFont ProgramFont();
+
+/// Makes ProgramFont() the application's font, so that every window and
+/// dialog uses it. Call once the QApplication exists.
+void UseProgramFont();

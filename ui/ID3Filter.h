@@ -1,0 +1,162 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "run/BatchRun.h"
+#include "run/RunWindow.h"
+#include "ui/MessageBoxes.h"
+
+class QCheckBox;
+class QDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class DriveCombo;
+class FolderList;
+class LogSaveDialog;
+class ProgressBar;
+class RadioGroup;
+
+/// The main window: every run setting lives in one of its controls. Start
+/// runs a batch inside its click handler; the first showing renames the
+/// files named on the command line, if any, and closes the window.
+class TForm1 : public QWidget, public RunWindow {
+  Q_OBJECT
+
+ public:
+  /// Builds the window with both folder lists at the process's current
+  /// folder, then loads the stored settings (FormCreate).
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  QGroupBox* FromGroupBox1;
+  DriveCombo* FromDrive1;
+  FolderList* FromDir1;
+  QLabel* FromLabel1;
+  QGroupBox* ToGroupBox1;
+  DriveCombo* ToDrive1;
+  FolderList* ToDir1;
+  QLabel* ToLabel1;
+  QGroupBox* NameGroupBox1;
+  QLineEdit* NewNameEdit1;
+  QLabel* Label6;
+  QLabel* Label8;
+  QLabel* Label7;
+  QLabel* Label10;
+  QLabel* Label9;
+  QLabel* Label11;
+  QLabel* Label12;
+  QGroupBox* SpacesGroupBox1;
+  QRadioButton* SpacesNoChange1;
+  QRadioButton* SpacesRemove1;
+  QRadioButton* SpacesReplace1;
+  QLineEdit* SpacesEdit1;
+  RadioGroup* CopyMoveRename1;
+  RadioGroup* SkipAsk1;
+  QGroupBox* GroupBox3;
+  QLabel* Label1;
+  QLabel* TotalLabel1;
+  QLabel* Label2;
+  QLabel* SkippedLabel1;
+  QLabel* Label3;
+  QLabel* ProcessedLabel1;
+  QLabel* Label5;
+  ProgressBar* ProgressBar1;
+  QGroupBox* LogBox1;
+  QCheckBox* LogCheckBox1;
+  QPushButton* LogButton1;
+  QLabel* LogLabel1;
+  QPushButton* Start1;
+  QPushButton* Cancel1;
+  QPushButton* Button1;
+  QPushButton* Quit1;
+  LogSaveDialog* LogSaveDialog1;
+
+  void Start1Click();
+  void Cancel1Click();
+  void SpacesReplace1Exit();
+  void CopyMoveRename1Exit();
+  void LogCheckBox1Click();
+  void LogButton1Click();
+  void Quit1Click();
+  void Button1Click();
+  bool FormCloseQuery();
+  void FormCreate();
+  void FormClose();
+  /// Renames the command-line files once, then closes the window; without
+  /// arguments, and on every later call, it does nothing.
+  void FormActivate();
+
+  /// The dialogs exist only after the main window; start-up hands them over.
+  void setDialogs(TagDialog* tagDialog, NameDialog* nameDialog, QDialog* about);
+  /// Message boxes other than the window's own; nullptr restores those.
+  void setMessageBoxes(MessageBoxes* boxes);
+  /// A clock other than the system's; nullptr restores that.
+  void setClock(const platform::Clock* clock);
+  /// The files to rename at the first showing, and the folder the program
+  /// was started in, against which relative paths resolve.
+  void setArguments(std::vector<std::string> arguments, std::string startFolder);
+
+  const RunFlags& flags() const { return m_flags; }
+
+  std::string fromDir() const override;
+  std::string toDir() const override;
+  std::string newName() const override;
+  bool spacesRemoveSelected() const override;
+  bool spacesReplaceSelected() const override;
+  std::string spacesEditText() const override;
+  int copyMoveRename() const override;
+  int skipAsk() const override;
+  bool logChecked() const override;
+  std::string logPath() const override;
+  void setCopyMoveRename(int index) override;
+  void setLogChecked(bool ticked) override;
+  void setControlEnabled(RunControl control, bool enabled) override;
+  void setControlVisible(RunControl control, bool visible) override;
+  std::string counterText(RunCounter counter) const override;
+  void setCounterText(RunCounter counter, const std::string& text) override;
+  void setProgressMax(int maximum) override;
+  int progressMax() const override;
+  void setProgressPosition(int position) override;
+  void stepProgress() override;
+  /// Paints at once when a frame is due, else schedules the paint.
+  void repaintNow() override;
+  /// Lets pending events run when a frame is due, else returns at once.
+  void processEvents() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void createFolderGroups();
+  void createNameGroups();
+  void createStatusGroups();
+  void createButtons();
+  void bindRules();
+  void setTabOrders();
+  void startInFolder(FolderList* list);
+  RunServices services();
+  QWidget* control(RunControl control) const;
+  QLabel* counterLabel(RunCounter counter) const;
+  bool frameDue() const;
+
+  RunFlags m_flags;
+  WidgetMessageBoxes m_widgetBoxes;
+  MessageBoxes* m_boxes;
+  TagDialog* m_tagDialog = nullptr;
+  NameDialog* m_nameDialog = nullptr;
+  QDialog* m_about = nullptr;
+  platform::SystemClock m_systemClock;
+  const platform::Clock* m_clock;
+  std::vector<std::string> m_arguments;
+  std::string m_startFolder;
+  bool m_shown = false;
+  QElapsedTimer m_lastFrame;
+};

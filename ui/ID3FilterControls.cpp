@@ -1,0 +1,168 @@
+// The main window's controls, placed as the classic window placed them.
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/FileSystem.h"
+#include "ui/FolderList.h"
+#include "ui/ID3Filter.h"
+#include "ui/LogSaveDialog.h"
+#include "ui/ProgressBar.h"
+#include "ui/RadioGroup.h"
+#include "ui/Text.h"
+
+namespace {
+
+QGroupBox* groupBox(QWidget* parent, const QString& caption, const QRect& place) {
+  auto* box = new QGroupBox(caption, parent);
+  box->setGeometry(place);
+  return box;
+}
+
+/// A label as wide as its text.
+QLabel* label(QWidget* parent, const QString& text, int left, int top) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  label->move(left, top);
+  label->adjustSize();
+  return label;
+}
+
+/// A label of fixed size; what does not fit is cut off.
+QLabel* fixedLabel(QWidget* parent, const QString& text, const QRect& place,
+                   Qt::Alignment alignment = Qt::AlignLeft) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(alignment | Qt::AlignVCenter);
+  label->setGeometry(place);
+  return label;
+}
+
+QPushButton* button(QWidget* parent, const QString& caption, const QRect& place) {
+  auto* button = new QPushButton(caption, parent);
+  // No button of the window is its default one: Enter belongs to the controls.
+  button->setAutoDefault(false);
+  button->setGeometry(place);
+  return button;
+}
+
+QRadioButton* radioButton(QWidget* parent, const QString& caption, const QRect& place) {
+  auto* button = new QRadioButton(caption, parent);
+  button->setGeometry(place);
+  return button;
+}
+
+}  // namespace
+
+void TForm1::createFolderGroups() {
+  FromGroupBox1 = groupBox(this, QStringLiteral("Location of (old) mp3-files:"), {8, 0, 193, 153});
+  FromDir1 = new FolderList(FromGroupBox1);
+  FromDrive1 = new DriveCombo(FromDir1, FromGroupBox1);
+  FromDrive1->setGeometry(8, 16, 177, 19);
+  FromDir1->setGeometry(8, 40, 177, 89);
+  FromLabel1 = fixedLabel(FromGroupBox1, QString(), {8, 136, 144, 13});
+
+  ToGroupBox1 = groupBox(this, QStringLiteral("Location of new mp3-files:"), {8, 160, 193, 153});
+  ToDir1 = new FolderList(ToGroupBox1);
+  ToDrive1 = new DriveCombo(ToDir1, ToGroupBox1);
+  ToDrive1->setGeometry(8, 16, 177, 19);
+  ToDir1->setGeometry(8, 40, 177, 89);
+  ToLabel1 = fixedLabel(ToGroupBox1, QString(), {8, 136, 144, 13});
+}
+
+void TForm1::createNameGroups() {
+  NameGroupBox1 = groupBox(this, QStringLiteral("The new name:"), {208, 0, 161, 121});
+  NewNameEdit1 = new QLineEdit(QStringLiteral("%A - %T"), NameGroupBox1);
+  NewNameEdit1->setGeometry(8, 16, 145, 21);
+  Label6 = label(NameGroupBox1, QStringLiteral("%A = Artist"), 8, 40);
+  Label8 = label(NameGroupBox1, QStringLiteral("%T = Title"), 88, 40);
+  Label7 = label(NameGroupBox1, QStringLiteral("%B = Album"), 8, 56);
+  Label10 = label(NameGroupBox1, QStringLiteral("%Y = Year"), 88, 56);
+  Label9 = label(NameGroupBox1, QStringLiteral("%C = Comments"), 8, 72);
+  Label11 = label(NameGroupBox1, QStringLiteral("All other caracters are copied"), 8, 88);
+  Label12 = label(NameGroupBox1, QStringLiteral("into the filename."), 8, 104);
+
+  SpacesGroupBox1 =
+      groupBox(this, QStringLiteral("Spaces in the new filename:"), {208, 128, 161, 89});
+  SpacesNoChange1 =
+      radioButton(SpacesGroupBox1, QStringLiteral("Do not change spaces"), {8, 16, 137, 17});
+  SpacesRemove1 = radioButton(SpacesGroupBox1, QStringLiteral("Remove spaces"), {8, 40, 113, 17});
+  SpacesReplace1 =
+      radioButton(SpacesGroupBox1, QStringLiteral("Replace spaces by:"), {8, 64, 121, 17});
+  SpacesNoChange1->setChecked(true);
+  SpacesEdit1 = new QLineEdit(QStringLiteral("_"), SpacesGroupBox1);
+  SpacesEdit1->setMaxLength(1);
+  SpacesEdit1->setGeometry(136, 64, 17, 21);
+  SpacesEdit1->setEnabled(false);
+
+  CopyMoveRename1 =
+      new RadioGroup(QStringLiteral("The new mp3-files:"),
+                     {QStringLiteral("Copy mp3-files"), QStringLiteral("Move mp3-files"),
+                      QStringLiteral("Rename mp3-files")},
+                     this);
+  CopyMoveRename1->setGeometry(208, 224, 161, 89);
+  CopyMoveRename1->setItemIndex(ActionCopy);
+}
+
+void TForm1::createStatusGroups() {
+  SkipAsk1 = new RadioGroup(QStringLiteral("When I can't do the job:"),
+                            {QStringLiteral("Skip the file"), QStringLiteral("Ask me!")}, this);
+  SkipAsk1->setGeometry(376, 0, 169, 57);
+  SkipAsk1->setItemIndex(WhenStuckSkip);
+
+  GroupBox3 = groupBox(this, QStringLiteral("Status:"), {376, 64, 169, 113});
+  const QString zero = QStringLiteral("0");
+  Label1 = label(GroupBox3, QStringLiteral("Total mp3-files:"), 8, 16);
+  TotalLabel1 = fixedLabel(GroupBox3, zero, {104, 16, 57, 13}, Qt::AlignRight);
+  Label2 = label(GroupBox3, QStringLiteral("Skipped mp3-files:"), 8, 32);
+  SkippedLabel1 = fixedLabel(GroupBox3, zero, {104, 32, 57, 13}, Qt::AlignRight);
+  Label3 = label(GroupBox3, QStringLiteral("Processed mp3-files:"), 8, 48);
+  ProcessedLabel1 = fixedLabel(GroupBox3, zero, {112, 48, 49, 13}, Qt::AlignRight);
+  Label5 = label(GroupBox3, QStringLiteral("Total progress:"), 8, 72);
+  ProgressBar1 = new ProgressBar(GroupBox3);
+  ProgressBar1->setGeometry(8, 88, 153, 16);
+
+  LogBox1 = groupBox(this, QStringLiteral("Log file:"), {376, 184, 169, 65});
+  LogCheckBox1 = new QCheckBox(QStringLiteral("Create log file"), LogBox1);
+  LogCheckBox1->setGeometry(8, 16, 97, 17);
+  LogCheckBox1->setChecked(true);
+  LogButton1 = button(LogBox1, QStringLiteral("..."), {8, 40, 17, 17});
+  LogLabel1 = fixedLabel(LogBox1, toQt(platform::homeFolder() + "/Orvanta.log"), {32, 40, 129, 13});
+  LogSaveDialog1 = new LogSaveDialog(this);
+}
+
+void TForm1::createButtons() {
+  Start1 = button(this, QStringLiteral("&Start Processing!"), {376, 256, 169, 25});
+  Cancel1 = button(this, QStringLiteral("&Abort processing"), {376, 256, 169, 25});
+  Cancel1->hide();
+  Button1 = button(this, QStringLiteral("A&bout"), {376, 288, 81, 25});
+  Quit1 = button(this, QStringLiteral("&Quit"), {464, 288, 81, 25});
+}
+
+void TForm1::setTabOrders() {
+  const std::vector<QWidget*> order = {FromDrive1,
+                                       FromDir1,
+                                       ToDrive1,
+                                       ToDir1,
+                                       NewNameEdit1,
+                                       SpacesNoChange1,
+                                       SpacesRemove1,
+                                       SpacesReplace1,
+                                       SpacesEdit1,
+                                       CopyMoveRename1->item(0),
+                                       CopyMoveRename1->item(1),
+                                       CopyMoveRename1->item(2),
+                                       SkipAsk1->item(0),
+                                       SkipAsk1->item(1),
+                                       LogCheckBox1,
+                                       LogButton1,
+                                       Start1,
+                                       Cancel1,
+                                       Button1,
+                                       Quit1};
+  for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}

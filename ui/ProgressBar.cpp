@@ -1,0 +1,39 @@
+#include "ui/ProgressBar.h"
+
+#include <QPainter>
+#include <QStyleOptionProgressBar>
+#include <algorithm>
+
+#include "run/RunWindow.h"
+
+ProgressBar::ProgressBar(QWidget* parent) : QWidget(parent) {
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ProgressBar::setMaximum(int maximum) {
+  m_maximum = std::max(maximum, 0);
+  m_position = std::min(m_position, m_maximum);
+  update();
+}
+
+void ProgressBar::setPosition(int position) {
+  m_position = std::clamp(position, 0, m_maximum);
+  update();
+}
+
+void ProgressBar::stepIt() { setPosition(SteppedProgress(m_position, m_step, m_maximum)); }
+
+QSize ProgressBar::sizeHint() const { return {153, 16}; }
+
+void ProgressBar::paintEvent(QPaintEvent*) {
+  QStyleOptionProgressBar option;
+  option.initFrom(this);
+  // An empty range of 0 to 1 in place of 0 to 0, which styles draw as busy.
+  option.minimum = 0;
+  option.maximum = std::max(m_maximum, 1);
+  option.progress = m_position;
+  option.textVisible = false;
+  option.state |= QStyle::State_Horizontal;
+  QPainter painter(this);
+  style()->drawControl(QStyle::CE_ProgressBar, &option, &painter, this);
+}
