@@ -13,8 +13,9 @@ const std::string Stars(LineWidth, '*');
 std::string FramedLine(std::string_view text) {
   const std::size_t inner = LineWidth - 2;
   const std::size_t padding = text.size() < inner ? inner - text.size() : 0;
-  const std::size_t left = padding / 2;
-  return "*" + std::string(left, ' ') + std::string(text) + std::string(padding - left, ' ') + "*";
+  std::string line(1, '*');
+  line.append(padding / 2, ' ').append(text).append(padding - padding / 2, ' ').append(1, '*');
+  return line;
 }
 
 /// The short date and the long time; at midnight exactly the date alone.
@@ -34,7 +35,7 @@ bool RunLog::create(const std::string& path) {
 void RunLog::writeHeader() {
   if (!m_open) return;
   writeLine(Stars);
-  writeLine("*" + std::string(20, ' ') + "Orvanta v2.0" + std::string(20, ' ') + "*");
+  writeLine(FramedLine("Orvanta v2.0"));
   writeLine(Stars);
   writeLine("Log file from " + Stamp(m_clock.now()));
   writeLine("");
