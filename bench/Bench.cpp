@@ -1,0 +1,247 @@
+// Times the batch run against the least work any renamer must do for the
+// same files: open, read the tag, close, build the name, rename (or copy)
+// without replacing. The floor calls POSIX directly; it is a yardstick, not
+// product code.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/NullWindow.h"
+#include "core/NameBuilder.h"
+#include "run/BatchRun.h"
+#include "tests/support/TagBytes.h"
+
+namespace bench {
+namespace {
+
+/// One measured task: the program's time and the floor's for the same files.
+struct Measurement {
+  std::string name;
+  int files = 0;
+  double runSeconds = 0;
+  double floorSeconds = 0;
+};
+
+struct Options {
+  int files = 10000;
+  int copyFiles = 1000;
+};
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+double SecondsOf(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// A folder under the temporary folder, removed with its files (no
+/// sub-folders) when the object goes.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::string& parent) {
+    std::string pattern = parent + "/orvanta-bench-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) Fail("mkdtemp " + pattern);
+    m_path = pattern;
+  }
+  ~ScratchFolder() {
+    for (const std::string& name : Names(m_path)) unlink((m_path + "/" + name).c_str());
+    rmdir(m_path.c_str());
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::string& path() const { return m_path; }
+
+  static std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return names;
+    while (const dirent* entry = readdir(dir)) {
+      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+        names.emplace_back(entry->d_name);
+    }
+    closedir(dir);
+    return names;
+  }
+
+ private:
+  std::string m_path;
+};
+
+std::string TempParent() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+}
+
+void WriteWhole(const std::string& path, const std::string& bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) Fail("create " + path);
+  if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) Fail("write");
+  close(fd);
+}
+
+/// `count` tagged files in each folder, with the same names and bytes.
+void MakeFiles(const std::vector<std::string>& folders, int count, std::size_t audioBytes) {
+  for (int i = 0; i < count; ++i) {
+    testing_support::TagFields fields;
+    fields.artist = "Artist";
+    fields.title = "Title " + std::to_string(i);
+    const std::string bytes = testing_support::taggedFile(fields, audioBytes);
+    const std::string name = "track" + std::to_string(i) + ".mp3";
+    for (const std::string& folder : folders) WriteWhole(folder + "/" + name, bytes);
+  }
+}
+
+/// The batch run as the Start button runs it, with logging and asking off.
+double TimeBatchRun(const std::string& from, const std::string& to, int action) {
+  NullWindow window;
+  window.from = from;
+  window.to = to;
+  window.action = action;
+  RunFlags flags;
+  struct NoBoxes final : MessageBoxes {
+    void showMessage(MessageKind, const std::string& text) override {
+      std::fprintf(stderr, "unexpected box: %s\n", text.c_str());
+    }
+  } boxes;
+  struct NoTagDialog final : TagDialog {
+    TagAnswer askTag(const std::string&) override { return {true, {}, {}, {}, {}, {}, -1}; }
+  } tagDialog;
+  struct NoNameDialog final : NameDialog {
+    bool askNewName(std::string&) override { return true; }
+  } nameDialog;
+  const platform::SystemClock clock;
+  const RunServices services{window, boxes, tagDialog, nameDialog, clock};
+  const double seconds = SecondsOf([&] { RunBatch(flags, services); });
+  if (window.counterText(RunCounter::Skipped) != "0")
+    std::fprintf(stderr, "run skipped %s files\n", window.counterText(RunCounter::Skipped).c_str());
+  return seconds;
+}
+
+/// Reads the last 128 bytes of an open file.
+TID3Tag ReadTag(int fd) {
+  TID3Tag tag{};
+  const off_t size = lseek(fd, 0, SEEK_END);
+  if (size < static_cast<off_t>(sizeof tag) ||
+      pread(fd, &tag, sizeof tag, size - static_cast<off_t>(sizeof tag)) !=
+          static_cast<ssize_t>(sizeof tag))
+    Fail("read tag");
+  return tag;
+}
+
+double TimeFloorRename(const std::string& folder) {
+  return SecondsOf([&] {
+    for (const std::string& name : ScratchFolder::Names(folder)) {
+      const std::string path = folder + "/" + name;
+      const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) Fail("open " + path);
+      const TID3Tag tag = ReadTag(fd);
+      close(fd);
+      const std::string target = folder + "/" + BuildNewName(tag, "%A - %T", " ");
+      if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
+        Fail("rename " + path);
+    }
+  });
+}
+
+double TimeFloorCopy(const std::string& from, const std::string& to) {
+  std::vector<char> buffer(256 * 1024);
+  return SecondsOf([&] {
+    for (const std::string& name : ScratchFolder::Names(from)) {
+      const std::string path = from + "/" + name;
+      const int in = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (in < 0) Fail("open " + path);
+      const TID3Tag tag = ReadTag(in);
+      const std::string target = to + "/" + BuildNewName(tag, "%A - %T", " ");
+      const int out = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (out < 0) Fail("create " + target);
+      off_t offset = 0;
+      for (ssize_t got; (got = pread(in, buffer.data(), buffer.size(), offset)) > 0; offset += got)
+        if (write(out, buffer.data(), static_cast<std::size_t>(got)) != got) Fail("write");
+      close(out);
+      close(in);
+    }
+  });
+}
+
+Measurement MeasureRename(const Options& options) {
+  ScratchFolder run(TempParent());
+  ScratchFolder floor(TempParent());
+  MakeFiles({run.path(), floor.path()}, options.files, 4096);
+  Measurement m{"rename", options.files};
+  m.runSeconds = TimeBatchRun(run.path(), run.path(), ActionRename);
+  m.floorSeconds = TimeFloorRename(floor.path());
+  return m;
+}
+
+Measurement MeasureCopy(const Options& options) {
+  ScratchFolder runFrom(TempParent());
+  ScratchFolder runTo(TempParent());
+  ScratchFolder floorFrom(TempParent());
+  ScratchFolder floorTo(TempParent());
+  MakeFiles({runFrom.path(), floorFrom.path()}, options.copyFiles, 1024 * 1024);
+  Measurement m{"copy", options.copyFiles};
+  m.runSeconds = TimeBatchRun(runFrom.path(), runTo.path(), ActionCopy);
+  m.floorSeconds = TimeFloorCopy(floorFrom.path(), floorTo.path());
+  return m;
+}
+
+int PositiveArgument(const char* text) {
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || value <= 0 || value > 10'000'000)
+    throw std::runtime_error(std::string("not a file count: ") + text);
+  return static_cast<int>(value);
+}
+
+Options ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--files" && i + 1 < argc)
+      options.files = PositiveArgument(argv[++i]);
+    else if (argument == "--copy-files" && i + 1 < argc)
+      options.copyFiles = PositiveArgument(argv[++i]);
+    else
+      throw std::runtime_error("usage: orvanta_bench [--files N] [--copy-files N]");
+  }
+  return options;
+}
+
+}  // namespace
+}  // namespace bench
+
+int main(int argc, char** argv) {
+  try {
+    const bench::Options options = bench::ParseOptions(argc, argv);
+    // One function per measurement; each prints its own ratio line below.
+    const std::vector<bench::Measurement> results = {bench::MeasureRename(options),
+                                                     bench::MeasureCopy(options)};
+    for (const bench::Measurement& m : results) {
+      std::printf("%s: %d files, run %.3f s (%.0f files/s), floor %.3f s (%.0f files/s)\n",
+                  m.name.c_str(), m.files, m.runSeconds, m.files / m.runSeconds, m.floorSeconds,
+                  m.files / m.floorSeconds);
+    }
+    for (const bench::Measurement& m : results)
+      std::printf("%s: ratio %.2f\n", m.name.c_str(), m.runSeconds / m.floorSeconds);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "orvanta_bench: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
