@@ -2,6 +2,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -230,41 +232,29 @@ bool someoneWaitsFor(ino_t inode) {
 }
 
 TEST_F(SettingsKeyTest, SecondOpenWaitsForTheFirstClose) {
-  if (!std::ifstream("/proc/locks")) GTEST_SKIP() << "no /proc/locks to watch the waiting copy";
+  if (!std::ifstream("/proc/locks")) GTEST_SKIP() << "no /proc/locks to watch the waiting store";
   SettingsKey first;
   ASSERT_TRUE(first.open(Key, true));
   first.writeInteger("Count", 1);
   struct stat lock;
   ASSERT_EQ(stat((storePath() + ".lock").c_str(), &lock), 0);
 
-  int pipeFds[2];
-  ASSERT_EQ(pipe(pipeFds), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(pipeFds[0]);
-    SettingsKey second;
-    std::int32_t value = -1;
-    if (!second.open(Key, false) || !second.readInteger("Count", value)) value = -1;
-    const ssize_t written = write(pipeFds[1], &value, sizeof value);
-    _exit(written == sizeof value ? 0 : 1);
-  }
-  close(pipeFds[1]);
-  // The child blocks in open until the first store closes. Wait for the
-  // kernel to list it as waiting, then change the value: the child must see
-  // the change, which it can only if it really waited.
+  // A second store opened from a thread takes the lock through its own open
+  // file, so it waits as a second running copy would.
+  std::int32_t seen = -1;
+  std::thread second([&seen] {
+    SettingsKey key;
+    if (!key.open(Key, false) || !key.readInteger("Count", seen)) seen = -1;
+  });
+  // Wait for the kernel to list the second store as waiting, then change the
+  // value: the second store sees the change only if it really waited.
   bool waiting = false;
   for (int i = 0; i < 20000 && !(waiting = someoneWaitsFor(lock.st_ino)); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_TRUE(waiting) << "the second open did not wait for the lock";
   first.writeInteger("Count", 2);
   first.close();
-
-  std::int32_t seen = 0;
-  EXPECT_EQ(read(pipeFds[0], &seen, sizeof seen), static_cast<ssize_t>(sizeof seen));
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
+  second.join();
   EXPECT_EQ(seen, 2);
 }
 
