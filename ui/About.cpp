@@ -31,8 +31,8 @@ TAboutForm1::TAboutForm1(QWidget* parent)
   Label7 = line("Check out my homepage at:", 152);
   Label8 = line("https://orvanta.example.org", 168);
 
-  for (QWidget* closer : std::initializer_list<QWidget*>{GroupBox1, Label1, Label2, Label3,
-                                                        Label4, Label5, Label6})
+  for (QWidget* closer :
+       std::initializer_list<QWidget*>{GroupBox1, Label1, Label2, Label3, Label4, Label5, Label6})
     closer->installEventFilter(this);
   // Labels pass clicks on to the box they lie in; these two must not close it.
   Label7->setAttribute(Qt::WA_NoMousePropagation);
@@ -42,12 +42,11 @@ TAboutForm1::TAboutForm1(QWidget* parent)
 void TAboutForm1::FormClick() { done(Accepted); }
 
 bool TAboutForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease &&
-      isClickOn(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event))) {
-    FormClick();
-    return true;
-  }
-  return ModalDialog::eventFilter(watched, event);
+  if (event->type() != QEvent::MouseButtonRelease) return ModalDialog::eventFilter(watched, event);
+  if (isClickOn(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event))) FormClick();
+  // A release that has left the widget it was pressed on is no click, and it
+  // must not reach the box around it as one.
+  return true;
 }
 
 void TAboutForm1::mouseReleaseEvent(QMouseEvent* event) {

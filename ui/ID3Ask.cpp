@@ -100,8 +100,7 @@ TID3Form1::TID3Form1(QWidget* parent)
   Label7 = new CaptionLabel(QStringLiteral("Suggested format:"), GroupBox1, {8, 40, 86, 13});
   SuggestComboBox1 = makeDropDown(GroupBox1, 8, 56, 225);
   SuggestComboBox1->addItems({QStringLiteral("No suggestion"), QStringLiteral("Title - Artist"),
-                              QStringLiteral("Artist - Title"),
-                              QStringLiteral("(Artist) Title")});
+                              QStringLiteral("Artist - Title"), QStringLiteral("(Artist) Title")});
 
   GroupBox2 = new QGroupBox(QStringLiteral("ID3-tag (v1.0):"), this);
   GroupBox2->setGeometry(0, 96, 241, 177);

@@ -5,8 +5,7 @@
 #include <QShowEvent>
 #include <algorithm>
 
-ModalDialog::ModalDialog(const QString& title, int clientWidth, int clientHeight,
-                         QWidget* parent)
+ModalDialog::ModalDialog(const QString& title, int clientWidth, int clientHeight, QWidget* parent)
     : QDialog(parent) {
   // A title and nothing else: no close box, no system menu, no help button.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -49,7 +48,8 @@ void CaptionLabel::changeEvent(QEvent* event) {
 }
 
 void CaptionLabel::fitText() {
-  const QSize needed = sizeHint();
-  setGeometry(m_place.x(), m_place.y(), std::max(m_place.width(), needed.width()),
-              std::max(m_place.height(), needed.height()));
+  const QFontMetrics metrics = fontMetrics();
+  setGeometry(m_place.x(), m_place.y(),
+              std::max(m_place.width(), metrics.horizontalAdvance(text())),
+              std::max(m_place.height(), metrics.height()));
 }

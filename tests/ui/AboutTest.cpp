@@ -1,0 +1,116 @@
+// The About box: a click on almost any part of it closes it; keys do not.
+
+#include <QGroupBox>
+#include <QLabel>
+#include <cctype>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/ui/WhenModal.h"
+#include "ui/About.h"
+
+namespace {
+
+using ui_testing::pressKey;
+using ui_testing::whenModal;
+
+struct ClickRow {
+  const char* on;
+  QWidget* (*target)(TAboutForm1&);
+  Qt::MouseButton button;
+  bool closes;
+};
+
+const ClickRow kClicks[] = {
+    {"Label3 name", [](TAboutForm1& d) -> QWidget* { return d.Label3; }, Qt::LeftButton, true},
+    {"Label4 version", [](TAboutForm1& d) -> QWidget* { return d.Label4; }, Qt::LeftButton, true},
+    {"Label5 credit", [](TAboutForm1& d) -> QWidget* { return d.Label5; }, Qt::LeftButton, true},
+    {"Label1 freeware", [](TAboutForm1& d) -> QWidget* { return d.Label1; }, Qt::LeftButton, true},
+    {"Label2 comments", [](TAboutForm1& d) -> QWidget* { return d.Label2; }, Qt::LeftButton, true},
+    {"Label6 contact", [](TAboutForm1& d) -> QWidget* { return d.Label6; }, Qt::LeftButton, true},
+    {"GroupBox1", [](TAboutForm1& d) -> QWidget* { return d.GroupBox1; }, Qt::LeftButton, true},
+    {"the window", [](TAboutForm1& d) -> QWidget* { return &d; }, Qt::LeftButton, true},
+    {"Label7 homepage line", [](TAboutForm1& d) -> QWidget* { return d.Label7; }, Qt::LeftButton,
+     false},
+    {"Label8 homepage", [](TAboutForm1& d) -> QWidget* { return d.Label8; }, Qt::LeftButton, false},
+    {"Label3 right button", [](TAboutForm1& d) -> QWidget* { return d.Label3; }, Qt::RightButton,
+     false},
+};
+
+/// A point of `target` that no child covers, so the click lands on it.
+QPoint bareSpot(QWidget* target) {
+  for (int y = target->height() - 1; y >= 0; --y)
+    for (int x = 0; x < target->width(); ++x)
+      if (target->childAt(x, y) == nullptr) return {x, y};
+  ADD_FAILURE() << "no bare spot";
+  return {};
+}
+
+class AboutClick : public ::testing::TestWithParam<ClickRow> {};
+
+TEST_P(AboutClick, ClosesTheBoxOrNot) {
+  const ClickRow& row = GetParam();
+  TAboutForm1 d;
+  bool stillUp = false;
+  whenModal([&](QDialog&) {
+    QWidget* target = row.target(d);
+    QTest::mouseClick(target, row.button, {}, bareSpot(target));
+    stillUp = d.isVisible();
+    if (stillUp) d.FormClick();
+  });
+  d.exec();
+  EXPECT_EQ(stillUp, !row.closes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, AboutClick, ::testing::ValuesIn(kClicks),
+                         [](const ::testing::TestParamInfo<ClickRow>& info) {
+                           std::string name;
+                           for (const char* c = info.param.on; *c != '\0'; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
+
+TEST(About, APressThatLeavesTheLabelBeforeReleaseDoesNotClose) {
+  TAboutForm1 d;
+  bool stillUp = false;
+  whenModal([&](QDialog&) {
+    QTest::mousePress(d.Label3, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(d.Label3, Qt::LeftButton, {}, QPoint(5, 40));
+    stillUp = d.isVisible();
+    d.FormClick();
+  });
+  d.exec();
+  EXPECT_TRUE(stillUp);
+}
+
+TEST(About, KeysDoNotCloseIt) {
+  TAboutForm1 d;
+  bool stillUp = false;
+  whenModal([&](QDialog& up) {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space})
+      pressKey(up, key);
+    stillUp = d.isVisible();
+    d.FormClick();
+  });
+  d.exec();
+  EXPECT_TRUE(stillUp);
+}
+
+TEST(About, ACloseRequestClosesIt) {
+  TAboutForm1 d;
+  whenModal([](QDialog& up) { up.close(); });
+  d.exec();
+  EXPECT_FALSE(d.isVisible());
+}
+
+TEST(About, CanBeShownAgain) {
+  TAboutForm1 d;
+  for (int showing = 0; showing < 2; ++showing) {
+    whenModal([&](QDialog&) { QTest::mouseClick(d.Label4, Qt::LeftButton); });
+    d.exec();
+  }
+  EXPECT_FALSE(d.isVisible());
+}
+
+}  // namespace
