@@ -1,0 +1,399 @@
+// The run settings through the real main window: a stored file is put in
+// place before the window is made, the window shows what it loads, and its
+// close writes back what it shows.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/FileSystem.h"
+#include "tests/support/Scripted.h"
+#include "tests/support/TempDir.h"
+#include "ui/FolderList.h"
+#include "ui/ID3Filter.h"
+#include "ui/RadioGroup.h"
+#include "ui/Text.h"
+
+namespace testing_support {
+namespace {
+
+const char* const Names[] = {"NewName",    "SpacesNoChange", "SpacesRemove", "SpacesReplace",
+                             "SpacesEdit", "CopyMoveRename", "SkipAsk",      "LogCheckBox",
+                             "LogLabel",   "FromDir",        "ToDir"};
+
+/// What a person sees of the settings in the window. The enabling rules are
+/// checked against these by `expectRules`.
+struct Shown {
+  std::string newName = "%T (%A)";
+  std::string spaces = "Remove";  // the selected spaces button, or "none"
+  std::string spacesEdit = "-";
+  int copyMoveRename = 1;
+  int skipAsk = 1;
+  bool log = false;
+  std::string logLabel = "/music/orvanta.log";
+  std::string fromDir = "$FROM";
+  std::string toDir = "$TO";
+  bool operator==(const Shown&) const = default;
+};
+
+void PrintTo(const Shown& s, std::ostream* out) {
+  *out << "{" << s.newName << " | " << s.spaces << " '" << s.spacesEdit << "' | "
+       << s.copyMoveRename << " " << s.skipAsk << " | log " << s.log << " " << s.logLabel << " | "
+       << s.fromDir << " " << s.toDir << "}";
+}
+
+/// A stored file, and the window it gives.
+struct Row {
+  const char* what;
+  /// Changes to the full store below: a line replaces the line of its value,
+  /// "-Name" leaves the value out.
+  std::vector<std::string> changes;
+  Shown shown;
+  enum Store { Full, EmptyKey, NoFile } store = Full;
+};
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.what; }
+
+/// Every value stored, none at its default.
+const std::vector<std::string> FullStore = {
+    "\"NewName\"=\"%T (%A)\"",
+    "\"SpacesNoChange\"=dword:00000000",
+    "\"SpacesRemove\"=dword:00000001",
+    "\"SpacesReplace\"=dword:00000000",
+    "\"SpacesEdit\"=\"-\"",
+    "\"CopyMoveRename\"=dword:00000001",
+    "\"SkipAsk\"=dword:00000001",
+    "\"LogCheckBox\"=dword:00000000",
+    "\"LogLabel\"=\"/music/orvanta.log\"",
+    "\"FromDir\"=\"$FROM\"",
+    "\"ToDir\"=\"$TO\"",
+};
+
+std::string replaced(std::string text, const std::map<std::string, std::string>& folders) {
+  for (const auto& [mark, folder] : folders)
+    for (std::size_t at; (at = text.find(mark)) != std::string::npos;)
+      text.replace(at, mark.size(), folder);
+  return text;
+}
+
+std::string nameOf(const std::string& line) {
+  // "\"Name\"=..." or "-Name"
+  return line.substr(1, line.find('"', 1) - 1);
+}
+
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '\\' || c == '"') out += '\\';
+    out += c;
+  }
+  return out + '"';
+}
+
+std::string dword(int value) {
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(value));
+  return std::string("dword:") + hex;
+}
+
+class SettingsLoadSave : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { QApplication::setQuitOnLastWindowClosed(false); }
+
+  void SetUp() override {
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) m_oldXdg = old;
+    setenv("XDG_CONFIG_HOME", m_config.path().c_str(), 1);
+    m_folders = {{"$FROM", m_from.path()},
+                 {"$TO", m_to.path()},
+                 {"$START", platform::currentFolder()},
+                 {"$HOME", platform::homeFolder()}};
+  }
+  void TearDown() override {
+    m_form.reset();
+    if (m_oldXdg)
+      setenv("XDG_CONFIG_HOME", m_oldXdg->c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
+  }
+
+  std::string storePath() const { return m_config / "Orvanta/Config.reg"; }
+
+  void writeStore(const std::vector<std::string>& lines) {
+    std::filesystem::create_directories(m_config / "Orvanta");
+    std::string text =
+        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Orvanta\\Config]\n";
+    for (const std::string& line : lines) text += replaced(line, m_folders) + "\n";
+    writeFile(storePath(), text);
+  }
+
+  /// The window, made the way start-up makes it.
+  TForm1& makeWindow() {
+    m_form = std::make_unique<TForm1>();
+    m_form->setDialogs(&m_tagDialog, &m_nameDialog, nullptr);
+    m_form->setMessageBoxes(&m_boxes);
+    return *m_form;
+  }
+
+  Shown shown() const {
+    const TForm1& f = *m_form;
+    Shown s;
+    s.newName = fromQt(f.NewNameEdit1->text());
+    s.spaces = f.SpacesNoChange1->isChecked()  ? "NoChange"
+               : f.SpacesRemove1->isChecked()  ? "Remove"
+               : f.SpacesReplace1->isChecked() ? "Replace"
+                                               : "none";
+    s.spacesEdit = fromQt(f.SpacesEdit1->text());
+    s.copyMoveRename = f.CopyMoveRename1->itemIndex();
+    s.skipAsk = f.SkipAsk1->itemIndex();
+    s.log = f.LogCheckBox1->isChecked();
+    s.logLabel = fromQt(f.LogLabel1->text());
+    s.fromDir = f.FromDir1->directory();
+    s.toDir = f.ToDir1->directory();
+    return s;
+  }
+
+  Shown withFolders(Shown s) const {
+    for (std::string* text : {&s.newName, &s.logLabel, &s.fromDir, &s.toDir})
+      *text = replaced(*text, m_folders);
+    return s;
+  }
+
+  /// The controls that depend on others follow them.
+  void expectRules(const Shown& s) const {
+    EXPECT_EQ(m_form->SpacesEdit1->isEnabled(), s.spaces == "Replace");
+    EXPECT_EQ(m_form->ToGroupBox1->isEnabled(), s.copyMoveRename != 2);
+    EXPECT_EQ(m_form->LogButton1->isEnabled(), s.log);
+  }
+
+  /// The value lines a save of `s` writes, in order.
+  static std::vector<std::string> savedLines(const Shown& s) {
+    const std::string lines[] = {
+        quoted(s.newName),
+        dword(s.spaces == "NoChange"),
+        dword(s.spaces == "Remove"),
+        dword(s.spaces == "Replace"),
+        quoted(s.spacesEdit),
+        dword(s.copyMoveRename),
+        dword(s.skipAsk),
+        dword(s.log),
+        quoted(s.logLabel),
+        quoted(s.fromDir),
+        quoted(s.toDir),
+    };
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < std::size(Names); ++i)
+      out.push_back(quoted(Names[i]) + "=" + lines[i]);
+    return out;
+  }
+
+  /// The value lines of the store file, in their order.
+  std::vector<std::string> storedLines() const {
+    std::vector<std::string> lines;
+    const std::string text = readFile(storePath());
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1)
+      if (text[start] == '"') lines.push_back(text.substr(start, end - start));
+    return lines;
+  }
+
+  TempDir m_config;
+  TempDir m_from;
+  TempDir m_to;
+  std::map<std::string, std::string> m_folders;
+  ScriptedBoxes m_boxes;
+  ScriptedTagDialog m_tagDialog;
+  ScriptedNameDialog m_nameDialog;
+  std::unique_ptr<TForm1> m_form;
+
+ private:
+  std::optional<std::string> m_oldXdg;
+};
+
+class SettingsTable : public SettingsLoadSave, public ::testing::WithParamInterface<Row> {};
+
+TEST_P(SettingsTable, LoadsWhatIsStoredAndSavesWhatItShows) {
+  const Row& row = GetParam();
+  if (row.store != Row::NoFile) {
+    std::vector<std::string> lines =
+        row.store == Row::Full ? FullStore : std::vector<std::string>{};
+    for (const std::string& change : row.changes) {
+      const std::string name = nameOf(change);
+      std::erase_if(lines, [&](const std::string& line) { return nameOf(line) == name; });
+      if (change.front() != '-') lines.push_back(change);
+    }
+    writeStore(lines);
+  }
+  makeWindow();
+  const Shown expected = withFolders(row.shown);
+  EXPECT_EQ(shown(), expected);
+  expectRules(expected);
+  EXPECT_TRUE(m_boxes.shown.empty()) << "the store never shows a failure";
+
+  EXPECT_TRUE(m_form->close());
+  const std::vector<std::string> saved = savedLines(expected);
+  if (row.store == Row::NoFile) {
+    std::string text =
+        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Orvanta\\Config]\n";
+    for (const std::string& line : saved) text += line + "\n";
+    EXPECT_EQ(readFile(storePath()), text);
+  } else {
+    std::vector<std::string> stored = storedLines();
+    std::sort(stored.begin(), stored.end());
+    std::vector<std::string> sortedSaved = saved;
+    std::sort(sortedSaved.begin(), sortedSaved.end());
+    EXPECT_EQ(stored, sortedSaved);
+  }
+}
+
+// Defaults that the window starts with, and that an empty key gives.
+const Shown StartState{"%A - %T", "NoChange",          "_",      0,       0,
+                       true,      "$HOME/Orvanta.log", "$START", "$START"};
+const Shown EmptyKeyState{"", "Replace", "", 0, 0, true, "", "$START", "$START"};
+
+Shown with(Shown s, void (*change)(Shown&)) {
+  change(s);
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, SettingsTable,
+    ::testing::Values(
+        Row{"no store: the start state", {}, StartState, Row::NoFile},
+        Row{"key without values: empty texts, Replace by failed flags",
+            {},
+            EmptyKeyState,
+            Row::EmptyKey},
+        Row{"every value stored", {}, {}},
+        Row{"no NewName: empty pattern", {"-NewName"}, with({}, [](Shown& s) { s.newName = ""; })},
+        Row{"no SpacesEdit and no LogLabel: empty",
+            {"-SpacesEdit", "-LogLabel"},
+            with({}, [](Shown& s) { s.spacesEdit = s.logLabel = ""; })},
+        Row{"three spaces flags absent: Replace",
+            {"-SpacesNoChange", "-SpacesRemove", "-SpacesReplace"},
+            with({}, [](Shown& s) { s.spaces = "Replace"; })},
+        Row{"three spaces flags 0: none selected",
+            {"\"SpacesRemove\"=dword:00000000"},
+            with({}, [](Shown& s) { s.spaces = "none"; })},
+        Row{"the last true spaces flag wins, any non-zero is true",
+            {"\"SpacesNoChange\"=dword:00000001", "\"SpacesReplace\"=dword:ffffffff"},
+            with({}, [](Shown& s) { s.spaces = "Replace"; })},
+        Row{"a flag of another kind counts as true",
+            {"\"SpacesNoChange\"=dword:00000001", "\"SpacesRemove\"=dword:00000000",
+             "\"SpacesReplace\"=\"1\""},
+            with({}, [](Shown& s) { s.spaces = "Replace"; })},
+        Row{"CopyMoveRename 5: Rename, target group disabled",
+            {"\"CopyMoveRename\"=dword:00000005"},
+            with({}, [](Shown& s) { s.copyMoveRename = 2; })},
+        Row{"CopyMoveRename -3: none selected, -1 saved",
+            {"\"CopyMoveRename\"=dword:fffffffd"},
+            with({}, [](Shown& s) { s.copyMoveRename = -1; })},
+        Row{"SkipAsk above and CopyMoveRename of another kind",
+            {"\"SkipAsk\"=dword:7fffffff", "\"CopyMoveRename\"=\"2\""},
+            with({}, [](Shown& s) { s.copyMoveRename = 0; })},
+        Row{"SkipAsk far below: none",
+            {"\"SkipAsk\"=dword:80000000"},
+            with({}, [](Shown& s) { s.skipAsk = -1; })},
+        Row{"an integer over four bytes or misspelt: fallback",
+            {"\"CopyMoveRename\"=hex(4):02,00,00,00,00", "\"SkipAsk\"=dword:1"},
+            with({}, [](Shown& s) { s.copyMoveRename = s.skipAsk = 0; })},
+        Row{"NewName stored as an integer: fallback",
+            {"\"NewName\"=dword:00000001"},
+            with({}, [](Shown& s) { s.newName = "%A - %T"; })},
+        Row{"texts of another kind: their fallbacks",
+            {"\"SpacesEdit\"=hex:5f", "\"LogLabel\"=dword:00000000"},
+            with({},
+                 [](Shown& s) {
+                   s.spacesEdit = "_";
+                   s.logLabel = "$HOME/Orvanta.log";
+                 })},
+        Row{"LogCheckBox 7: ticked, saved as 1",
+            {"\"LogCheckBox\"=dword:00000007"},
+            with({}, [](Shown& s) { s.log = true; })},
+        Row{"LogCheckBox absent: ticked",
+            {"-LogCheckBox"},
+            with({}, [](Shown& s) { s.log = true; })},
+        Row{"FromDir missing, ToDir relative: the lists stay at the start folder",
+            {"\"FromDir\"=\"$FROM/gone\"", "\"ToDir\"=\"music\""},
+            with({}, [](Shown& s) { s.fromDir = s.toDir = "$START"; })},
+        Row{"empty and unreadable folders change nothing",
+            {"\"FromDir\"=\"\"", "\"ToDir\"=dword:00000001"},
+            with({}, [](Shown& s) { s.fromDir = s.toDir = "$START"; })},
+        Row{"a text with a zero character inside: the part before",
+            {"\"NewName\"=hex(1):25,41,00,25,54", "\"LogLabel\"=hex(2):2f,6c,00"},
+            with({},
+                 [](Shown& s) {
+                   s.newName = "%A";
+                   s.logLabel = "/l";
+                 })},
+        Row{"a longer SpacesEdit is cut to its first character",
+            {"\"SpacesEdit\"=\"+-\""},
+            with({}, [](Shown& s) { s.spacesEdit = "+"; })},
+        Row{"texts beyond ASCII, quotes and backslashes",
+            {"\"NewName\"=\"Ärger \\\"%T\\\" \\\\ 日本\"", "\"SpacesEdit\"=\"é\""},
+            with({}, [](Shown& s) {
+              s.newName = "Ärger \"%T\" \\ 日本";
+              s.spacesEdit = "é";
+            })}));
+
+TEST_F(SettingsLoadSave, EveryControlSurvivesACloseAndAStart) {
+  makeWindow();
+  TForm1& f = *m_form;
+  f.NewNameEdit1->setText(toQt("%Y %B – %T"));
+  f.SpacesReplace1->setChecked(true);
+  f.SpacesEdit1->setText(toQt("#"));
+  f.CopyMoveRename1->setItemIndex(2);
+  f.SkipAsk1->setItemIndex(1);
+  f.LogCheckBox1->setChecked(false);
+  f.LogLabel1->setText(toQt(m_from / "run.log"));
+  ASSERT_TRUE(f.FromDir1->setDirectory(m_from.path()));
+  ASSERT_TRUE(f.ToDir1->setDirectory(m_to.path()));
+  const Shown before = shown();
+  ASSERT_TRUE(f.close());
+  EXPECT_EQ(storedLines(), savedLines(before)) << "eleven values in their order";
+
+  makeWindow();
+  EXPECT_EQ(shown(), before);
+  expectRules(before);
+
+  // And back to the start values, which must not be taken for "absent".
+  m_form->NewNameEdit1->setText(toQt("%A - %T"));
+  m_form->SpacesNoChange1->setChecked(true);
+  m_form->CopyMoveRename1->setItemIndex(0);
+  m_form->SkipAsk1->setItemIndex(0);
+  m_form->LogCheckBox1->setChecked(true);
+  const Shown again = shown();
+  ASSERT_TRUE(m_form->close());
+  makeWindow();
+  EXPECT_EQ(shown(), again);
+  expectRules(again);
+}
+
+TEST_F(SettingsLoadSave, AStoreThatCannotBeReadIsLeftAloneAndShowsNothing) {
+  // Something that is no file where the store belongs: neither load nor save
+  // can open the key.
+  std::filesystem::create_directories(storePath());
+  makeWindow();
+  EXPECT_EQ(shown(), withFolders(StartState));
+  m_form->NewNameEdit1->setText("changed");
+  EXPECT_TRUE(m_form->close());
+  EXPECT_TRUE(std::filesystem::is_directory(storePath()));
+  EXPECT_EQ(listNames(m_config / "Orvanta"),
+            (std::vector<std::string>{"Config.reg", "Config.reg.lock"}));
+  EXPECT_TRUE(m_boxes.shown.empty());
+}
+
+}  // namespace
+}  // namespace testing_support
