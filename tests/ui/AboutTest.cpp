@@ -2,7 +2,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <cctype>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -21,6 +21,8 @@ struct ClickRow {
   Qt::MouseButton button;
   bool closes;
 };
+
+void PrintTo(const ClickRow& row, std::ostream* out) { *out << "a click on " << row.on; }
 
 const ClickRow kClicks[] = {
     {"Label3 name", [](TAboutForm1& d) -> QWidget* { return d.Label3; }, Qt::LeftButton, true},
@@ -65,10 +67,7 @@ TEST_P(AboutClick, ClosesTheBoxOrNot) {
 
 INSTANTIATE_TEST_SUITE_P(Places, AboutClick, ::testing::ValuesIn(kClicks),
                          [](const ::testing::TestParamInfo<ClickRow>& info) {
-                           std::string name;
-                           for (const char* c = info.param.on; *c != '\0'; ++c)
-                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                           return name;
+                           return ui_testing::caseName(info.param.on);
                          });
 
 TEST(About, APressThatLeavesTheLabelBeforeReleaseDoesNotClose) {

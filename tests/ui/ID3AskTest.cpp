@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <cctype>
 #include <ostream>
 #include <string>
 
@@ -244,6 +243,8 @@ struct CloseRow {
   bool skipped;
 };
 
+void PrintTo(const CloseRow& row, std::ostream* out) { *out << row.how; }
+
 const CloseRow kCloses[] = {
     {"Skip", [](TID3Form1& d) { d.Skip1->click(); }, true},
     {"Alt+S", [](TID3Form1& d) { EXPECT_TRUE(pressAccessKey(d, Qt::Key_S)); }, true},
@@ -295,10 +296,7 @@ TEST_P(TagDialogClose, HandsBackTheBoxesAndWhetherSkipWasPressed) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, TagDialogClose, ::testing::ValuesIn(kCloses),
                          [](const ::testing::TestParamInfo<CloseRow>& info) {
-                           std::string name;
-                           for (const char* c = info.param.how; *c != '\0'; ++c)
-                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                           return name;
+                           return ui_testing::caseName(info.param.how);
                          });
 
 TEST(TagDialogShowing, OkWithNothingTypedHandsBackEmptyTextsAndNoGenre) {

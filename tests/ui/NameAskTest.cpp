@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <cctype>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -32,6 +32,8 @@ struct AnswerRow {
   bool skipped;
   const char* name;  // the name variable afterwards
 };
+
+void PrintTo(const AnswerRow& row, std::ostream* out) { *out << row.how; }
 
 const char* const kTaken = "Café Tacvba - Éso.mp3";
 
@@ -101,10 +103,7 @@ TEST_P(NameAnswer, HandsBackTheNameAsTypedOrSkips) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, NameAnswer, ::testing::ValuesIn(kAnswers),
                          [](const ::testing::TestParamInfo<AnswerRow>& info) {
-                           std::string name;
-                           for (const char* c = info.param.how; *c != '\0'; ++c)
-                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                           return name;
+                           return ui_testing::caseName(info.param.how);
                          });
 
 TEST(NameConflictDialog, ComesUpWithTheNameSelectedForEditing) {

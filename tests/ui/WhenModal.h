@@ -6,7 +6,9 @@
 #include <QFontInfo>
 #include <QTest>
 #include <QTimer>
+#include <cctype>
 #include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,14 @@ inline bool pressAccessKey(QDialog& dialog, Qt::Key letter) {
   if (!QTest::qWaitForWindowActive(&dialog)) return false;
   QTest::keyClick(QApplication::focusWidget(), letter, Qt::AltModifier);
   return QTest::qWaitFor([&dialog] { return !dialog.isVisible(); });
+}
+
+/// A test-case name made of the letters and digits of `words`.
+inline std::string caseName(const char* words) {
+  std::string name;
+  for (const char* c = words; *c != '\0'; ++c)
+    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+  return name;
 }
 
 /// The font the captions must fit: the program falls back to Liberation Sans
