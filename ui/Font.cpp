@@ -11,3 +11,5 @@ QFont ProgramFont() {
 }
 
 void UseProgramFont() { QApplication::setFont(ProgramFont()); }
+
+void UseClassicStyle() { QApplication::setStyle(QStringLiteral("Windows")); }

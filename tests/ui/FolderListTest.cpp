@@ -1,0 +1,214 @@
+// The folder lists, their drive selectors and the shortened folder labels.
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "platform/FileSystem.h"
+#include "tests/support/TempDir.h"
+#include "ui/FolderList.h"
+#include "ui/Font.h"
+
+namespace testing_support {
+namespace {
+
+std::string itemPath(const QListWidgetItem* item) {
+  return item->data(FolderList::PathRole).toByteArray().toStdString();
+}
+
+/// The folders from the root down to `folder`, then its sub-folders.
+std::vector<std::string> pathsDownTo(const std::string& folder) {
+  std::vector<std::string> paths = {"/"};
+  std::string path;
+  for (const auto& element : std::filesystem::path(folder).relative_path()) {
+    path += "/" + element.string();
+    paths.push_back(path);
+  }
+  return paths;
+}
+
+class FolderListTest : public ::testing::Test {
+ protected:
+  FolderListTest() : spy(&list, &FolderList::directoryChanged) {
+    for (const char* name : {"b", "a", "C", "\xff\xfe-latin1"})
+      std::filesystem::create_directory(folder / name);
+    writeFile(folder / "file.mp3", "");
+    list.resize(177, 89);
+    list.show();
+  }
+
+  QListWidgetItem* itemFor(const std::string& path) {
+    for (int i = 0; i < list.count(); ++i)
+      if (itemPath(list.item(i)) == path) return list.item(i);
+    ADD_FAILURE() << "no item for " << path;
+    return list.item(0);
+  }
+
+  QPoint placeOf(QListWidgetItem* item) {
+    list.scrollToItem(item);
+    return list.visualItemRect(item).center();
+  }
+
+  /// Press, release, double click, release: what the mouse sends.
+  void doubleClick(QListWidgetItem* item) {
+    const QPoint place = placeOf(item);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, place);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, place);
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, place);
+  }
+
+  TempDir folder;
+  FolderList list;
+  QSignalSpy spy;
+};
+
+TEST_F(FolderListTest, ShowsThePathFromTheRootThenTheSortedSubfolders) {
+  ASSERT_TRUE(list.setDirectory(folder.path()));
+  EXPECT_EQ(list.directory(), folder.path());
+  std::vector<std::string> expected = pathsDownTo(folder.path());
+  for (const char* name : {"C", "a", "b", "\xff\xfe-latin1"}) expected.push_back(folder / name);
+  std::vector<std::string> shown;
+  for (int i = 0; i < list.count(); ++i) shown.push_back(itemPath(list.item(i)));
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(list.item(0)->text(), "/");
+  EXPECT_EQ(itemPath(list.currentItem()), folder.path());
+  EXPECT_EQ(spy.count(), 1);
+}
+
+TEST_F(FolderListTest, ADoubleClickOrEnterEntersAFolderAndASingleClickDoesNot) {
+  ASSERT_TRUE(list.setDirectory(folder.path()));
+  spy.clear();
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, placeOf(itemFor(folder / "a")));
+  EXPECT_EQ(list.directory(), folder.path());
+  EXPECT_EQ(spy.count(), 0);
+
+  doubleClick(itemFor(folder / "a"));
+  EXPECT_EQ(list.directory(), folder / "a");
+  EXPECT_EQ(spy.count(), 1);
+
+  // Up again by the parent's item, with the keyboard.
+  list.setCurrentItem(itemFor(folder.path()));
+  QTest::keyClick(&list, Qt::Key_Return);
+  EXPECT_EQ(list.directory(), folder.path());
+  list.setCurrentItem(itemFor("/"));
+  QTest::keyClick(&list, Qt::Key_Enter);
+  EXPECT_EQ(list.directory(), "/");
+  EXPECT_EQ(spy.count(), 3);
+}
+
+TEST_F(FolderListTest, AFolderNameThatIsNotUtf8IsListedAndEntered) {
+  ASSERT_TRUE(list.setDirectory(folder.path()));
+  const std::string odd = folder / "\xff\xfe-latin1";
+  QListWidgetItem* item = itemFor(odd);
+  EXPECT_TRUE(item->text().endsWith("-latin1"));
+  doubleClick(item);
+  EXPECT_EQ(list.directory(), odd);
+  EXPECT_EQ(itemPath(list.currentItem()), odd);
+}
+
+TEST_F(FolderListTest, AFolderThatCannotBeEnteredLeavesTheListAsItWas) {
+  ASSERT_TRUE(list.setDirectory(folder.path()));
+  spy.clear();
+  const int items = list.count();
+  std::filesystem::remove(folder / "b");  // gone since it was listed
+  doubleClick(itemFor(folder / "b"));
+  EXPECT_EQ(list.directory(), folder.path());
+  EXPECT_EQ(list.count(), items);
+  EXPECT_EQ(spy.count(), 0);
+
+  for (const std::string& refused :
+       {folder / "b", folder / "file.mp3", std::string("relative/folder"), std::string()}) {
+    EXPECT_FALSE(list.setDirectory(refused)) << refused;
+    EXPECT_EQ(list.directory(), folder.path());
+  }
+  EXPECT_EQ(spy.count(), 0);
+}
+
+TEST_F(FolderListTest, TakesAFolderInItsPlainForm) {
+  const struct {
+    std::string given;
+    std::string shown;
+  } rows[] = {
+      {folder.path() + "/", folder.path()},
+      {folder.path() + "//a/./", folder / "a"},
+      {folder / "a/../b", folder / "b"},
+      {"//", "/"},
+  };
+  for (const auto& row : rows) {
+    ASSERT_TRUE(list.setDirectory(row.given)) << row.given;
+    EXPECT_EQ(list.directory(), row.shown) << row.given;
+  }
+}
+
+TEST_F(FolderListTest, EnteringTheShownFolderAgainReportsNoChange) {
+  ASSERT_TRUE(list.setDirectory(folder.path()));
+  std::filesystem::create_directory(folder / "new");
+  ASSERT_TRUE(list.setDirectory(folder.path()));
+  EXPECT_EQ(spy.count(), 1);
+  EXPECT_EQ(itemPath(itemFor(folder / "new")), folder / "new");  // listed afresh
+}
+
+TEST_F(FolderListTest, NeverChangesTheProcessCurrentFolder) {
+  const std::string before = platform::currentFolder();
+  ASSERT_TRUE(list.setDirectory(folder.path()));
+  doubleClick(itemFor(folder / "a"));
+  EXPECT_EQ(platform::currentFolder(), before);
+}
+
+TEST_F(FolderListTest, TheDriveSelectorFollowsTheListAndReturnsToTheLastFolderOnAVolume) {
+  DriveCombo drive(&list);
+  ASSERT_GT(drive.count(), 0);
+  EXPECT_EQ(drive.itemText(0), "/");
+  ASSERT_TRUE(list.setDirectory("/"));
+  EXPECT_EQ(drive.currentText(), "/");
+  ASSERT_TRUE(list.setDirectory(folder / "a"));
+  const QString volume = drive.currentText();
+  EXPECT_TRUE(QString::fromStdString(folder / "a").startsWith(volume));
+
+  // Choosing "/" goes back to the folder last entered on it.
+  const std::string expected = volume == "/" ? folder / "a" : "/";
+  emit drive.activated(0);
+  EXPECT_EQ(list.directory(), expected);
+  EXPECT_EQ(drive.currentText(), "/");
+}
+
+TEST(ShortenedFolderTest, LeadingFoldersGiveWayToDots) {
+  const QFont font = ProgramFont();
+  const QFontMetrics metrics(font);
+  const QString folder = "/home/user/music/rock";
+  const struct {
+    QString fits;  // the widest text that must fit
+    QString shown;
+  } rows[] = {
+      {"/home/user/music/rock", "/home/user/music/rock"},
+      {"/.../user/music/rock", "/.../user/music/rock"},
+      {"/.../music/rock", "/.../music/rock"},
+      {"/.../rock", "/.../rock"},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(ShortenedFolder(folder, metrics, metrics.horizontalAdvance(row.fits)), row.shown);
+
+  const QString cut = ShortenedFolder(folder, metrics, metrics.horizontalAdvance("/.../ro"));
+  EXPECT_TRUE(cut.startsWith("/...")) << cut.toStdString();
+  EXPECT_LE(metrics.horizontalAdvance(cut), metrics.horizontalAdvance("/.../ro"));
+  const QString single = ShortenedFolder("/averyveryverylongfolder", metrics, 40);
+  EXPECT_LE(metrics.horizontalAdvance(single), 40);
+  EXPECT_EQ(ShortenedFolder("/", metrics, 1), "/");
+}
+
+TEST(ShortenedFolderTest, TheLabelShowsTheFolderShortenedToItsWidth) {
+  QLabel label;
+  label.setFont(ProgramFont());
+  label.resize(144, 13);
+  const std::string folder = "/home/user/a rather long folder name/music/rock";
+  ShowFolderIn(&label, folder);
+  EXPECT_TRUE(label.text().startsWith("/.../")) << label.text().toStdString();
+  EXPECT_TRUE(label.text().endsWith("/music/rock")) << label.text().toStdString();
+  EXPECT_LE(label.fontMetrics().horizontalAdvance(label.text()), 144);
+}
+
+}  // namespace
+}  // namespace testing_support

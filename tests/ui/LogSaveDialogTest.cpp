@@ -1,0 +1,122 @@
+// The log file's save dialog, driven as a person would: the real dialog,
+// found as the active modal window once it is up.
+
+#include <sys/stat.h>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include "tests/ui/WindowFixture.h"
+#include "ui/LogSaveDialog.h"
+
+namespace testing_support {
+namespace {
+
+/// What the dialog showed, and what the test did with it.
+struct Visit {
+  QString proposedName;
+  QString title;
+  QStringList filters;
+  QString refusal;          // text of a message box raised by Save, if any
+  bool stayedOpen = false;  // still up after Save
+};
+
+class LogSaveDialogTest : public WindowTest {
+ protected:
+  /// Clicks "..." and, in the dialog, types `name` and presses Save (or
+  /// Cancel for an empty name). A dialog that stays up is cancelled.
+  Visit visit(const QString& name) {
+    Visit seen;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) {
+        ADD_FAILURE() << "no save dialog";
+        return;
+      }
+      auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+      auto* buttons = dialog->findChild<QDialogButtonBox*>();
+      seen.proposedName = edit->text();
+      seen.title = dialog->windowTitle();
+      seen.filters = dialog->nameFilters();
+      if (name.isEmpty()) {
+        buttons->button(QDialogButtonBox::Cancel)->click();
+        return;
+      }
+      edit->setText(name);
+      QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          seen.refusal = box->text();
+          box->accept();
+        }
+      });
+      buttons->button(QDialogButtonBox::Save)->click();
+      seen.stayedOpen = dialog->isVisible();
+      if (seen.stayedOpen) buttons->button(QDialogButtonBox::Cancel)->click();
+    });
+    QTest::mouseClick(form->LogButton1, Qt::LeftButton);
+    return seen;
+  }
+
+  void SetUp() override {
+    WindowTest::SetUp();
+    form->LogSaveDialog1->setDirectory(QString::fromStdString(folder.path()));
+    form->LogLabel1->setText("/elsewhere/other.log");
+  }
+
+  TempDir folder;
+};
+
+TEST_F(LogSaveDialogTest, ProposesOrvantaLogFirstAndAddsTheLogExtension) {
+  const Visit first = visit("mylog");
+  EXPECT_EQ(first.proposedName, "Orvanta.log");
+  EXPECT_EQ(first.title, "Location of log file.");
+  EXPECT_EQ(first.filters, QStringList{"*.log"});
+  EXPECT_FALSE(first.stayedOpen);
+  EXPECT_EQ(form->LogLabel1->text().toStdString(), folder / "mylog.log");
+
+  // Afterwards the last confirmed path, not what the label shows.
+  form->LogLabel1->setText("/elsewhere/other.log");
+  const Visit second = visit("again.log");
+  EXPECT_EQ(second.proposedName, "mylog.log");
+  EXPECT_EQ(form->LogSaveDialog1->directory().absolutePath().toStdString(), folder.path());
+  EXPECT_EQ(form->LogLabel1->text().toStdString(), folder / "again.log");
+}
+
+TEST_F(LogSaveDialogTest, CancelChangesNothing) {
+  const Visit seen = visit(QString());
+  EXPECT_EQ(seen.proposedName, "Orvanta.log");
+  EXPECT_EQ(form->LogLabel1->text(), "/elsewhere/other.log");
+  EXPECT_EQ(visit(QString()).proposedName, "Orvanta.log");
+}
+
+TEST_F(LogSaveDialogTest, AnExistingFileIsChosenWithoutAQuestion) {
+  writeFile(folder / "old.log", "earlier run");
+  const Visit seen = visit("old.log");
+  EXPECT_TRUE(seen.refusal.isEmpty());
+  EXPECT_EQ(form->LogLabel1->text().toStdString(), folder / "old.log");
+  EXPECT_EQ(readFile(folder / "old.log"), "earlier run");
+}
+
+// The owner's missing write permission marks a file or folder read-only, as
+// the rest of the program sees it, so these hold for root as well.
+TEST_F(LogSaveDialogTest, AReadOnlyFileOrAFileInAWriteProtectedFolderCannotBeChosen) {
+  writeFile(folder / "locked.log", "");
+  ASSERT_EQ(chmod((folder / "locked.log").c_str(), 0444), 0);
+  ASSERT_EQ(mkdir((folder / "shut").c_str(), 0555), 0);
+
+  const struct {
+    QString typed;
+    const char* refusal;
+  } rows[] = {{"locked.log", "read-only"}, {"shut/new.log", "permission"}};
+  for (const auto& row : rows) {
+    const Visit seen = visit(row.typed);
+    EXPECT_TRUE(seen.refusal.contains(row.refusal)) << seen.refusal.toStdString();
+    EXPECT_TRUE(seen.stayedOpen);
+    EXPECT_EQ(form->LogLabel1->text(), "/elsewhere/other.log");
+  }
+}
+
+}  // namespace
+}  // namespace testing_support

@@ -1,0 +1,316 @@
+// The main window as it opens, and its enabling rules.
+
+#include <QFontDatabase>
+#include <QStyleOptionGroupBox>
+#include <QTest>
+
+#include "platform/FileSystem.h"
+#include "tests/ui/WindowFixture.h"
+#include "ui/FolderList.h"
+#include "ui/ProgressBar.h"
+#include "ui/RadioGroup.h"
+
+namespace testing_support {
+namespace {
+
+using MainWindowTest = WindowTest;
+
+TEST_F(MainWindowTest, OpensAsTheClassicWindowLaidItOut) {
+  EXPECT_EQ(form->windowTitle(), "Orvanta v2.0.1");
+  EXPECT_EQ(form->size(), QSize(553, 320));
+  EXPECT_EQ(form->minimumSize(), form->maximumSize());
+
+  struct Row {
+    QWidget* control;
+    QRect place;
+  };
+  const Row rows[] = {
+      {form->FromGroupBox1, {8, 0, 193, 153}},
+      {form->FromDrive1, {8, 16, 177, 19}},
+      {form->FromDir1, {8, 40, 177, 89}},
+      {form->FromLabel1, {8, 136, 144, 13}},
+      {form->ToGroupBox1, {8, 160, 193, 153}},
+      {form->ToDrive1, {8, 16, 177, 19}},
+      {form->ToDir1, {8, 40, 177, 89}},
+      {form->ToLabel1, {8, 136, 144, 13}},
+      {form->NameGroupBox1, {208, 0, 161, 121}},
+      {form->NewNameEdit1, {8, 16, 145, 21}},
+      {form->SpacesGroupBox1, {208, 128, 161, 89}},
+      {form->SpacesNoChange1, {8, 16, 137, 17}},
+      {form->SpacesRemove1, {8, 40, 113, 17}},
+      {form->SpacesReplace1, {8, 64, 121, 17}},
+      {form->SpacesEdit1, {136, 64, 17, 21}},
+      {form->CopyMoveRename1, {208, 224, 161, 89}},
+      {form->SkipAsk1, {376, 0, 169, 57}},
+      {form->GroupBox3, {376, 64, 169, 113}},
+      {form->TotalLabel1, {104, 16, 57, 13}},
+      {form->SkippedLabel1, {104, 32, 57, 13}},
+      {form->ProcessedLabel1, {112, 48, 49, 13}},
+      {form->ProgressBar1, {8, 88, 153, 16}},
+      {form->LogBox1, {376, 184, 169, 65}},
+      {form->LogCheckBox1, {8, 16, 97, 17}},
+      {form->LogButton1, {8, 40, 17, 17}},
+      {form->LogLabel1, {32, 40, 129, 13}},
+      {form->Start1, {376, 256, 169, 25}},
+      {form->Cancel1, {376, 256, 169, 25}},
+      {form->Button1, {376, 288, 81, 25}},
+      {form->Quit1, {464, 288, 81, 25}},
+  };
+  for (const Row& row : rows) EXPECT_EQ(row.control->geometry(), row.place) << row.control;
+
+  const std::pair<QLabel*, QPoint> labels[] = {
+      {form->Label6, {8, 40}},   {form->Label8, {88, 40}}, {form->Label7, {8, 56}},
+      {form->Label10, {88, 56}}, {form->Label9, {8, 72}},  {form->Label11, {8, 88}},
+      {form->Label12, {8, 104}}, {form->Label1, {8, 16}},  {form->Label2, {8, 32}},
+      {form->Label3, {8, 48}},   {form->Label5, {8, 72}},
+  };
+  for (const auto& [label, place] : labels)
+    EXPECT_EQ(label->pos(), place) << label->text().toStdString();
+}
+
+TEST_F(MainWindowTest, StartsWithTheClassicCaptionsAndStates) {
+  EXPECT_EQ(form->Start1->text(), "&Start Processing!");
+  EXPECT_EQ(form->Cancel1->text(), "&Abort processing");
+  EXPECT_EQ(form->Button1->text(), "A&bout");
+  EXPECT_EQ(form->Quit1->text(), "&Quit");
+  EXPECT_EQ(form->LogButton1->text(), "...");
+  EXPECT_EQ(form->NewNameEdit1->text(), "%A - %T");
+  EXPECT_EQ(form->SpacesEdit1->text(), "_");
+  EXPECT_EQ(form->SpacesEdit1->maxLength(), 1);
+  EXPECT_EQ(form->CopyMoveRename1->title(), "The new mp3-files:");
+  EXPECT_EQ(form->SkipAsk1->title(), "When I can't do the job:");
+  EXPECT_EQ(form->Label11->text(), "All other caracters are copied");
+
+  EXPECT_TRUE(form->SpacesNoChange1->isChecked());
+  EXPECT_FALSE(form->SpacesEdit1->isEnabled());
+  EXPECT_EQ(form->CopyMoveRename1->itemIndex(), ActionCopy);
+  EXPECT_EQ(form->SkipAsk1->itemIndex(), WhenStuckSkip);
+  EXPECT_TRUE(form->LogCheckBox1->isChecked());
+  EXPECT_TRUE(form->LogButton1->isEnabled());
+  EXPECT_EQ(form->LogLabel1->text().toStdString(), platform::homeFolder() + "/Orvanta.log");
+  EXPECT_TRUE(form->Cancel1->isHidden());
+  EXPECT_FALSE(form->Start1->isHidden());
+  EXPECT_TRUE(form->flags().CanQuit);
+  EXPECT_FALSE(form->flags().AbortRequested);
+
+  for (QLabel* counter : {form->TotalLabel1, form->SkippedLabel1, form->ProcessedLabel1}) {
+    EXPECT_EQ(counter->text(), "0");
+    EXPECT_TRUE(counter->alignment() & Qt::AlignRight);
+  }
+  EXPECT_EQ(form->ProgressBar1->maximum(), 100);
+  EXPECT_EQ(form->ProgressBar1->position(), 0);
+  EXPECT_EQ(form->ProgressBar1->step(), 1);
+
+  // No default button: Enter belongs to the control that has the focus.
+  for (QPushButton* button :
+       {form->Start1, form->Cancel1, form->Button1, form->Quit1, form->LogButton1}) {
+    EXPECT_FALSE(button->isDefault());
+    EXPECT_FALSE(button->autoDefault());
+  }
+}
+
+TEST_F(MainWindowTest, BothFolderListsStartInTheCurrentFolder) {
+  EXPECT_EQ(form->FromDir1->directory(), platform::currentFolder());
+  EXPECT_EQ(form->ToDir1->directory(), platform::currentFolder());
+  EXPECT_FALSE(form->FromLabel1->text().isEmpty());
+  EXPECT_FALSE(form->FromDrive1->currentText().isEmpty());
+}
+
+TEST_F(MainWindowTest, FocusStartsOnTheSourceDriveAndTabFollowsTheClassicOrder) {
+  form->show();
+  EXPECT_EQ(form->focusWidget(), form->FromDrive1);
+
+  const std::vector<QWidget*> expected = {form->FromDrive1,
+                                          form->FromDir1,
+                                          form->ToDrive1,
+                                          form->ToDir1,
+                                          form->NewNameEdit1,
+                                          form->SpacesNoChange1,
+                                          form->SpacesRemove1,
+                                          form->SpacesReplace1,
+                                          form->SpacesEdit1,
+                                          form->CopyMoveRename1->item(0),
+                                          form->CopyMoveRename1->item(1),
+                                          form->CopyMoveRename1->item(2),
+                                          form->SkipAsk1->item(0),
+                                          form->SkipAsk1->item(1),
+                                          form->LogCheckBox1,
+                                          form->LogButton1,
+                                          form->Start1,
+                                          form->Cancel1,
+                                          form->Button1,
+                                          form->Quit1};
+  std::vector<QWidget*> chain;
+  QWidget* widget = form->FromDrive1;
+  do {
+    if (widget->window() == form.get() && (widget->focusPolicy() & Qt::TabFocus) &&
+        !widget->focusProxy())
+      chain.push_back(widget);
+    widget = widget->nextInFocusChain();
+  } while (widget != form->FromDrive1);
+  EXPECT_EQ(chain, expected);
+}
+
+// The window's own enabling rules, by user clicks and by the program alike.
+TEST_F(MainWindowTest, RenameDisablesTheTargetGroupAndCopyOrMoveEnablesIt) {
+  QTest::mouseClick(form->CopyMoveRename1->item(ActionRename), Qt::LeftButton);
+  EXPECT_EQ(form->CopyMoveRename1->itemIndex(), ActionRename);
+  EXPECT_FALSE(form->ToGroupBox1->isEnabled());
+  EXPECT_FALSE(form->ToDir1->isEnabled());
+  EXPECT_FALSE(form->ToDrive1->isEnabled());
+
+  QTest::mouseClick(form->CopyMoveRename1->item(ActionMove), Qt::LeftButton);
+  EXPECT_TRUE(form->ToGroupBox1->isEnabled());
+
+  form->setCopyMoveRename(ActionRename);
+  EXPECT_FALSE(form->ToGroupBox1->isEnabled());
+  form->CopyMoveRename1->setItemIndex(ActionCopy);
+  EXPECT_TRUE(form->ToGroupBox1->isEnabled());
+
+  // No item selected enables the group.
+  form->CopyMoveRename1->setItemIndex(ActionRename);
+  form->CopyMoveRename1->setItemIndex(-1);
+  EXPECT_EQ(form->CopyMoveRename1->itemIndex(), -1);
+  form->CopyMoveRename1Exit();
+  EXPECT_TRUE(form->ToGroupBox1->isEnabled());
+}
+
+TEST_F(MainWindowTest, FocusLeavingTheActionGroupAppliesItsRule) {
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  form->CopyMoveRename1->setItemIndex(ActionRename);
+  ASSERT_FALSE(form->ToGroupBox1->isEnabled());
+  // The rule holds again once something else changed the group's state.
+  form->ToGroupBox1->setEnabled(true);
+  form->CopyMoveRename1->item(ActionRename)->setFocus();
+  form->SkipAsk1->item(0)->setFocus();
+  EXPECT_FALSE(form->ToGroupBox1->isEnabled());
+}
+
+TEST_F(MainWindowTest, OnlyReplaceSpacesEnablesTheReplacementFieldAndItsTextStays) {
+  form->SpacesEdit1->setText("x");
+  QTest::mouseClick(form->SpacesReplace1, Qt::LeftButton);
+  EXPECT_TRUE(form->SpacesEdit1->isEnabled());
+  QTest::mouseClick(form->SpacesRemove1, Qt::LeftButton);
+  EXPECT_FALSE(form->SpacesEdit1->isEnabled());
+  form->SpacesReplace1->setChecked(true);
+  EXPECT_TRUE(form->SpacesEdit1->isEnabled());
+  form->SpacesNoChange1->setChecked(true);
+  EXPECT_FALSE(form->SpacesEdit1->isEnabled());
+  EXPECT_EQ(form->SpacesEdit1->text(), "x");
+}
+
+TEST_F(MainWindowTest, ClickingTheSelectedItemAgainAppliesNoRule) {
+  // Something else enabled the field; a click on the selected option keeps it.
+  form->SpacesEdit1->setEnabled(true);
+  QTest::mouseClick(form->SpacesNoChange1, Qt::LeftButton);
+  form->SpacesNoChange1->setChecked(true);
+  EXPECT_TRUE(form->SpacesEdit1->isEnabled());
+
+  form->CopyMoveRename1->setItemIndex(ActionRename);
+  form->ToGroupBox1->setEnabled(true);
+  QTest::mouseClick(form->CopyMoveRename1->item(ActionRename), Qt::LeftButton);
+  form->CopyMoveRename1->setItemIndex(ActionRename);
+  EXPECT_TRUE(form->ToGroupBox1->isEnabled());
+}
+
+TEST_F(MainWindowTest, TheLogTickEnablesTheLogButtonAndKeepsThePath) {
+  const QString path = form->LogLabel1->text();
+  QTest::mouseClick(form->LogCheckBox1, Qt::LeftButton);
+  EXPECT_FALSE(form->LogCheckBox1->isChecked());
+  EXPECT_FALSE(form->LogButton1->isEnabled());
+  EXPECT_EQ(form->LogLabel1->text(), path);
+  form->setLogChecked(true);
+  EXPECT_TRUE(form->LogButton1->isEnabled());
+  form->LogCheckBox1->setChecked(false);
+  EXPECT_FALSE(form->LogButton1->isEnabled());
+}
+
+TEST_F(MainWindowTest, OnlyTheReplacementFieldLimitsTyping) {
+  QTest::keyClicks(form->NewNameEdit1, "%Y");
+  EXPECT_EQ(form->newName(), "%A - %T%Y");
+  form->SpacesEdit1->setEnabled(true);
+  form->SpacesEdit1->clear();
+  QTest::keyClicks(form->SpacesEdit1, "ab");
+  EXPECT_EQ(form->spacesEditText(), "a");
+}
+
+// Every caption fits its control, with each font the program may use.
+class CaptionFitTest : public WindowTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    if (!QFontDatabase::families().contains(GetParam()))
+      GTEST_SKIP() << GetParam() << " is not installed";
+    m_previous = QApplication::font();
+    QApplication::setFont(QFont(GetParam(), 8));
+    WindowTest::SetUp();
+  }
+  void TearDown() override {
+    WindowTest::TearDown();
+    QApplication::setFont(m_previous);
+  }
+  QFont m_previous;
+};
+
+TEST_P(CaptionFitTest, NoCaptionIsCut) {
+  form->show();  // radio groups place their items once they are shown
+  for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
+    if (button->window() != form.get()) continue;
+    const QFontMetrics metrics(button->font());
+    QString text = button->text();
+    text.remove('&');
+    if (qobject_cast<QPushButton*>(button)) {
+      EXPECT_LE(metrics.horizontalAdvance(text) + 4, button->width()) << text.toStdString();
+    } else {
+      EXPECT_LE(button->sizeHint().width(), button->width()) << text.toStdString();
+    }
+    EXPECT_LE(metrics.height(), button->height()) << text.toStdString();
+  }
+
+  for (QGroupBox* box : form->findChildren<QGroupBox*>()) {
+    if (box->window() != form.get()) continue;
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const QRect title =
+        box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+    EXPECT_LE(title.left() + QFontMetrics(box->font()).horizontalAdvance(box->title()),
+              box->width())
+        << box->title().toStdString();
+  }
+
+  // Captions sized to their text stay inside their group and off their
+  // neighbours.
+  for (QLabel* label :
+       {form->Label1, form->Label2, form->Label3, form->Label5, form->Label6, form->Label7,
+        form->Label8, form->Label9, form->Label10, form->Label11, form->Label12}) {
+    const QWidget* group = label->parentWidget();
+    EXPECT_LE(label->geometry().right(), group->width() - 3) << label->text().toStdString();
+    for (QWidget* other : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (other == label || other->isHidden()) continue;
+      EXPECT_FALSE(label->geometry().intersects(other->geometry()))
+          << label->text().toStdString() << " overlaps " << other->metaObject()->className();
+    }
+  }
+
+  const QFontMetrics metrics(form->font());
+  for (QLabel* label : {form->FromLabel1, form->ToLabel1, form->LogLabel1, form->TotalLabel1})
+    EXPECT_LE(metrics.height(), label->height());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, CaptionFitTest,
+                         ::testing::Values("MS Sans Serif", "Liberation Sans"));
+
+TEST(ProgramFontTest, IsAnEightPointSansSerif) {
+  const QFont font = ProgramFont();
+  EXPECT_EQ(font.pointSize(), 8);
+  const QString expected = QFontDatabase::families().contains("MS Sans Serif")
+                               ? QStringLiteral("MS Sans Serif")
+                               : QStringLiteral("Liberation Sans");
+  EXPECT_EQ(font.family(), expected);
+}
+
+}  // namespace
+}  // namespace testing_support
