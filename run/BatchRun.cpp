@@ -36,7 +36,7 @@ class BatchRun {
   void countEntries(const std::string& fromDir);
   void processEntries(const std::string& fromDir);
   void handleFile(const std::string& fromDir, const std::string& entry);
-  bool nameIsFree(const std::string& folder, std::string& newPath);
+  bool askForFreeName(const std::string& folder, std::string& newPath);
   void succeed(const std::string& source, const std::string& newPath, const char* verb);
   void fail(const std::string& source, const std::string& newPath, int code);
   void finish();
@@ -147,12 +147,15 @@ void BatchRun::handleFile(const std::string& fromDir, const std::string& entry) 
                                             : " RENAMED TO ";
 
   std::string newPath = JoinPath(folder, m_newName);
+  // Only a file at the new path can be the source itself. Most new paths are
+  // free, and the same-file test costs a lookup per element of both paths.
+  const bool taken = platform::fileExists(newPath);
   // A move never tests for the same file: moving onto itself counts as taken.
-  if (action != ActionMove && SameLongPath(source, newPath)) {
+  if (taken && action != ActionMove && SameLongPath(source, newPath)) {
     succeed(source, newPath, verb);
     return;
   }
-  if (!nameIsFree(folder, newPath)) {
+  if (taken && !askForFreeName(folder, newPath)) {
     AddToCounter(m_window, RunCounter::Skipped);
     m_log.writeEvent(source + " SKIPPED: " + newPath + " already exists!");
     return;
@@ -167,10 +170,10 @@ void BatchRun::handleFile(const std::string& fromDir, const std::string& entry) 
     fail(source, newPath, result.error);
 }
 
-/// True when no file lies at `newPath`, after asking for other names while
-/// one does and the user wants to be asked.
-bool BatchRun::nameIsFree(const std::string& folder, std::string& newPath) {
-  if (!platform::fileExists(newPath)) return true;
+/// While the name at `newPath` is taken and the user wants to be asked, asks
+/// for another; true once a typed name is free, false when skipped or not
+/// asked.
+bool BatchRun::askForFreeName(const std::string& folder, std::string& newPath) {
   if (m_window.skipAsk() != WhenStuckAsk) return false;
   while (!m_services.nameDialog.askNewName(m_newName)) {
     newPath = JoinPath(folder, m_newName);

@@ -44,7 +44,9 @@ void RenameArgument(const std::string& argument, const std::string& path,
                                longPath + " renamed to " + JoinPath(folder, newName) + ". ");
   };
 
-  if (SameLongPath(path, target)) {
+  // Only a file at the target can be the argument's own file; two paths that
+  // both name nothing (the file went while the dialog was up) are not the same.
+  if (platform::fileExists(target) && SameLongPath(path, target)) {
     if (tagResult == 1) AppendID3Tag(target, tag);
     report();
     AddToCounter(window, RunCounter::Processed);

@@ -237,5 +237,26 @@ TEST_F(CommandLineTest, BarStepsOncePerArgumentAndWrapsPastItsEnd) {
   EXPECT_EQ(window.counts(), "102/102/0");
 }
 
+TEST_F(CommandLineTest, FileGoneWhileAskingIsAFailureNotASuccess) {
+  writeFile(folder / "u.mp3", untaggedFile());
+  struct FileGoes final : TagDialog {
+    std::string path;
+    TagAnswer askTag(const std::string&) override {
+      std::filesystem::remove(path);
+      TagAnswer typed;
+      typed.artist = "Nina";
+      typed.title = "Song";
+      return typed;
+    }
+  } dialog;
+  dialog.path = folder / "u.mp3";
+  const RunServices asking{window, boxes, dialog, nameDialog, clock};
+
+  RenameArguments({folder / "u.mp3"}, "/", asking);
+
+  EXPECT_THAT(boxes.shown, ElementsAre(Error("Internal error (2)!")));
+  EXPECT_EQ(window.counts(), "1/1/0");
+}
+
 }  // namespace
 }  // namespace run_tests

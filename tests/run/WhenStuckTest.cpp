@@ -192,5 +192,38 @@ INSTANTIATE_TEST_SUITE_P(Actions, FailedOperationTest,
                                            FailedOperationCase{"Rename", ActionRename, "2"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+/// A missing-tag dialog during which the file goes away (another program, a
+/// removed stick), answered with a typed tag.
+class FileGoesWhileAsking final : public TagDialog {
+ public:
+  explicit FileGoesWhileAsking(std::string path) : m_path(std::move(path)) {}
+  TagAnswer askTag(const std::string&) override {
+    std::filesystem::remove(m_path);
+    return Typed("Nina", "Song", 13);
+  }
+
+ private:
+  std::string m_path;
+};
+
+// Both paths then name nothing, which must not pass for "the same file": the
+// rename is tried and fails, and the file is not reported as renamed.
+TEST_F(BatchRunTest, FileGoneWhileAskingIsAFailureNotASuccess) {
+  window.action = ActionRename;
+  window.whenStuck = WhenStuckAsk;
+  writeFile(source / "u.mp3", untaggedFile());
+  FileGoesWhileAsking dialog(source / "u.mp3");
+  const RunServices asking{window, boxes, dialog, nameDialog, clock};
+
+  RunBatch(flags, asking);
+
+  EXPECT_THAT(boxes.shown,
+              ElementsAre(ScriptedBoxes::Shown{MessageKind::Error, "Internal error (2)!"}));
+  EXPECT_THAT(events(), ElementsAre(at(source / "u.mp3" + " INTERNAL ERROR (2) ON " +
+                                       source / "Nina - Song.mp3")));
+  EXPECT_EQ(window.counts(), "1/1/0");
+  EXPECT_THAT(listNames(source.path()), IsEmpty());
+}
+
 }  // namespace
 }  // namespace run_tests
