@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,7 @@ struct Measurement {
 struct Options {
   int files = 10000;
   int copyFiles = 1000;
+  int rounds = 3;
 };
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -95,20 +97,38 @@ void WriteWhole(const std::string& path, const std::string& bytes) {
   close(fd);
 }
 
-/// `count` tagged files in each folder, with the same names and bytes.
-void MakeFiles(const std::vector<std::string>& folders, int count, std::size_t audioBytes) {
+/// Writes back every dirty page, untimed, so that neither side pays for the
+/// other's (or the set-up's) writeback.
+void Settle() { sync(); }
+
+/// `count` tagged files in `folder`, all written back to disk.
+void MakeFiles(const std::string& folder, int count, std::size_t audioBytes) {
   for (int i = 0; i < count; ++i) {
     testing_support::TagFields fields;
     fields.artist = "Artist";
     fields.title = "Title " + std::to_string(i);
-    const std::string bytes = testing_support::taggedFile(fields, audioBytes);
-    const std::string name = "track" + std::to_string(i) + ".mp3";
-    for (const std::string& folder : folders) WriteWhole(folder + "/" + name, bytes);
+    WriteWhole(folder + "/track" + std::to_string(i) + ".mp3",
+               testing_support::taggedFile(fields, audioBytes));
   }
+  Settle();
+}
+
+/// Times `work` on a fresh source folder of `count` files and an empty target
+/// folder, both removed afterwards. Run and floor each get their own, made the
+/// same way, so neither finds the other's pages in the cache or pays for the
+/// other's writeback.
+double TimeOnFreshFiles(int count, std::size_t audioBytes,
+                        const std::function<void(const std::string&, const std::string&)>& work) {
+  const ScratchFolder from(TempParent());
+  const ScratchFolder to(TempParent());
+  MakeFiles(from.path(), count, audioBytes);
+  const double seconds = SecondsOf([&] { work(from.path(), to.path()); });
+  Settle();
+  return seconds;
 }
 
 /// The batch run as the Start button runs it, with logging and asking off.
-double TimeBatchRun(const std::string& from, const std::string& to, int action) {
+void RunBatchOn(const std::string& from, const std::string& to, int action) {
   NullWindow window;
   window.from = from;
   window.to = to;
@@ -127,10 +147,9 @@ double TimeBatchRun(const std::string& from, const std::string& to, int action) 
   } nameDialog;
   const platform::SystemClock clock;
   const RunServices services{window, boxes, tagDialog, nameDialog, clock};
-  const double seconds = SecondsOf([&] { RunBatch(flags, services); });
+  RunBatch(flags, services);
   if (window.counterText(RunCounter::Skipped) != "0")
     std::fprintf(stderr, "run skipped %s files\n", window.counterText(RunCounter::Skipped).c_str());
-  return seconds;
 }
 
 /// Reads the last 128 bytes of an open file.
@@ -144,61 +163,66 @@ TID3Tag ReadTag(int fd) {
   return tag;
 }
 
-double TimeFloorRename(const std::string& folder) {
-  return SecondsOf([&] {
-    for (const std::string& name : ScratchFolder::Names(folder)) {
-      const std::string path = folder + "/" + name;
-      const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0) Fail("open " + path);
-      const TID3Tag tag = ReadTag(fd);
-      close(fd);
-      const std::string target = folder + "/" + BuildNewName(tag, "%A - %T", " ");
-      if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
-        Fail("rename " + path);
-    }
-  });
+void FloorRename(const std::string& folder) {
+  for (const std::string& name : ScratchFolder::Names(folder)) {
+    const std::string path = folder + "/" + name;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) Fail("open " + path);
+    const TID3Tag tag = ReadTag(fd);
+    close(fd);
+    const std::string target = folder + "/" + BuildNewName(tag, "%A - %T", " ");
+    if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
+      Fail("rename " + path);
+  }
 }
 
-double TimeFloorCopy(const std::string& from, const std::string& to) {
+void FloorCopy(const std::string& from, const std::string& to) {
   std::vector<char> buffer(256 * 1024);
-  return SecondsOf([&] {
-    for (const std::string& name : ScratchFolder::Names(from)) {
-      const std::string path = from + "/" + name;
-      const int in = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-      if (in < 0) Fail("open " + path);
-      const TID3Tag tag = ReadTag(in);
-      const std::string target = to + "/" + BuildNewName(tag, "%A - %T", " ");
-      const int out = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (out < 0) Fail("create " + target);
-      off_t offset = 0;
-      for (ssize_t got; (got = pread(in, buffer.data(), buffer.size(), offset)) > 0; offset += got)
-        if (write(out, buffer.data(), static_cast<std::size_t>(got)) != got) Fail("write");
-      close(out);
-      close(in);
-    }
-  });
+  for (const std::string& name : ScratchFolder::Names(from)) {
+    const std::string path = from + "/" + name;
+    const int in = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) Fail("open " + path);
+    const TID3Tag tag = ReadTag(in);
+    const std::string target = to + "/" + BuildNewName(tag, "%A - %T", " ");
+    const int out = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) Fail("create " + target);
+    off_t offset = 0;
+    for (ssize_t got; (got = pread(in, buffer.data(), buffer.size(), offset)) > 0; offset += got)
+      if (write(out, buffer.data(), static_cast<std::size_t>(got)) != got) Fail("write");
+    close(out);
+    close(in);
+  }
+}
+
+constexpr std::size_t SmallFile = 4096;
+constexpr std::size_t LargeFile = 1024 * 1024;
+
+using Work = std::function<void(const std::string&, const std::string&)>;
+
+/// The best of `rounds` timings of each side, run and floor taking turns, so
+/// that other load on the machine shows in neither.
+Measurement Measure(const std::string& name, int files, std::size_t audioBytes, int rounds,
+                    const Work& run, const Work& floor) {
+  Measurement m{name, files, 1e300, 1e300};
+  for (int round = 0; round < rounds; ++round) {
+    m.runSeconds = std::min(m.runSeconds, TimeOnFreshFiles(files, audioBytes, run));
+    m.floorSeconds = std::min(m.floorSeconds, TimeOnFreshFiles(files, audioBytes, floor));
+  }
+  return m;
 }
 
 Measurement MeasureRename(const Options& options) {
-  ScratchFolder run(TempParent());
-  ScratchFolder floor(TempParent());
-  MakeFiles({run.path(), floor.path()}, options.files, 4096);
-  Measurement m{"rename", options.files};
-  m.runSeconds = TimeBatchRun(run.path(), run.path(), ActionRename);
-  m.floorSeconds = TimeFloorRename(floor.path());
-  return m;
+  return Measure(
+      "rename", options.files, SmallFile, options.rounds,
+      [](const std::string& from, const std::string&) { RunBatchOn(from, from, ActionRename); },
+      [](const std::string& from, const std::string&) { FloorRename(from); });
 }
 
 Measurement MeasureCopy(const Options& options) {
-  ScratchFolder runFrom(TempParent());
-  ScratchFolder runTo(TempParent());
-  ScratchFolder floorFrom(TempParent());
-  ScratchFolder floorTo(TempParent());
-  MakeFiles({runFrom.path(), floorFrom.path()}, options.copyFiles, 1024 * 1024);
-  Measurement m{"copy", options.copyFiles};
-  m.runSeconds = TimeBatchRun(runFrom.path(), runTo.path(), ActionCopy);
-  m.floorSeconds = TimeFloorCopy(floorFrom.path(), floorTo.path());
-  return m;
+  return Measure(
+      "copy", options.copyFiles, LargeFile, options.rounds,
+      [](const std::string& from, const std::string& to) { RunBatchOn(from, to, ActionCopy); },
+      [](const std::string& from, const std::string& to) { FloorCopy(from, to); });
 }
 
 int PositiveArgument(const char* text) {
@@ -217,8 +241,10 @@ Options ParseOptions(int argc, char** argv) {
       options.files = PositiveArgument(argv[++i]);
     else if (argument == "--copy-files" && i + 1 < argc)
       options.copyFiles = PositiveArgument(argv[++i]);
+    else if (argument == "--rounds" && i + 1 < argc)
+      options.rounds = PositiveArgument(argv[++i]);
     else
-      throw std::runtime_error("usage: orvanta_bench [--files N] [--copy-files N]");
+      throw std::runtime_error("usage: orvanta_bench [--files N] [--copy-files N] [--rounds N]");
   }
   return options;
 }
