@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Takes screenshots of Orvanta's four windows (main window, missing-tag
+# dialog, name-conflict dialog, About box) from a built program, under Xvfb.
+# Builds nothing. Usage: scripts/screenshots.sh BUILD_DIR [OUT_DIR]
+set -euo pipefail
+
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(realpath "${1:?usage: $0 BUILD_DIR [OUT_DIR]}")
+out=$(realpath -m "${2:-$build/screenshots}")
+app=$build/app/Orvanta
+[ -x "$app" ] || { echo "no program at $app" >&2; exit 1; }
+
+if [ -z "${ORVANTA_SCREENSHOTS_INNER:-}" ]; then
+  ORVANTA_SCREENSHOTS_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$build" "$out"
+fi
+
+. "$top/tests/e2e/lib.sh"
+make_home
+mkdir -p "$out"
+music=$work/music
+mkdir -p "$music"
+
+# shoot TITLE FILE: waits for the window, lets it paint, grabs it.
+shoot() {
+  wait_for 20 window_up "$1" || fail "no window \"$1\""
+  sleep 0.5
+  import -window "$(window_named "$1")" "$out/$2"
+  echo "$out/$2"
+}
+
+window_up() { [ -n "$(window_named "$1")" ]; }
+
+# start ARGS...: the program in the music folder; stop: ends it.
+start() { (cd "$music" && exec "$app" "$@") & app_pid=$!; }
+stop() { kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null || true; app_pid=; }
+
+start
+shoot "Orvanta v2.0.1" main-window.png
+press_in "Orvanta v2.0.1" alt+b
+shoot "About Orvanta v2.0.1" about-box.png
+stop
+
+head -c 4096 /dev/urandom > "$music/Some Artist - Some Title.mp3"
+start "Some Artist - Some Title.mp3"
+shoot "ID3-tag not found!" missing-tag-dialog.png
+stop
+
+tagged_file "$music/track01.mp3" "Title" "Artist"
+tagged_file "$music/Artist - Title.mp3" "Title" "Artist"
+start track01.mp3
+shoot "File already exists or error creating this file..." name-conflict-dialog.png
+stop
