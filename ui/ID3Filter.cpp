@@ -143,7 +143,9 @@ void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (m_shown) return;
   m_shown = true;
-  move(screen()->availableGeometry().center() - rect().center());
+  QRect frame = frameGeometry();
+  frame.moveCenter(screen()->availableGeometry().center());
+  move(frame.topLeft());
   QTimer::singleShot(0, this, &TForm1::FormActivate);
 }
 

@@ -1,6 +1,7 @@
 // The main window as it opens, and its enabling rules.
 
 #include <QFontDatabase>
+#include <QScreen>
 #include <QStyleOptionGroupBox>
 #include <QTest>
 
@@ -149,6 +150,36 @@ TEST_F(MainWindowTest, FocusStartsOnTheSourceDriveAndTabFollowsTheClassicOrder) 
     widget = widget->nextInFocusChain();
   } while (widget != form->FromDrive1);
   EXPECT_EQ(chain, expected);
+
+  // Tab as a person presses it: a radio group is one stop, at its selected
+  // item; hidden and disabled controls are passed over.
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  const std::vector<QWidget*> stops = {form->FromDir1,
+                                       form->ToDrive1,
+                                       form->ToDir1,
+                                       form->NewNameEdit1,
+                                       form->SpacesNoChange1,
+                                       form->CopyMoveRename1->item(ActionCopy),
+                                       form->SkipAsk1->item(WhenStuckSkip),
+                                       form->LogCheckBox1,
+                                       form->LogButton1,
+                                       form->Start1,
+                                       form->Button1,
+                                       form->Quit1,
+                                       form->FromDrive1};
+  std::vector<QWidget*> reached;
+  for (std::size_t i = 0; i < stops.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    reached.push_back(QApplication::focusWidget());
+  }
+  EXPECT_EQ(reached, stops);
+}
+
+TEST_F(MainWindowTest, OpensInTheMiddleOfTheScreen) {
+  form->show();
+  const QPoint middle = form->screen()->availableGeometry().center();
+  EXPECT_LE((form->frameGeometry().center() - middle).manhattanLength(), 1);
 }
 
 // The window's own enabling rules, by user clicks and by the program alike.
