@@ -56,11 +56,12 @@ wait_for() {
 
 # The id of the first visible window whose title is exactly $1.
 window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+has_window() { [ -n "$(window_named "$1")" ]; }
 
 # press_in TITLE KEYS...: gives the window the keyboard focus and types keys.
 press_in() {
   local title=$1 wid; shift
-  wait_for 20 test -n "$(window_named "$title")" || fail "no window \"$title\""
+  wait_for 20 has_window "$title" || fail "no window \"$title\""
   wid=$(window_named "$title")
   xdotool windowfocus --sync "$wid"
   xdotool key --clearmodifiers "$@"
