@@ -22,7 +22,8 @@ File::~File() { close(); }
 bool File::open(const std::string& path, Mode mode) {
   close();
   // No O_CREAT: a file that is not there stays not there. O_NONBLOCK keeps a
-  // FIFO from hanging the open; only regular files are accepted.
+  // FIFO from hanging the open; only regular files are accepted, and on those
+  // the flag changes nothing, so it stays.
   const int access = mode == Mode::Read ? O_RDONLY : O_WRONLY;
   const int fd = ::open(path.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
@@ -31,19 +32,14 @@ bool File::open(const std::string& path, Mode mode) {
     ::close(fd);
     return false;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   m_handle = fd;
   return true;
 }
 
 bool File::seekFromEnd(std::int64_t offset) {
   if (!isOpen()) return false;
-  struct stat st;
-  if (fstat(fdOf(m_handle), &st) != 0) return false;
-  if (static_cast<std::int64_t>(st.st_size) + offset < 0) {
-    errno = EINVAL;
-    return false;
-  }
+  // Only regular files are open here, and for them the kernel refuses a
+  // position before the start with EINVAL and leaves the old one.
   return lseek(fdOf(m_handle), static_cast<off_t>(offset), SEEK_END) >= 0;
 }
 
