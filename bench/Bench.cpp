@@ -1,7 +1,8 @@
 // Times the batch run against the least work any renamer must do for the
 // same files: open, read the tag, close, build the name, rename (or copy)
 // without replacing. The floor calls POSIX directly; it is a yardstick, not
-// product code.
+// product code. Then times the same Rename through the real main window
+// against the run with a window that draws nothing: what the screen costs.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/NoDialogs.h"
 #include "bench/NullWindow.h"
+#include "bench/WindowBench.h"
 #include "core/NameBuilder.h"
 #include "run/BatchRun.h"
 #include "tests/support/TagBytes.h"
@@ -27,12 +30,13 @@
 namespace bench {
 namespace {
 
-/// One measured task: the program's time and the floor's for the same files.
+/// One measured task: the program's time and a baseline's for the same files.
 struct Measurement {
   std::string name;
+  std::string baseline;
   int files = 0;
   double runSeconds = 0;
-  double floorSeconds = 0;
+  double baseSeconds = 0;
 };
 
 struct Options {
@@ -113,18 +117,32 @@ void MakeFiles(const std::string& folder, int count, std::size_t audioBytes) {
   Settle();
 }
 
-/// Times `work` on a fresh source folder of `count` files and an empty target
-/// folder, both removed afterwards. Run and floor each get their own, made the
+using Work = std::function<void(const std::string& from, const std::string& to)>;
+
+/// One side of a measurement: `work` is timed; `prepare`, when given, points
+/// the side at its folders beforehand, untimed.
+struct Side {
+  Work work;
+  Work prepare = {};
+};
+
+/// Times `side` on a fresh source folder of `count` files and an empty target
+/// folder, both removed afterwards. The two sides each get their own, made the
 /// same way, so neither finds the other's pages in the cache or pays for the
 /// other's writeback.
-double TimeOnFreshFiles(int count, std::size_t audioBytes,
-                        const std::function<void(const std::string&, const std::string&)>& work) {
+double TimeOnFreshFiles(int count, std::size_t audioBytes, const Side& side) {
   const ScratchFolder from(TempParent());
   const ScratchFolder to(TempParent());
   MakeFiles(from.path(), count, audioBytes);
-  const double seconds = SecondsOf([&] { work(from.path(), to.path()); });
+  if (side.prepare) side.prepare(from.path(), to.path());
+  const double seconds = SecondsOf([&] { side.work(from.path(), to.path()); });
   Settle();
   return seconds;
+}
+
+/// A run that skipped files did less than the other side: say so.
+void ReportSkipped(const std::string& skipped) {
+  if (skipped != "0") std::fprintf(stderr, "run skipped %s files\n", skipped.c_str());
 }
 
 /// The batch run as the Start button runs it, with logging and asking off.
@@ -134,22 +152,13 @@ void RunBatchOn(const std::string& from, const std::string& to, int action) {
   window.to = to;
   window.action = action;
   RunFlags flags;
-  struct NoBoxes final : MessageBoxes {
-    void showMessage(MessageKind, const std::string& text) override {
-      std::fprintf(stderr, "unexpected box: %s\n", text.c_str());
-    }
-  } boxes;
-  struct NoTagDialog final : TagDialog {
-    TagAnswer askTag(const std::string&) override { return {true, {}, {}, {}, {}, {}, -1}; }
-  } tagDialog;
-  struct NoNameDialog final : NameDialog {
-    bool askNewName(std::string&) override { return true; }
-  } nameDialog;
+  NoBoxes boxes;
+  NoTagDialog tagDialog;
+  NoNameDialog nameDialog;
   const platform::SystemClock clock;
   const RunServices services{window, boxes, tagDialog, nameDialog, clock};
   RunBatch(flags, services);
-  if (window.counterText(RunCounter::Skipped) != "0")
-    std::fprintf(stderr, "run skipped %s files\n", window.counterText(RunCounter::Skipped).c_str());
+  ReportSkipped(window.counterText(RunCounter::Skipped));
 }
 
 /// Reads the last 128 bytes of an open file.
@@ -170,7 +179,7 @@ void FloorRename(const std::string& folder) {
     if (fd < 0) Fail("open " + path);
     const TID3Tag tag = ReadTag(fd);
     close(fd);
-    const std::string target = folder + "/" + BuildNewName(tag, "%A - %T", " ");
+    const std::string target = folder + "/" + BuildNewName(tag, NamePattern, " ");
     if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
       Fail("rename " + path);
   }
@@ -183,7 +192,7 @@ void FloorCopy(const std::string& from, const std::string& to) {
     const int in = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) Fail("open " + path);
     const TID3Tag tag = ReadTag(in);
-    const std::string target = to + "/" + BuildNewName(tag, "%A - %T", " ");
+    const std::string target = to + "/" + BuildNewName(tag, NamePattern, " ");
     const int out = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (out < 0) Fail("create " + target);
     off_t offset = 0;
@@ -197,32 +206,48 @@ void FloorCopy(const std::string& from, const std::string& to) {
 constexpr std::size_t SmallFile = 4096;
 constexpr std::size_t LargeFile = 1024 * 1024;
 
-using Work = std::function<void(const std::string&, const std::string&)>;
-
-/// The best of `rounds` timings of each side, run and floor taking turns, so
-/// that other load on the machine shows in neither.
-Measurement Measure(const std::string& name, int files, std::size_t audioBytes, int rounds,
-                    const Work& run, const Work& floor) {
-  Measurement m{name, files, 1e300, 1e300};
+/// The best of `rounds` timings of each side, the two taking turns, so that
+/// other load on the machine shows in neither.
+Measurement Measure(const std::string& name, const std::string& baseline, int files,
+                    std::size_t audioBytes, int rounds, const Side& run, const Side& base) {
+  Measurement m{name, baseline, files, 1e300, 1e300};
   for (int round = 0; round < rounds; ++round) {
     m.runSeconds = std::min(m.runSeconds, TimeOnFreshFiles(files, audioBytes, run));
-    m.floorSeconds = std::min(m.floorSeconds, TimeOnFreshFiles(files, audioBytes, floor));
+    m.baseSeconds = std::min(m.baseSeconds, TimeOnFreshFiles(files, audioBytes, base));
   }
   return m;
 }
 
+void RenameWithNullWindow(const std::string& from, const std::string&) {
+  RunBatchOn(from, from, ActionRename);
+}
+
 Measurement MeasureRename(const Options& options) {
-  return Measure(
-      "rename", options.files, SmallFile, options.rounds,
-      [](const std::string& from, const std::string&) { RunBatchOn(from, from, ActionRename); },
-      [](const std::string& from, const std::string&) { FloorRename(from); });
+  return Measure("rename", "floor", options.files, SmallFile, options.rounds,
+                 {RenameWithNullWindow},
+                 {[](const std::string& from, const std::string&) { FloorRename(from); }});
 }
 
 Measurement MeasureCopy(const Options& options) {
   return Measure(
-      "copy", options.copyFiles, LargeFile, options.rounds,
-      [](const std::string& from, const std::string& to) { RunBatchOn(from, to, ActionCopy); },
-      [](const std::string& from, const std::string& to) { FloorCopy(from, to); });
+      "copy", "floor", options.copyFiles, LargeFile, options.rounds,
+      {[](const std::string& from, const std::string& to) { RunBatchOn(from, to, ActionCopy); }},
+      {[](const std::string& from, const std::string& to) { FloorCopy(from, to); }});
+}
+
+/// The Rename of MeasureRename through the real main window, against the
+/// same run with the null window.
+Measurement MeasureWindow(const Options& options) {
+  const ScratchFolder home(TempParent());
+  WindowBench window(home.path());
+  const Side windowRun{
+      [&](const std::string&, const std::string&) {
+        window.start();
+        ReportSkipped(window.skippedText());
+      },
+      [&](const std::string& from, const std::string&) { window.useFolder(from); }};
+  return Measure("window", "null window", options.files, SmallFile, options.rounds, windowRun,
+                 {RenameWithNullWindow});
 }
 
 int PositiveArgument(const char* text) {
@@ -256,15 +281,15 @@ int main(int argc, char** argv) {
   try {
     const bench::Options options = bench::ParseOptions(argc, argv);
     // One function per measurement; each prints its own ratio line below.
-    const std::vector<bench::Measurement> results = {bench::MeasureRename(options),
-                                                     bench::MeasureCopy(options)};
+    const std::vector<bench::Measurement> results = {
+        bench::MeasureRename(options), bench::MeasureCopy(options), bench::MeasureWindow(options)};
     for (const bench::Measurement& m : results) {
-      std::printf("%s: %d files, run %.3f s (%.0f files/s), floor %.3f s (%.0f files/s)\n",
-                  m.name.c_str(), m.files, m.runSeconds, m.files / m.runSeconds, m.floorSeconds,
-                  m.files / m.floorSeconds);
+      std::printf("%s: %d files, run %.3f s (%.0f files/s), %s %.3f s (%.0f files/s)\n",
+                  m.name.c_str(), m.files, m.runSeconds, m.files / m.runSeconds,
+                  m.baseline.c_str(), m.baseSeconds, m.files / m.baseSeconds);
     }
     for (const bench::Measurement& m : results)
-      std::printf("%s: ratio %.2f\n", m.name.c_str(), m.runSeconds / m.floorSeconds);
+      std::printf("%s: ratio %.2f\n", m.name.c_str(), m.runSeconds / m.baseSeconds);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "orvanta_bench: %s\n", error.what());
     return 1;

@@ -6,12 +6,15 @@
 
 namespace bench {
 
+/// The name pattern of every measured run.
+inline constexpr const char* NamePattern = "%A - %T";
+
 /// A main window that only holds values: the run's own cost, without drawing.
 class NullWindow final : public RunWindow {
  public:
   std::string from;
   std::string to;
-  std::string pattern = "%A - %T";
+  std::string pattern = NamePattern;
   int action = ActionRename;
 
   std::string fromDir() const override { return from; }

@@ -1,0 +1,57 @@
+#include "bench/WindowBench.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <cstdio>
+
+#include "bench/NullWindow.h"
+#include "ui/FolderList.h"
+#include "ui/Font.h"
+#include "ui/ID3Filter.h"
+#include "ui/RadioGroup.h"
+
+namespace bench {
+namespace {
+
+/// Qt reads the platform when the application is made, and the window reads
+/// its settings when it is made: both must see this first.
+void PrepareEnvironment(const std::string& home) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home));
+  qputenv("HOME", QByteArray::fromStdString(home));
+}
+
+}  // namespace
+
+WindowBench::WindowBench(const std::string& home) {
+  PrepareEnvironment(home);
+  m_application = std::make_unique<QApplication>(m_argc, m_argv);
+  UseClassicStyle();
+  UseProgramFont();
+  m_form = std::make_unique<TForm1>();
+  m_form->setDialogs(&m_tagDialog, &m_nameDialog, nullptr);
+  m_form->setMessageBoxes(&m_boxes);
+  m_form->NewNameEdit1->setText(QString::fromLatin1(NamePattern));
+  m_form->SpacesNoChange1->setChecked(true);
+  m_form->CopyMoveRename1->setItemIndex(ActionRename);
+  m_form->SkipAsk1->setItemIndex(WhenStuckSkip);
+  m_form->LogCheckBox1->setChecked(false);
+  m_form->show();
+  QCoreApplication::processEvents();
+}
+
+WindowBench::~WindowBench() = default;
+
+void WindowBench::useFolder(const std::string& folder) {
+  if (!m_form->FromDir1->setDirectory(folder))
+    std::fprintf(stderr, "cannot enter %s\n", folder.c_str());
+  QCoreApplication::processEvents();
+}
+
+void WindowBench::start() { m_form->Start1Click(); }
+
+std::string WindowBench::skippedText() const { return m_form->counterText(RunCounter::Skipped); }
+
+}  // namespace bench
