@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,6 +19,7 @@
 #include "tests/support/Scripted.h"
 #include "tests/support/TagBytes.h"
 #include "tests/support/TempDir.h"
+#include "tests/ui/WindowFixture.h"
 #include "ui/ID3Filter.h"
 #include "ui/ProgressBar.h"
 #include "ui/RadioGroup.h"
@@ -89,25 +89,12 @@ std::string inFolder(std::string text, const std::string& folder) {
 Shown warning(const std::string& text) { return {MessageKind::Warning, text}; }
 Shown error(const std::string& text) { return {MessageKind::Error, text}; }
 
-class CommandLineTest : public ::testing::Test {
+class CommandLineTest : public MainWindowFixture {
  protected:
-  static void SetUpTestSuite() { QApplication::setQuitOnLastWindowClosed(false); }
-
   void SetUp() override {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) m_oldXdg = old;
-    setenv("XDG_CONFIG_HOME", m_config.path().c_str(), 1);
-    m_form = std::make_unique<TForm1>();
-    m_form->setDialogs(&m_tagDialog, &m_nameDialog, nullptr);
-    m_form->setMessageBoxes(&m_boxes);
+    m_form = newWindow(m_tagDialog, m_nameDialog, m_boxes);
     // The setting says to skip; command-line renaming asks all the same.
     ASSERT_EQ(m_form->SkipAsk1->itemIndex(), 0);
-  }
-  void TearDown() override {
-    m_form.reset();
-    if (m_oldXdg)
-      setenv("XDG_CONFIG_HOME", m_oldXdg->c_str(), 1);
-    else
-      unsetenv("XDG_CONFIG_HOME");
   }
 
   /// Starts the window with `arguments` and waits until it has closed.
@@ -125,15 +112,11 @@ class CommandLineTest : public ::testing::Test {
     return found;
   }
 
-  TempDir m_config;
   TempDir m_folder;
   ScriptedBoxes m_boxes;
   ScriptedTagDialog m_tagDialog;
   ScriptedNameDialog m_nameDialog;
   std::unique_ptr<TForm1> m_form;
-
- private:
-  std::optional<std::string> m_oldXdg;
 };
 
 class CommandLineTable : public CommandLineTest, public ::testing::WithParamInterface<Row> {};
@@ -307,9 +290,7 @@ TEST_F(CommandLineTest, TheRenameUsesThePatternAndSpacesOfTheStoredSettings) {
   m_form->SpacesReplace1->setChecked(true);
   m_form->SpacesEdit1->setText("_");
   ASSERT_TRUE(m_form->close());
-  m_form = std::make_unique<TForm1>();
-  m_form->setDialogs(&m_tagDialog, &m_nameDialog, nullptr);
-  m_form->setMessageBoxes(&m_boxes);
+  m_form = newWindow(m_tagDialog, m_nameDialog, m_boxes);
 
   writeFile(m_folder / "old.mp3", Tagged);
   startWith({m_folder / "old.mp3"});

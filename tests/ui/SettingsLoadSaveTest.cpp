@@ -9,10 +9,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <cstdlib>
+#include <cstdio>
 #include <map>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "platform/FileSystem.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempDir.h"
+#include "tests/ui/WindowFixture.h"
 #include "ui/FolderList.h"
 #include "ui/ID3Filter.h"
 #include "ui/RadioGroup.h"
@@ -109,24 +109,13 @@ std::string dword(int value) {
   return std::string("dword:") + hex;
 }
 
-class SettingsLoadSave : public ::testing::Test {
+class SettingsLoadSave : public MainWindowFixture {
  protected:
-  static void SetUpTestSuite() { QApplication::setQuitOnLastWindowClosed(false); }
-
   void SetUp() override {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) m_oldXdg = old;
-    setenv("XDG_CONFIG_HOME", m_config.path().c_str(), 1);
     m_folders = {{"$FROM", m_from.path()},
                  {"$TO", m_to.path()},
                  {"$START", platform::currentFolder()},
                  {"$HOME", platform::homeFolder()}};
-  }
-  void TearDown() override {
-    m_form.reset();
-    if (m_oldXdg)
-      setenv("XDG_CONFIG_HOME", m_oldXdg->c_str(), 1);
-    else
-      unsetenv("XDG_CONFIG_HOME");
   }
 
   std::string storePath() const { return m_config / "Orvanta/Config.reg"; }
@@ -141,9 +130,7 @@ class SettingsLoadSave : public ::testing::Test {
 
   /// The window, made the way start-up makes it.
   TForm1& makeWindow() {
-    m_form = std::make_unique<TForm1>();
-    m_form->setDialogs(&m_tagDialog, &m_nameDialog, nullptr);
-    m_form->setMessageBoxes(&m_boxes);
+    m_form = newWindow(m_tagDialog, m_nameDialog, m_boxes);
     return *m_form;
   }
 
@@ -209,7 +196,6 @@ class SettingsLoadSave : public ::testing::Test {
     return lines;
   }
 
-  TempDir m_config;
   TempDir m_from;
   TempDir m_to;
   std::map<std::string, std::string> m_folders;
@@ -217,9 +203,6 @@ class SettingsLoadSave : public ::testing::Test {
   ScriptedTagDialog m_tagDialog;
   ScriptedNameDialog m_nameDialog;
   std::unique_ptr<TForm1> m_form;
-
- private:
-  std::optional<std::string> m_oldXdg;
 };
 
 class SettingsTable : public SettingsLoadSave, public ::testing::WithParamInterface<Row> {};

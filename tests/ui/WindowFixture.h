@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,23 +50,66 @@ class HookedTagDialog final : public TagDialog {
   std::function<void()> onShow;
 };
 
-/// A main window with scripted dialogs and boxes, its settings store in a
-/// temporary folder of its own.
-class WindowTest : public ::testing::Test {
+/// A settings store in a temporary folder of its own: XDG_CONFIG_HOME points
+/// there while the object lives and is put back as it was when it goes, so no
+/// test reads or writes the store of the person running the tests.
+class ConfigHome {
+ public:
+  ConfigHome() {
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) m_old = old;
+    setenv("XDG_CONFIG_HOME", m_folder.path().c_str(), 1);
+  }
+  ~ConfigHome() {
+    if (m_old)
+      setenv("XDG_CONFIG_HOME", m_old->c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
+  }
+  ConfigHome(const ConfigHome&) = delete;
+  ConfigHome& operator=(const ConfigHome&) = delete;
+
+  const std::string& path() const { return m_folder.path(); }
+  /// The path of `name` inside the folder.
+  std::string operator/(const std::string& name) const { return m_folder / name; }
+
+ private:
+  TempDir m_folder;
+  std::optional<std::string> m_old;
+};
+
+/// Tests that make main windows. The settings store lives in `m_config`,
+/// which a fixture's own members (its window among them) never outlive.
+class MainWindowFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     // These tests close main windows; the test program goes on all the same.
     QApplication::setQuitOnLastWindowClosed(false);
+  }
+
+  /// A main window made the way start-up makes it, with the test's own
+  /// dialogs and message boxes.
+  static std::unique_ptr<TForm1> newWindow(TagDialog& tagDialog, NameDialog& nameDialog,
+                                           MessageBoxes& boxes) {
+    auto form = std::make_unique<TForm1>();
+    form->setDialogs(&tagDialog, &nameDialog, nullptr);
+    form->setMessageBoxes(&boxes);
+    return form;
+  }
+
+  ConfigHome m_config;
+};
+
+/// A main window with scripted dialogs and boxes, in the program's own style
+/// and font.
+class WindowTest : public MainWindowFixture {
+ protected:
+  static void SetUpTestSuite() {
+    MainWindowFixture::SetUpTestSuite();
     UseClassicStyle();
     UseProgramFont();
   }
 
-  void SetUp() override {
-    setenv("XDG_CONFIG_HOME", m_config.path().c_str(), 1);
-    form = std::make_unique<TForm1>();
-    form->setDialogs(&tagDialog, &nameDialog, nullptr);
-    form->setMessageBoxes(&boxes);
-  }
+  void SetUp() override { form = newWindow(tagDialog, nameDialog, boxes); }
 
   void TearDown() override { form.reset(); }
 
@@ -76,7 +120,6 @@ class WindowTest : public ::testing::Test {
     form->LogCheckBox1->setChecked(false);
   }
 
-  TempDir m_config;
   HookedBoxes boxes;
   HookedTagDialog tagDialog;
   ScriptedNameDialog nameDialog;
