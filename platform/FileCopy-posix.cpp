@@ -56,26 +56,56 @@ int createTemporary(int dirFd, std::string& name) {
   return -1;
 }
 
-/// Copies the data of `in` to `out`, then the mode and times of `source`, and
-/// flushes `out` to disk.
-int fillTemporary(int in, int out, const struct stat& source) {
+/// Copies what is left of `in` to `out` through a buffer.
+int copyByReading(int in, int out) {
   constexpr std::size_t bufferSize = 256 * 1024;
-  const auto buffer = std::make_unique<char[]>(bufferSize);
+  const auto buffer = std::make_unique_for_overwrite<char[]>(bufferSize);
   for (;;) {
     const ssize_t got = ::read(in, buffer.get(), bufferSize);
     if (got < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
-    if (got == 0) break;
+    if (got == 0) return 0;
     if (const int error = writeAll(out, buffer.get(), static_cast<std::size_t>(got))) return error;
   }
+}
+
+bool inKernelCopyUnsupported(int error) {
+  return error == EXDEV || error == ENOSYS || error == EOPNOTSUPP || error == EINVAL;
+}
+
+/// Copies the data of `in` to `out` inside the kernel, which saves moving
+/// every byte through a buffer of ours. Where the file systems cannot do
+/// that, the rest goes through a buffer; both advance the same positions.
+/// Some file systems report the end at once for files that do have data, so
+/// an end found before any byte moved is made sure of by reading.
+int copyData(int in, int out) {
+  constexpr std::size_t chunk = 1 << 30;
+  bool anyCopied = false;
+  for (;;) {
+    const ssize_t copied = copy_file_range(in, nullptr, out, nullptr, chunk, 0);
+    if (copied > 0) {
+      anyCopied = true;
+      continue;
+    }
+    if (copied == 0 && anyCopied) return 0;
+    if (copied < 0 && errno == EINTR) continue;
+    if (copied < 0 && !inKernelCopyUnsupported(errno)) return errno;
+    return copyByReading(in, out);
+  }
+}
+
+/// Copies the data of `in` to `out`, then the mode and times of `source`;
+/// flushes `out` to disk when `flush` asks for it.
+int fillTemporary(int in, int out, const struct stat& source, Flush flush) {
+  if (const int error = copyData(in, out)) return error;
   // The permission bits only: set-user-id and set-group-id do not travel with
   // a copy the user makes.
   if (fchmod(out, source.st_mode & 0777) != 0) return errno;
   const struct timespec times[2] = {source.st_atim, source.st_mtim};
   if (futimens(out, times) != 0) return errno;
-  if (fsync(out) != 0) return errno;
+  if (flush == Flush::ToDisk && fsync(out) != 0) return errno;
   return 0;
 }
 
@@ -98,9 +128,9 @@ int targetFree(const std::string& to) {
   return errno == ENOENT ? 0 : errno;
 }
 
-int copyChecked(const std::string& from, const std::string& to) {
+int copyChecked(const std::string& from, const std::string& to, Flush flush) {
   if (const int error = targetFree(to)) return error;
-  return copyNoReplace(from, to);
+  return copyNoReplace(from, to, flush);
 }
 
 }  // namespace
@@ -137,7 +167,7 @@ int placeNoReplace(int fromDirFd, const std::string& from, int toDirFd, const st
   return linkThenUnlink(fromDirFd, from, toDirFd, to);
 }
 
-int copyNoReplace(const std::string& from, const std::string& to) {
+int copyNoReplace(const std::string& from, const std::string& to, Flush flush) {
   // O_NONBLOCK: a FIFO with a matching name must not hang the program.
   const UniqueFd in(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!in.valid()) return errno;
@@ -154,14 +184,14 @@ int copyNoReplace(const std::string& from, const std::string& to) {
   std::string temporary;
   const int out = createTemporary(dir.get(), temporary);
   if (out < 0) return errno;
-  int error = fillTemporary(in.get(), out, source);
+  int error = fillTemporary(in.get(), out, source, flush);
   if (::close(out) != 0 && error == 0) error = errno;
   if (error == 0) error = placeNoReplace(dir.get(), temporary, dir.get(), leaf);
   if (error != 0) {
     unlinkat(dir.get(), temporary.c_str(), 0);
     return error;
   }
-  syncFolder(dir.get());
+  if (flush == Flush::ToDisk) syncFolder(dir.get());
   return 0;
 }
 
@@ -170,7 +200,9 @@ int copyNoReplace(const std::string& from, const std::string& to) {
 namespace platform {
 
 OpResult copyFile(const std::string& from, const std::string& to) {
-  return {posix::copyChecked(from, to)};
+  // The source stays, so a copy lost in a crash loses nothing; the temporary
+  // name already keeps a half-written copy from ever showing under `to`.
+  return {posix::copyChecked(from, to, posix::Flush::No)};
 }
 
 OpResult moveFile(const std::string& from, const std::string& to) {
@@ -178,7 +210,7 @@ OpResult moveFile(const std::string& from, const std::string& to) {
   if (error != EXDEV) return {error};
   // Another device: the full copy is on disk before the source goes; if the
   // source cannot go, the copy goes instead, so the file exists exactly once.
-  error = posix::copyChecked(from, to);
+  error = posix::copyChecked(from, to, posix::Flush::ToDisk);
   if (error != 0) return {error};
   if (unlink(from.c_str()) != 0) {
     error = errno;

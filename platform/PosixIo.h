@@ -44,11 +44,16 @@ int placeNoReplace(int fromDirFd, const std::string& from, int toDirFd, const st
 /// cannot be removed the new one is taken back, so nothing is left doubled.
 int linkThenUnlink(int fromDirFd, const std::string& from, int toDirFd, const std::string& to);
 
+/// Whether a copy must be on disk before it counts as done.
+enum class Flush { No, ToDisk };
+
 /// Copies `from` to `to` without ever replacing a file: the data go to a
-/// temporary file in the target folder, keep the source's mode and times, are
-/// flushed to disk and only then put in place by placeNoReplace. On any
-/// failure the temporary file is removed and the target folder is as before.
-/// The quick existence test of `to` ahead of all this is the caller's.
-int copyNoReplace(const std::string& from, const std::string& to);
+/// temporary file in the target folder, keep the source's mode and times, and
+/// only then are put in place by placeNoReplace. With Flush::ToDisk the file
+/// and then its folder are flushed to disk, for a caller that removes the
+/// source next. On any failure the temporary file is removed and the target
+/// folder is as before. The quick existence test of `to` ahead of all this is
+/// the caller's.
+int copyNoReplace(const std::string& from, const std::string& to, Flush flush = Flush::No);
 
 }  // namespace platform::posix
