@@ -285,8 +285,8 @@ int main(int argc, char** argv) {
         bench::MeasureRename(options), bench::MeasureCopy(options), bench::MeasureWindow(options)};
     for (const bench::Measurement& m : results) {
       std::printf("%s: %d files, run %.3f s (%.0f files/s), %s %.3f s (%.0f files/s)\n",
-                  m.name.c_str(), m.files, m.runSeconds, m.files / m.runSeconds,
-                  m.baseline.c_str(), m.baseSeconds, m.files / m.baseSeconds);
+                  m.name.c_str(), m.files, m.runSeconds, m.files / m.runSeconds, m.baseline.c_str(),
+                  m.baseSeconds, m.files / m.baseSeconds);
     }
     for (const bench::Measurement& m : results)
       std::printf("%s: ratio %.2f\n", m.name.c_str(), m.runSeconds / m.baseSeconds);
