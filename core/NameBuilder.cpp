@@ -127,6 +127,9 @@ std::string ExpandLongPath(const std::string& path) {
 }
 
 bool SameLongPath(const std::string& oldPath, const std::string& newPath) {
+  // One text expands to one text: no lookup can tell the two apart. A run
+  // meets every file it renamed again under its new name, so this is common.
+  if (oldPath == newPath) return true;
   if (trimmed(ExpandLongPath(oldPath)) == trimmed(ExpandLongPath(newPath))) return true;
   // A hard link, or a file system that ignores letter case, gives one file
   // two texts.
