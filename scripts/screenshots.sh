@@ -10,6 +10,12 @@ out=$(realpath -m "${2:-$build/screenshots}")
 app=$build/app/Orvanta
 [ -x "$app" ] || { echo "no program at $app" >&2; exit 1; }
 
+if ! command -v import >/dev/null; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get update && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y imagemagick
+fi
+
 if [ -z "${ORVANTA_SCREENSHOTS_INNER:-}" ]; then
   ORVANTA_SCREENSHOTS_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$build" "$out"
 fi
@@ -22,13 +28,11 @@ mkdir -p "$music"
 
 # shoot TITLE FILE: waits for the window, lets it paint, grabs it.
 shoot() {
-  wait_for 20 window_up "$1" || fail "no window \"$1\""
+  wait_for 20 has_window "$1" || fail "no window \"$1\""
   sleep 0.5
   import -window "$(window_named "$1")" "$out/$2"
   echo "$out/$2"
 }
-
-window_up() { [ -n "$(window_named "$1")" ]; }
 
 # start ARGS...: the program in the music folder; stop: ends it.
 start() { (cd "$music" && exec "$app" "$@") & app_pid=$!; }
