@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/PosixIo.h"
 #include "platform/RegText.h"
 #include "platform/SettingsKey.h"
 
@@ -77,22 +78,11 @@ bool makeFolders(const std::string& folder) {
   return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool writeAll(int fd, const std::string& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 /// The whole file; nullopt when it cannot be read, "" when it is absent.
 std::optional<std::string> readWhole(const std::string& path, bool& exists) {
   exists = false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  const posix::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) {
     if (errno == ENOENT) return std::string();
     return std::nullopt;
   }
@@ -100,16 +90,12 @@ std::optional<std::string> readWhole(const std::string& path, bool& exists) {
   std::string data;
   char buffer[65536];
   while (true) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
+    if (n < 0) return std::nullopt;
     if (n == 0) break;
     data.append(buffer, static_cast<std::size_t>(n));
   }
-  ::close(fd);
   return data;
 }
 
@@ -134,7 +120,7 @@ bool replaceAtomically(const std::string& path, const std::string& data) {
   struct stat old;
   bool ok = true;
   if (stat(target.c_str(), &old) == 0) ok = fchmod(fd, old.st_mode & 07777) == 0;
-  ok = ok && writeAll(fd, data) && fsync(fd) == 0;
+  ok = ok && posix::writeAll(fd, data.data(), data.size()) == 0 && fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   ok = ok && rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) {
@@ -142,12 +128,9 @@ bool replaceAtomically(const std::string& path, const std::string& data) {
     return false;
   }
   // The rename itself reaches the disk with the folder.
-  const int dirFd =
-      ::open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    fsync(dirFd);
-    ::close(dirFd);
-  }
+  const posix::UniqueFd dir(
+      ::open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.valid()) fsync(dir.get());
   return true;
 }
 
