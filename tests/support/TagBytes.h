@@ -34,18 +34,16 @@ inline std::string tagBlock(const TagFields& f, const std::string& identifier = 
   return block;
 }
 
-/// A small MP3-like file: some audio bytes followed by the tag block.
-inline std::string taggedFile(const TagFields& f, std::size_t audioBytes = 2048) {
-  std::string audio(audioBytes, '\0');
-  for (std::size_t i = 0; i < audio.size(); ++i) audio[i] = static_cast<char>(i * 7 + 1);
-  return audio + tagBlock(f);
-}
-
-/// The same audio bytes with no tag at the end.
+/// Some MP3-like audio bytes with no tag at the end.
 inline std::string untaggedFile(std::size_t audioBytes = 2048) {
   std::string audio(audioBytes, '\0');
   for (std::size_t i = 0; i < audio.size(); ++i) audio[i] = static_cast<char>(i * 7 + 1);
   return audio;
+}
+
+/// A small MP3-like file: the same audio bytes followed by the tag block.
+inline std::string taggedFile(const TagFields& f, std::size_t audioBytes = 2048) {
+  return untaggedFile(audioBytes) + tagBlock(f);
 }
 
 }  // namespace testing_support
