@@ -40,8 +40,7 @@ void RenameArgument(const std::string& argument, const std::string& path,
   std::string newName = BuildNewName(tag, window.newName(), spaceCharacter);
   std::string target = JoinPath(folder, newName);
   const auto report = [&] {
-    services.boxes.showMessage(MessageKind::Warning,
-                               longPath + " renamed to " + JoinPath(folder, newName) + ". ");
+    services.boxes.showMessage(MessageKind::Warning, longPath + " renamed to " + target + ". ");
   };
 
   // Only a file at the target can be the argument's own file; two paths that
