@@ -9,12 +9,10 @@
 
 namespace platform {
 
-TextFile::~TextFile() {
-  if (isOpen()) ::close(static_cast<int>(m_handle));
-}
+TextFile::~TextFile() { close(); }
 
 bool TextFile::create(const std::string& path) {
-  if (isOpen()) close();
+  close();
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return false;
   m_handle = fd;
