@@ -54,7 +54,7 @@ void RunLog::writeFooterAndClose() {
   writeLine(FramedLine("Orvanta v2.0 by the Orvanta developers"));
   writeLine(FramedLine("orvanta@example.org - https://orvanta.example.org"));
   writeLine(Stars);
-  if (m_open) m_file.close();
+  m_file.close();
   m_open = false;
 }
 
