@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTextDocument>
 #include <algorithm>
 
 #include "ui/Text.h"
@@ -13,6 +14,14 @@ namespace {
 
 constexpr int NameLabelLeft = 13;
 constexpr int NameLabelMinWidth = 60;
+
+/// Qt shows a tooltip that looks like markup as rich text; a file name such
+/// as "<b>Live</b>.mp3" goes in escaped, so it reads as it is.
+QString plainToolTip(const QString& text) {
+  if (!Qt::mightBeRichText(text)) return text;
+  return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
+         QStringLiteral("</p>");
+}
 
 }  // namespace
 
@@ -65,7 +74,7 @@ void TForm2::showOldName() {
   const int needed = metrics.horizontalAdvance(m_oldName);
   const bool fits = needed <= room;
   NameLabel1->setText(fits ? m_oldName : metrics.elidedText(m_oldName, Qt::ElideMiddle, room));
-  NameLabel1->setToolTip(fits ? QString() : m_oldName);
+  NameLabel1->setToolTip(fits ? QString() : plainToolTip(m_oldName));
   NameLabel1->resize(std::clamp(needed, NameLabelMinWidth, room),
                      std::max(NameLabel1->height(), metrics.height()));
 }

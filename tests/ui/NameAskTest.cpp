@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <ostream>
 #include <string>
 
@@ -172,6 +173,27 @@ TEST(NameConflictDialog, TheOldNameLabelGrowsWithTheNameAndShortensOneTooLong) {
       EXPECT_EQ(tip, taken);
     }
   }
+}
+
+// A long name that looks like markup is shown in its tooltip as it is.
+TEST(NameConflictDialog, TheTooltipOfALongNameIsNeverReadAsMarkup) {
+  TForm2 d;
+  const QString taken = QStringLiteral("<b>Live</b> &amp; ") + QString(80, QLatin1Char('x')) +
+                        QStringLiteral(".mp3");
+  QString tip;
+  whenModal([&](QDialog&) {
+    tip = d.NameLabel1->toolTip();
+    d.Ok1->click();
+  });
+  std::string name = taken.toStdString();
+  EXPECT_FALSE(d.askNewName(name));
+  ASSERT_FALSE(tip.isEmpty()) << "the name should be too long for its label";
+  QTextDocument shown;
+  if (Qt::mightBeRichText(tip))
+    shown.setHtml(tip);
+  else
+    shown.setPlainText(tip);
+  EXPECT_EQ(shown.toPlainText(), taken);
 }
 
 }  // namespace
