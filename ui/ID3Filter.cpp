@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTimer>
 #include <utility>
 
@@ -17,6 +16,7 @@
 #include "run/CommandLine.h"
 #include "ui/FolderList.h"
 #include "ui/LogSaveDialog.h"
+#include "ui/ModalDialog.h"
 #include "ui/ProgressBar.h"
 #include "ui/RadioGroup.h"
 #include "ui/Settings.h"
@@ -143,9 +143,7 @@ void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (m_shown) return;
   m_shown = true;
-  QRect frame = frameGeometry();
-  frame.moveCenter(screen()->availableGeometry().center());
-  move(frame.topLeft());
+  CentreOnScreen(*this);
   QTimer::singleShot(0, this, &TForm1::FormActivate);
 }
 

@@ -5,6 +5,14 @@
 #include <QShowEvent>
 #include <algorithm>
 
+void CentreOnScreen(QWidget& window) {
+  const QScreen* where = window.screen();
+  if (where == nullptr) return;
+  QRect frame(QPoint(), window.frameGeometry().size());
+  frame.moveCenter(where->availableGeometry().center());
+  window.move(frame.topLeft());
+}
+
 ModalDialog::ModalDialog(const QString& title, int clientWidth, int clientHeight, QWidget* parent)
     : QDialog(parent) {
   // A title and nothing else: no close box, no system menu, no help button.
@@ -22,15 +30,7 @@ void ModalDialog::closeEvent(QCloseEvent* event) {
 
 void ModalDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) centreOnScreen();
-}
-
-void ModalDialog::centreOnScreen() {
-  const QScreen* where = screen();
-  if (where == nullptr) return;
-  QRect frame(QPoint(), frameGeometry().size());
-  frame.moveCenter(where->availableGeometry().center());
-  move(frame.topLeft());
+  if (!event->spontaneous()) CentreOnScreen(*this);
 }
 
 CaptionLabel::CaptionLabel(const QString& text, QWidget* parent, const QRect& place,

@@ -7,6 +7,9 @@ class QCloseEvent;
 class QEvent;
 class QShowEvent;
 
+/// Moves `window`'s frame to the middle of the screen it is on.
+void CentreOnScreen(QWidget& window);
+
 /// What the program's dialogs share: a fixed client area, a title bar without
 /// buttons, a place in the middle of the screen at each showing. Escape does
 /// not close them, and every close request (the window manager, close())
@@ -26,9 +29,6 @@ class ModalDialog : public QDialog {
 
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
-
- private:
-  void centreOnScreen();
 };
 
 /// A caption at its given place, plain text (an "&" is shown as such). When
