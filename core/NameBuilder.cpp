@@ -130,8 +130,14 @@ bool SameLongPath(const std::string& oldPath, const std::string& newPath) {
   // One text expands to one text: no lookup can tell the two apart. A run
   // meets every file it renamed again under its new name, so this is common.
   if (oldPath == newPath) return true;
-  if (trimmed(ExpandLongPath(oldPath)) == trimmed(ExpandLongPath(newPath))) return true;
-  // A hard link, or a file system that ignores letter case, gives one file
-  // two texts.
-  return platform::sameEntry(oldPath, newPath);
+  const std::string oldLong = ExpandLongPath(oldPath);
+  const std::string newLong = ExpandLongPath(newPath);
+  if (oldLong == newLong) return true;
+  // Two texts that both name an entry are one file exactly when the entries
+  // are one: a hard link, or a file system that ignores letter case. Here a
+  // trailing blank is part of a name, so "x.mp3 " and "x.mp3" can be two
+  // files, which trimming alone would take for one.
+  if (platform::attributesOf(oldPath) >= 0 && platform::attributesOf(newPath) >= 0)
+    return platform::sameEntry(oldPath, newPath);
+  return trimmed(oldLong) == trimmed(newLong);
 }

@@ -61,6 +61,8 @@ TEST_F(LongPath, SameFileByTextOrByEntry) {
   };
   const std::string d = dir.path();
   ASSERT_EQ(link((dir / "a.mp3").c_str(), (dir / "hard.mp3").c_str()), 0);
+  writeFile(dir / "blank.mp3", "one file");
+  writeFile(dir / "blank.mp3 ", "another file");
   const Row rows[] = {
       {d + "/a.mp3", d + "/a.mp3", true},
       {"\tfolder/", "folder/ ", true},  // trimmed after expanding
@@ -68,6 +70,7 @@ TEST_F(LongPath, SameFileByTextOrByEntry) {
       {d + "/a.mp3", d + "/new.mp3", false},  // a new name never matches an old file
       {d + "/a.mp3", d + "/A.mp3", false},    // letter case tells files apart here
       {d + "/a.mp3", d + "/hard.mp3", true},  // one file under two names
+      {d + "/blank.mp3 ", d + "/blank.mp3", false},  // two files, equal but for a blank
       {d + "/a.mp3", "/" + d + "/a.mp3", true},
       {d + "/a.mp3", d + "/sub/../a.mp3", true},
       // Names that do not exist both expand to the folder alone.
