@@ -31,7 +31,7 @@ constexpr qint64 FrameMilliseconds = 16;
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent), m_widgetBoxes(this), m_boxes(&m_widgetBoxes), m_clock(&m_systemClock) {
+    : QWidget(parent), m_widgetBoxes(this), m_boxes(&m_widgetBoxes) {
   setWindowTitle(QStringLiteral("Orvanta v2.0.1"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -127,10 +127,6 @@ void TForm1::setMessageBoxes(MessageBoxes* boxes) {
   m_boxes = boxes != nullptr ? boxes : &m_widgetBoxes;
 }
 
-void TForm1::setClock(const platform::Clock* clock) {
-  m_clock = clock != nullptr ? clock : &m_systemClock;
-}
-
 void TForm1::setArguments(std::vector<std::string> arguments, std::string startFolder) {
   m_arguments = std::move(arguments);
   m_startFolder = std::move(startFolder);
@@ -158,7 +154,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 RunServices TForm1::services() {
   Q_ASSERT(m_tagDialog != nullptr && m_nameDialog != nullptr);
-  return {*this, *m_boxes, *m_tagDialog, *m_nameDialog, *m_clock};
+  return {*this, *m_boxes, *m_tagDialog, *m_nameDialog, m_clock};
 }
 
 std::string TForm1::fromDir() const { return FromDir1->directory(); }

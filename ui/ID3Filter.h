@@ -97,8 +97,6 @@ class TForm1 : public QWidget, public RunWindow {
   void setDialogs(TagDialog* tagDialog, NameDialog* nameDialog, QDialog* about);
   /// Message boxes other than the window's own; nullptr restores those.
   void setMessageBoxes(MessageBoxes* boxes);
-  /// A clock other than the system's; nullptr restores that.
-  void setClock(const platform::Clock* clock);
   /// The files to rename at the first showing, and the folder the program
   /// was started in, against which relative paths resolve.
   void setArguments(std::vector<std::string> arguments, std::string startFolder);
@@ -153,8 +151,7 @@ class TForm1 : public QWidget, public RunWindow {
   TagDialog* m_tagDialog = nullptr;
   NameDialog* m_nameDialog = nullptr;
   QDialog* m_about = nullptr;
-  platform::SystemClock m_systemClock;
-  const platform::Clock* m_clock;
+  platform::SystemClock m_clock;
   std::vector<std::string> m_arguments;
   std::string m_startFolder;
   bool m_shown = false;
