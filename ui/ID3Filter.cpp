@@ -30,8 +30,7 @@ constexpr qint64 FrameMilliseconds = 16;
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent)
-    : QWidget(parent), m_widgetBoxes(this), m_boxes(&m_widgetBoxes) {
+TForm1::TForm1(QWidget* parent) : QWidget(parent), m_widgetBoxes(this), m_boxes(&m_widgetBoxes) {
   setWindowTitle(QStringLiteral("Orvanta v2.0.1"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

@@ -178,8 +178,8 @@ TEST(NameConflictDialog, TheOldNameLabelGrowsWithTheNameAndShortensOneTooLong) {
 // A long name that looks like markup is shown in its tooltip as it is.
 TEST(NameConflictDialog, TheTooltipOfALongNameIsNeverReadAsMarkup) {
   TForm2 d;
-  const QString taken = QStringLiteral("<b>Live</b> &amp; ") + QString(80, QLatin1Char('x')) +
-                        QStringLiteral(".mp3");
+  const QString taken =
+      QStringLiteral("<b>Live</b> &amp; ") + QString(80, QLatin1Char('x')) + QStringLiteral(".mp3");
   QString tip;
   whenModal([&](QDialog&) {
     tip = d.NameLabel1->toolTip();
