@@ -44,6 +44,15 @@ bool isReplaced(char c) {
   }
 }
 
+/// A path as the same-file test compares it: with a to z upper-cased where
+/// the file system ignores their case, every other byte as it is.
+std::string comparable(std::string path) {
+  if (platform::NamesIgnoreCase)
+    for (char& c : path)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return path;
+}
+
 }  // namespace
 
 std::string TagFieldText(const char (&field)[30]) {
@@ -130,12 +139,12 @@ bool SameLongPath(const std::string& oldPath, const std::string& newPath) {
   // One text expands to one text: no lookup can tell the two apart. A run
   // meets every file it renamed again under its new name, so this is common.
   if (oldPath == newPath) return true;
-  const std::string oldLong = ExpandLongPath(oldPath);
-  const std::string newLong = ExpandLongPath(newPath);
+  const std::string oldLong = comparable(ExpandLongPath(oldPath));
+  const std::string newLong = comparable(ExpandLongPath(newPath));
   if (oldLong == newLong) return true;
   // Two texts that both name an entry are one file exactly when the entries
-  // are one: a hard link, or a file system that ignores letter case. Here a
-  // trailing blank is part of a name, so "x.mp3 " and "x.mp3" can be two
+  // are one: a hard link, or a file system that ignores letter case. On POSIX
+  // a trailing blank is part of a name, so "x.mp3 " and "x.mp3" can be two
   // files, which trimming alone would take for one.
   if (platform::attributesOf(oldPath) >= 0 && platform::attributesOf(newPath) >= 0)
     return platform::sameEntry(oldPath, newPath);

@@ -9,35 +9,11 @@
 
 #include "platform/FileSystem.h"
 #include "platform/PosixIo.h"
+#include "platform/Wildcard.h"
 
 namespace platform {
 
 namespace {
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-/// "*" matches any run of bytes, "?" any one byte, every other byte itself
-/// with ASCII letters in either case.
-bool wildcardMatches(const char* pattern, const char* name) {
-  const char* afterStar = nullptr;
-  const char* retry = nullptr;
-  while (*name != '\0') {
-    if (*pattern == '*') {
-      afterStar = ++pattern;
-      retry = name;
-    } else if (*pattern != '\0' && (*pattern == '?' || lowerAscii(*pattern) == lowerAscii(*name))) {
-      ++pattern;
-      ++name;
-    } else if (afterStar != nullptr) {
-      pattern = afterStar;
-      name = ++retry;
-    } else {
-      return false;
-    }
-  }
-  while (*pattern == '*') ++pattern;
-  return *pattern == '\0';
-}
 
 /// The attributes of a listed entry, or false when it is gone (renamed or
 /// removed since the folder was read). A symbolic link counts as what it

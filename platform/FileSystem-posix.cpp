@@ -58,6 +58,8 @@ std::string storedName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+bool isAbsolutePath(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
 bool sameEntry(const std::string& a, const std::string& b) {
   struct stat first;
   struct stat second;

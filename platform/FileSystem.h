@@ -9,8 +9,16 @@
 /// platform headers are the only place that reaches the operating system.
 namespace platform {
 
-/// The separator that joins, splits and expands paths.
+/// The separator that joins, splits and expands paths, and whether the file
+/// system takes names that differ only in the letter case of a to z for one
+/// name (so that the same-file test folds case).
+#ifdef _WIN32
+inline constexpr char PathSeparator = '\\';
+inline constexpr bool NamesIgnoreCase = true;
+#else
 inline constexpr char PathSeparator = '/';
+inline constexpr bool NamesIgnoreCase = false;
+#endif
 
 /// Attribute bits, counted as the program counts them on every platform.
 enum Attribute : unsigned {
@@ -112,6 +120,10 @@ OpResult copyFile(const std::string& from, const std::string& to);
 OpResult moveFile(const std::string& from, const std::string& to);
 /// Renames a file on its own device; fails when `to` exists.
 OpResult renameFile(const std::string& from, const std::string& to);
+
+/// True when `path` names the same entry from any current folder: "/..." on
+/// POSIX; "X:\..." or "\\server\..." on Windows.
+bool isAbsolutePath(const std::string& path);
 
 /// The process's current folder, as a folder text.
 std::string currentFolder();

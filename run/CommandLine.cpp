@@ -10,7 +10,7 @@ namespace {
 /// The argument as an absolute path: a relative one is taken from the folder
 /// the program was started in.
 std::string AbsolutePath(const std::string& argument, const std::string& startFolder) {
-  if (!argument.empty() && argument.front() == platform::PathSeparator) return argument;
+  if (platform::isAbsolutePath(argument)) return argument;
   return JoinPath(startFolder, argument);
 }
 

@@ -1,7 +1,3 @@
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +7,7 @@
 #include "core/ID3Tag.h"
 #include "core/NameBuilder.h"
 #include "tests/core/Blocks.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TagBytes.h"
 #include "tests/support/TempDir.h"
@@ -108,7 +105,8 @@ TEST_F(ReadTag, TagCountsWhateverTheRestHolds) {
 }
 
 TEST_F(ReadTag, NulPaddedFieldsNameTheFile) {
-  const std::string path = file("nul.mp3", testing_support::taggedFile(songFields('\0')));
+  // Not "nul.mp3": on Windows that names the null device.
+  const std::string path = file("nul-padded.mp3", testing_support::taggedFile(songFields('\0')));
   EXPECT_EQ(read(path, false), 0);
   EXPECT_EQ(BuildNewName(block, "%A - %T (%Y)", " "), "Artist - Title (2001).mp3");
 }
@@ -168,35 +166,23 @@ TEST_F(ReadTag, MissingFileAsksAfterTheBoxes) {
 
 TEST_F(ReadTag, FolderIsUntaggedAfterTheReadingBox) {
   const std::string path = dir / "folder.mp3";
-  ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+  ASSERT_TRUE(testing_support::makeFolder(path));
   EXPECT_EQ(read(path, false), -1);
   ASSERT_FALSE(boxes.shown.empty());
   EXPECT_EQ(boxes.shown.back(), error("Error reading file " + path + "!"));
 }
 
-/// Runs `body` in a child process as the unprivileged user "nobody" and
-/// returns its exit code, or -1 when the child could not drop its privileges.
-int runAsNobody(const std::function<int()>& body) {
-  const pid_t child = fork();
-  if (child == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
-    _exit(body());
-  }
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -2;
-  return WEXITSTATUS(status) == 99 ? -1 : WEXITSTATUS(status);
-}
-
 TEST_F(ReadTag, FileWithoutReadPermissionIsUntagged) {
   const std::string path = file("locked.mp3", testing_support::taggedFile(songFields()));
-  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-  ASSERT_EQ(chmod(path.c_str(), 0), 0);
-  const int outcome = runAsNobody([&] {
+  ASSERT_TRUE(platform_testing::setMode(dir.path(), 0755));
+  ASSERT_TRUE(platform_testing::setMode(path, 0));
+  const int outcome = platform_testing::asNobody([&] {
     if (read(path, false) != -1) return 1;
     if (boxes.shown != openSeekReadBoxes(path)) return 2;
     return 0;
   });
-  if (outcome == -1) GTEST_SKIP() << "cannot switch to the user nobody";
+  if (outcome == platform_testing::CannotDropPrivileges)
+    GTEST_SKIP() << platform_testing::WhyNotAsNobody;
   EXPECT_EQ(outcome, 0) << "1: judged tagged, 2: not the three boxes";
 }
 
@@ -316,7 +302,7 @@ TEST_F(ReadTag, AppendToWhatCannotBeOpenedDoesNothing) {
   EXPECT_FALSE(testing_support::exists(missing)) << "the appender never creates a file";
 
   const std::string folder = dir / "folder.mp3";
-  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  ASSERT_TRUE(testing_support::makeFolder(folder));
   AppendID3Tag(folder, block);
   EXPECT_TRUE(testing_support::listNames(folder).empty());
 }
@@ -324,13 +310,14 @@ TEST_F(ReadTag, AppendToWhatCannotBeOpenedDoesNothing) {
 TEST_F(ReadTag, AppendWithoutWritePermissionLeavesTheFile) {
   const std::string before = testing_support::untaggedFile();
   const std::string path = file("read-only.mp3", before);
-  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-  const int outcome = runAsNobody([&] {
+  ASSERT_TRUE(platform_testing::setMode(dir.path(), 0755));
+  ASSERT_TRUE(platform_testing::setMode(path, 0444));
+  const int outcome = platform_testing::asNobody([&] {
     AppendID3Tag(path, block);
     return 0;
   });
-  if (outcome == -1) GTEST_SKIP() << "cannot switch to the user nobody";
+  if (outcome == platform_testing::CannotDropPrivileges)
+    GTEST_SKIP() << platform_testing::WhyNotAsNobody;
   EXPECT_EQ(outcome, 0);
   EXPECT_EQ(readFile(path), before);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Clock.h"
+#include "tests/support/Fixtures.h"
 
 namespace {
 
@@ -14,10 +15,13 @@ using platform::DateTime;
 class ClockFormats : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (platform_testing::WhyPosixOnly != nullptr) GTEST_SKIP() << platform_testing::WhyPosixOnly;
     m_saved = std::setlocale(LC_ALL, nullptr);
     std::setlocale(LC_ALL, "C");
   }
-  void TearDown() override { std::setlocale(LC_ALL, m_saved.c_str()); }
+  void TearDown() override {
+    if (!m_saved.empty()) std::setlocale(LC_ALL, m_saved.c_str());
+  }
   std::string m_saved;
 };
 

@@ -1,6 +1,4 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -9,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/FileSystem.h"
-#include "tests/platform/Fixtures.h"
+#include "tests/support/Fixtures.h"
 
 namespace {
 
@@ -19,6 +17,10 @@ using platform::DirWalk;
 using platform::WalkFolderMissing;
 using platform::WalkNoMoreEntries;
 using platform::WalkNothingMatches;
+using platform_testing::makeSymlink;
+using platform_testing::setMode;
+using platform_testing::WhyPosixOnly;
+using testing_support::makeFolder;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
@@ -48,12 +50,12 @@ WalkResult walkAll(const std::string& pattern, unsigned filter) {
 TEST(DirWalk, CodesForNothingMatchingAMissingFolderAndNothingPassingTheFilter) {
   TempDir dir;
   writeFile(dir / "notes.txt", "x");
-  mkdir((dir / "empty").c_str(), 0755);
-  mkdir((dir / "only-dirs").c_str(), 0755);
-  mkdir((dir / "only-dirs/one.mp3").c_str(), 0755);
-  mkdir((dir / "only-dirs/Two.MP3").c_str(), 0755);
+  makeFolder(dir / "empty");
+  makeFolder(dir / "only-dirs");
+  makeFolder(dir / "only-dirs/one.mp3");
+  makeFolder(dir / "only-dirs/Two.MP3");
 
-  EXPECT_EQ(walkAll(dir.path() + "/*.mp3", AttrArchive).firstCode, WalkNothingMatches);
+  EXPECT_EQ(walkAll(dir / "*.mp3", AttrArchive).firstCode, WalkNothingMatches);
   EXPECT_EQ(walkAll(dir / "empty/*.mp3", AttrAll).firstCode, WalkNothingMatches);
   EXPECT_EQ(walkAll(dir / "gone/*.mp3", AttrAll).firstCode, WalkFolderMissing);
   EXPECT_EQ(walkAll(dir / "notes.txt/*.mp3", AttrAll).firstCode, WalkFolderMissing);
@@ -72,7 +74,7 @@ TEST(DirWalk, NextKeepsAnsweringNoMoreEntriesAtTheEndAndWithoutAStart) {
   DirWalk walk;
   std::string name;
   EXPECT_EQ(walk.next(name), WalkNoMoreEntries);
-  ASSERT_EQ(walk.first(dir.path() + "/*.mp3", AttrArchive, name), 0);
+  ASSERT_EQ(walk.first(dir / "*.mp3", AttrArchive, name), 0);
   EXPECT_EQ(name, "a.mp3");
   EXPECT_EQ(walk.next(name), WalkNoMoreEntries);
   EXPECT_EQ(walk.next(name), WalkNoMoreEntries);
@@ -110,7 +112,7 @@ TEST(DirWalk, MatchesTheWildcardWithLettersInAnyCase) {
     SCOPED_TRACE(std::string(row.wildcard) + " against " + row.name);
     TempDir dir;
     writeFile(dir / row.name, "x");
-    const WalkResult result = walkAll(dir.path() + "/" + row.wildcard, AttrAll);
+    const WalkResult result = walkAll(dir / row.wildcard, AttrAll);
     if (row.matches) {
       EXPECT_EQ(result.firstCode, 0);
       EXPECT_EQ(result.names, std::vector<std::string>{row.name});
@@ -122,29 +124,30 @@ TEST(DirWalk, MatchesTheWildcardWithLettersInAnyCase) {
 
 TEST(DirWalk, DotEntriesNeverMatch) {
   TempDir dir;
-  EXPECT_EQ(walkAll(dir.path() + "/*", AttrAll).firstCode, WalkNothingMatches);
-  EXPECT_EQ(walkAll(dir.path() + "/.*", AttrAll).firstCode, WalkNothingMatches);
+  EXPECT_EQ(walkAll(dir / "*", AttrAll).firstCode, WalkNothingMatches);
+  EXPECT_EQ(walkAll(dir / ".*", AttrAll).firstCode, WalkNothingMatches);
 }
 
 /// A folder with one entry of every kind the walk tells apart.
 class DirWalkFilter : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (WhyPosixOnly != nullptr) GTEST_SKIP() << WhyPosixOnly;
     writeFile(m_dir / "plain.mp3", "x");
     writeFile(m_dir / "locked.mp3", "x");
-    chmod((m_dir / "locked.mp3").c_str(), 0444);
+    setMode(m_dir / "locked.mp3", 0444);
     writeFile(m_dir / ".dotted.mp3", "x");
-    mkdir((m_dir / "folder.mp3").c_str(), 0755);
-    symlink("folder.mp3", (m_dir / "to-folder.mp3").c_str());
-    symlink("plain.mp3", (m_dir / "to-file.mp3").c_str());
-    symlink("nowhere", (m_dir / "dangling.mp3").c_str());
+    makeFolder(m_dir / "folder.mp3");
+    makeSymlink("folder.mp3", m_dir / "to-folder.mp3");
+    makeSymlink("plain.mp3", m_dir / "to-file.mp3");
+    makeSymlink("nowhere", m_dir / "dangling.mp3");
     writeFile(m_dir / "other.txt", "x");
   }
   TempDir m_dir;
 };
 
 TEST_F(DirWalkFilter, AllAttributesListEveryMatchingEntry) {
-  const WalkResult result = walkAll(m_dir.path() + "/*.mp3", AttrAll);
+  const WalkResult result = walkAll(m_dir / "*.mp3", AttrAll);
   ASSERT_EQ(result.firstCode, 0);
   EXPECT_EQ(result.names,
             (std::vector<std::string>{".dotted.mp3", "dangling.mp3", "folder.mp3", "locked.mp3",
@@ -153,7 +156,7 @@ TEST_F(DirWalkFilter, AllAttributesListEveryMatchingEntry) {
 }
 
 TEST_F(DirWalkFilter, ArchiveAlonePassesOverFoldersButKeepsReadOnlyAndDotFiles) {
-  const WalkResult result = walkAll(m_dir.path() + "/*.mp3", AttrArchive);
+  const WalkResult result = walkAll(m_dir / "*.mp3", AttrArchive);
   ASSERT_EQ(result.firstCode, 0);
   EXPECT_EQ(result.names, (std::vector<std::string>{".dotted.mp3", "dangling.mp3", "locked.mp3",
                                                     "plain.mp3", "to-file.mp3"}));
@@ -162,11 +165,12 @@ TEST_F(DirWalkFilter, ArchiveAlonePassesOverFoldersButKeepsReadOnlyAndDotFiles) 
 
 TEST_F(DirWalkFilter, AFilterWithoutArchiveStillPassesPlainFiles) {
   // Only hidden, system, volume and directory cause an entry to be passed over.
-  const WalkResult result = walkAll(m_dir.path() + "/*.mp3", 0);
+  const WalkResult result = walkAll(m_dir / "*.mp3", 0);
   EXPECT_EQ(result.names.size(), 5u);
 }
 
 TEST(DirWalk, TheRootFolderPatternHasTheRootAsItsFolder) {
+  if (WhyPosixOnly != nullptr) GTEST_SKIP() << WhyPosixOnly;
   // The root's folder text is "/", so the joined pattern carries two slashes.
   const WalkResult mp3s = walkAll("//*.mp3", AttrArchive);
   EXPECT_TRUE(mp3s.firstCode == 0 || mp3s.firstCode == WalkNothingMatches ||
@@ -187,7 +191,7 @@ TEST(DirWalk, EntriesRenamedAwayDuringTheWalkAreNotReported) {
   for (int i = 0; i < 50; ++i) writeFile(dir / ("song" + std::to_string(i) + ".mp3"), "x");
   DirWalk walk;
   std::string name;
-  ASSERT_EQ(walk.first(dir.path() + "/*.mp3", AttrArchive, name), 0);
+  ASSERT_EQ(walk.first(dir / "*.mp3", AttrArchive, name), 0);
   // The listing may already be buffered; renamed entries must still not come.
   for (int i = 0; i < 50; ++i) {
     const std::string old = "song" + std::to_string(i) + ".mp3";
@@ -201,7 +205,7 @@ TEST(DirWalk, EntriesRenamedDuringTheWalkExistWhenReported) {
   for (int i = 0; i < 50; ++i) writeFile(dir / ("song" + std::to_string(i) + ".mp3"), "x");
   DirWalk walk;
   std::string name;
-  int code = walk.first(dir.path() + "/*.mp3", AttrArchive, name);
+  int code = walk.first(dir / "*.mp3", AttrArchive, name);
   int handled = 0;
   while (code == 0 && handled < 500) {
     ASSERT_TRUE(platform::fileExists(dir / name)) << name;
@@ -218,15 +222,16 @@ TEST(DirWalk, EntriesRenamedDuringTheWalkExistWhenReported) {
 
 TEST(DirWalk, AFolderThatCannotBeReadGivesItsError) {
   TempDir dir;
-  chmod(dir.path().c_str(), 0755);
-  mkdir((dir / "closed").c_str(), 0311);
+  setMode(dir.path(), 0755);
+  makeFolder(dir / "closed");
+  setMode(dir / "closed", 0311);
   writeFile(dir / "closed/a.mp3", "x");
   const int code = platform_testing::asNobody([&] {
     std::string name;
     return DirWalk().first(dir / "closed/*.mp3", AttrArchive, name);
   });
   if (code == platform_testing::CannotDropPrivileges)
-    GTEST_SKIP() << "needs root to try this as the user nobody";
+    GTEST_SKIP() << platform_testing::WhyNotAsNobody;
   EXPECT_EQ(code, EACCES);
 }
 

@@ -11,7 +11,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/PosixIo.h"
-#include "tests/platform/Fixtures.h"
+#include "tests/support/PosixFixtures.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <array>
 #include <string>
 #include <vector>
@@ -7,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/FileSystem.h"
-#include "tests/platform/Fixtures.h"
+#include "tests/support/Fixtures.h"
 
 namespace {
 
@@ -21,8 +19,8 @@ using testing_support::writeFile;
 
 TEST(File, NeverCreatesAFileAndRefusesWhatIsNotAFile) {
   TempDir dir;
-  mkdir((dir / "folder.mp3").c_str(), 0755);
-  mkfifo((dir / "pipe.mp3").c_str(), 0644);
+  testing_support::makeFolder(dir / "folder.mp3");
+  const bool fifo = platform_testing::makeFifo(dir / "pipe.mp3");
   for (const auto mode : {File::Mode::Read, File::Mode::Write}) {
     File file;
     EXPECT_FALSE(file.open(dir / "missing.mp3", mode));
@@ -30,7 +28,9 @@ TEST(File, NeverCreatesAFileAndRefusesWhatIsNotAFile) {
     EXPECT_FALSE(exists(dir / "missing.mp3"));
     EXPECT_FALSE(file.open(dir / "folder.mp3", mode));
     // A FIFO must neither hang the open nor count as a song.
-    EXPECT_FALSE(file.open(dir / "pipe.mp3", mode));
+    if (fifo) {
+      EXPECT_FALSE(file.open(dir / "pipe.mp3", mode));
+    }
   }
 }
 

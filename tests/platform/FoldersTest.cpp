@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/FileSystem.h"
-#include "tests/platform/Fixtures.h"
+#include "tests/support/PosixFixtures.h"
 
 namespace {
 

@@ -1,11 +1,9 @@
-#include <sys/stat.h>
-
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/TextFile.h"
-#include "tests/platform/Fixtures.h"
+#include "tests/support/Fixtures.h"
 
 namespace {
 
@@ -38,15 +36,6 @@ TEST(TextFile, ReplacesAnOldFile) {
   ASSERT_TRUE(log.writeLine("new"));
   EXPECT_TRUE(log.close());
   EXPECT_EQ(readFile(dir / "Orvanta.log"), "new\r\n");
-}
-
-TEST(TextFile, ANewFileFollowsTheUmask) {
-  TempDir dir;
-  const mode_t old = umask(022);
-  TextFile log;
-  ASSERT_TRUE(log.create(dir / "Orvanta.log"));
-  umask(old);
-  EXPECT_EQ(platform_testing::modeOf(dir / "Orvanta.log"), 0644u);
 }
 
 TEST(TextFile, EveryStepReportsFailure) {

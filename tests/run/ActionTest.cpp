@@ -1,8 +1,6 @@
 // The three actions on real folders: what lands where, the counters and the
 // log lines.
 
-#include <sys/stat.h>
-
 #include "tests/run/RunFixture.h"
 
 namespace run_tests {
@@ -33,8 +31,9 @@ TEST_F(BatchRunTest, MidnightStampHoldsTheDateAlone) {
 
   run();
 
-  EXPECT_EQ(logText(), WholeLog("12/31/24", {"00:00:00: " + source / "a.mp3" + " COPIED TO " +
-                                             (target / AbbaName)}));
+  EXPECT_EQ(logText(), WholeLog(platform::shortDateText(clock.moment),
+                                {platform::longTimeText(clock.moment) + ": " + source / "a.mp3" +
+                                 " COPIED TO " + (target / AbbaName)}));
 }
 
 struct ActionCase {
@@ -58,13 +57,13 @@ TEST_P(ActionTest, PutsEachFileUnderItsNewName) {
   writeFile(source / "a.mp3", abba);
   writeFile(source / "b.MP3", queen);
   // Read-only files are made writable by the counting walk and handled too.
-  ASSERT_EQ(chmod((source / "b.MP3").c_str(), 0444), 0);
+  setReadOnly(source / "b.MP3", true);
 
   run();
 
   const std::string newFolder = c.newFileInSource ? source.path() : target.path();
-  EXPECT_TRUE(HasBytes(newFolder + "/" + AbbaName, abba));
-  EXPECT_TRUE(HasBytes(newFolder + "/" + QueenName, queen));
+  EXPECT_TRUE(HasBytes(newFolder + Sep + AbbaName, abba));
+  EXPECT_TRUE(HasBytes(newFolder + Sep + QueenName, queen));
   std::vector<std::string> inSource;
   if (c.sourceStays) inSource = {"a.mp3", "b.MP3"};
   if (c.newFileInSource) inSource.insert(inSource.end(), {AbbaName, QueenName});
@@ -77,18 +76,15 @@ TEST_P(ActionTest, PutsEachFileUnderItsNewName) {
   EXPECT_EQ(window.counts(), "2/0/2");
   EXPECT_THAT(boxes.shown, IsEmpty());
   EXPECT_THAT(events(),
-              UnorderedElementsAre(at(source / "a.mp3" + c.verb + newFolder + "/" + AbbaName),
-                                   at(source / "b.MP3" + c.verb + newFolder + "/" + QueenName)));
+              UnorderedElementsAre(at(source / "a.mp3" + c.verb + newFolder + Sep + AbbaName),
+                                   at(source / "b.MP3" + c.verb + newFolder + Sep + QueenName)));
   EXPECT_EQ(window.action, c.actionAfter);
   EXPECT_EQ(window.enabled[RunControl::ToGroupBox1], c.actionAfter != ActionRename);
 
   // The new file has no attribute left: it is writable.
-  struct stat st;
-  ASSERT_EQ(stat((newFolder + "/" + QueenName).c_str(), &st), 0);
-  EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+  EXPECT_TRUE(isWritable(newFolder + Sep + QueenName));
   if (c.sourceStays) {
-    ASSERT_EQ(stat((source / "b.MP3").c_str(), &st), 0);
-    EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+    EXPECT_TRUE(isWritable(source / "b.MP3"));
   }
 }
 
@@ -107,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BatchRunTest, MoveBetweenFolderTextsThatDifferStaysMove) {
   // The same folder, spelt with a trailing separator: not equal as texts.
   window.action = ActionMove;
-  window.to = source.path() + "/";
+  window.to = source.path() + Sep;
   writeFile(source / AbbaName, taggedFile(Abba));
 
   run();
@@ -115,21 +111,21 @@ TEST_F(BatchRunTest, MoveBetweenFolderTextsThatDifferStaysMove) {
   // Moving onto itself is not tested for the same file, so the name is taken.
   EXPECT_EQ(window.action, ActionMove);
   EXPECT_EQ(window.counts(), "1/1/0");
-  EXPECT_THAT(events(), ElementsAre(at(source / AbbaName + " SKIPPED: " + source.path() + "//" +
-                                       AbbaName + " already exists!")));
+  EXPECT_THAT(events(), ElementsAre(at(source / AbbaName + " SKIPPED: " + source.path() + Sep +
+                                       Sep + AbbaName + " already exists!")));
   EXPECT_THAT(listNames(source.path()), ElementsAre(AbbaName));
 }
 
 TEST_F(BatchRunTest, FolderTextsAreJoinedWithoutNormalising) {
   // A folder text ending in a separator, as a root's does, gives two in a row.
-  window.from = source.path() + "/";
-  window.to = target.path() + "/";
+  window.from = source.path() + Sep;
+  window.to = target.path() + Sep;
   writeFile(source / "a.mp3", taggedFile(Abba));
 
   run();
 
-  EXPECT_THAT(events(), ElementsAre(at(source.path() + "//a.mp3 COPIED TO " + target.path() + "//" +
-                                       AbbaName)));
+  EXPECT_THAT(events(), ElementsAre(at(source.path() + Sep + Sep + "a.mp3 COPIED TO " +
+                                       target.path() + Sep + Sep + AbbaName)));
   EXPECT_TRUE(exists(target / AbbaName));
 }
 

@@ -1,7 +1,5 @@
 // Renaming the files named on the command line, each in its own folder.
 
-#include <sys/stat.h>
-
 #include <optional>
 
 #include "run/CommandLine.h"
@@ -62,7 +60,7 @@ TEST_F(CommandLineTest, TaggedFileIsRenamedInItsFolder) {
   const std::string bytes = taggedFile(Abba);
   writeFile(folder / "a.mp3", bytes);
   // Attributes are never touched: a read-only file stays read-only.
-  ASSERT_EQ(chmod((folder / "a.mp3").c_str(), 0444), 0);
+  setReadOnly(folder / "a.mp3", true);
 
   rename({folder / "a.mp3"});
 
@@ -70,9 +68,7 @@ TEST_F(CommandLineTest, TaggedFileIsRenamedInItsFolder) {
               ElementsAre(Warning(folder / "a.mp3" + " renamed to " + folder / AbbaName + ". ")));
   EXPECT_THAT(listNames(folder.path()), ElementsAre(AbbaName));
   EXPECT_TRUE(HasBytes(folder / AbbaName, bytes));
-  struct stat st;
-  ASSERT_EQ(stat((folder / AbbaName).c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0444u);
+  EXPECT_FALSE(isWritable(folder / AbbaName));
   EXPECT_EQ(window.counts(), "1/0/1");
   EXPECT_EQ(window.position, 1);
   EXPECT_EQ(window.repaints, 1);
@@ -187,7 +183,9 @@ TEST_F(CommandLineTest, FailedRenameIsReportedAndAppendsNothing) {
 
   rename({folder / "u.mp3"});
 
-  EXPECT_THAT(boxes.shown, ElementsAre(Error("Internal error (2)!")));
+  EXPECT_THAT(boxes.shown,
+              ElementsAre(Error("Internal error (" +
+                                std::to_string(platform_testing::MissingFolderCode) + ")!")));
   EXPECT_TRUE(HasBytes(folder / "u.mp3", bytes));
   EXPECT_TRUE(HasBytes(folder / "Nina - Song.mp3", "older file"));
   EXPECT_EQ(window.counts(), "1/1/0");

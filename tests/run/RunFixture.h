@@ -8,6 +8,7 @@
 
 #include "platform/Clock.h"
 #include "run/BatchRun.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/ScriptedWindow.h"
 #include "tests/support/TagBytes.h"
@@ -17,8 +18,10 @@ namespace run_tests {
 
 using namespace testing_support;
 
-/// A clock that always reads the same moment. Under the "C" locale the long
-/// time is "HH:MM:SS" and the short date "MM/DD/YY".
+/// A clock that always reads the same moment. The stamps below are in the
+/// user's formats, as the platform gives them (under the "C" locale the long
+/// time is "HH:MM:SS" and the short date "MM/DD/YY"); the clock's own tests
+/// pin the formats.
 class FixedClock final : public platform::Clock {
  public:
   explicit FixedClock(platform::DateTime moment) : moment(moment) {}
@@ -27,8 +30,8 @@ class FixedClock final : public platform::Clock {
 };
 
 inline constexpr platform::DateTime Afternoon{2024, 3, 5, 14, 7, 9};
-inline const std::string AfternoonStamp = "03/05/24 14:07:09";
-inline const std::string AfternoonTime = "14:07:09";
+inline const std::string AfternoonTime = platform::longTimeText(Afternoon);
+inline const std::string AfternoonStamp = platform::shortDateText(Afternoon) + " " + AfternoonTime;
 
 /// The header of a run log up to the empty line before the first event.
 inline std::string LogHeader(const std::string& stamp) {

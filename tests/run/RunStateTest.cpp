@@ -1,8 +1,6 @@
 // The run around the files: the walk's failures, Abort, the window's states
 // and a log that cannot be written.
 
-#include <unistd.h>
-
 #include "tests/run/RunFixture.h"
 
 namespace run_tests {
@@ -199,7 +197,7 @@ TEST_F(BatchRunTest, LogThatCannotBeCreatedTurnsLoggingOff) {
 }
 
 TEST_F(BatchRunTest, LogThatCannotBeWrittenIsDroppedAndTheRunGoesOn) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no writable /dev/full";
+  if (!exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   window.logFile = "/dev/full";  // every write fails with a full disk
   writeFile(source / "a.mp3", taggedFile(Abba));
   writeFile(source / "b.mp3", taggedFile(Queen));

@@ -52,7 +52,7 @@ TEST_P(TypedTagTest, TypedTagNamesTheFileAndIsAppendedAfterTheOperation) {
   run();
 
   const std::string folder = window.action == ActionRename ? source.path() : target.path();
-  const std::string newPath = folder + "/Nina - Song.mp3";
+  const std::string newPath = folder + Sep + "Nina - Song.mp3";
   EXPECT_THAT(tagDialog.fileNames, ElementsAre("u.mp3"));
   EXPECT_TRUE(HasBytes(newPath, bytes + tagBlock({"Song", "Nina", "", "", "", 13})));
   if (window.action == ActionCopy) {
@@ -169,15 +169,19 @@ TEST_P(FailedOperationTest, DirectoryAtTheNewPathIsNotTakenButTheOperationFails)
   const std::string bytes = taggedFile(Abba);
   writeFile(source / "a.mp3", bytes);
   const std::string folder = window.action == ActionRename ? source.path() : target.path();
-  const std::string newPath = folder + "/" + AbbaName;
+  const std::string newPath = folder + Sep + AbbaName;
   std::filesystem::create_directory(newPath);
+  const std::string code =
+      std::to_string(window.action == ActionCopy ? platform_testing::CopyTakenCode
+                                                 : platform_testing::MoveTakenCode);
 
   run();
 
   EXPECT_THAT(nameDialog.shownNames, IsEmpty());
-  EXPECT_THAT(boxes.shown,
-              ElementsAre(ScriptedBoxes::Shown{MessageKind::Error, "Internal error (17)!"}));
-  EXPECT_THAT(events(), ElementsAre(at(source / "a.mp3" + " INTERNAL ERROR (17) ON " + newPath)));
+  EXPECT_THAT(boxes.shown, ElementsAre(ScriptedBoxes::Shown{MessageKind::Error,
+                                                            "Internal error (" + code + ")!"}));
+  EXPECT_THAT(events(),
+              ElementsAre(at(source / "a.mp3" + " INTERNAL ERROR (" + code + ") ON " + newPath)));
   EXPECT_EQ(window.counts(), GetParam().total + "/1/0");
   EXPECT_THAT(listNames(newPath), IsEmpty());
   EXPECT_TRUE(HasBytes(source / "a.mp3", bytes));

@@ -1,0 +1,99 @@
+// The tag reader's and appender's view of one existing file.
+
+#include <windows.h>
+
+#include "platform/FileSystem.h"
+#include "platform/Win32Io.h"
+
+namespace platform {
+
+namespace {
+
+HANDLE handleOf(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+}  // namespace
+
+File::~File() { close(); }
+
+bool File::open(const std::string& path, Mode mode) {
+  close();
+  // OPEN_EXISTING: a file that is not there stays not there. No sharing: no
+  // other program changes the file while its tag is read or written. A folder
+  // does not open without FILE_FLAG_BACKUP_SEMANTICS.
+  const DWORD access = mode == Mode::Read ? GENERIC_READ : GENERIC_WRITE;
+  HANDLE file = CreateFileW(win32::widen(path).c_str(), access, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  // A device name such as "con.mp3" opens the device, not a file.
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    SetLastError(ERROR_INVALID_FUNCTION);
+    return false;
+  }
+  m_handle = reinterpret_cast<std::intptr_t>(file);
+  return true;
+}
+
+bool File::seekFromEnd(std::int64_t offset) {
+  if (!isOpen()) return false;
+  // The system refuses a position before the start (ERROR_NEGATIVE_SEEK) and
+  // keeps the old one.
+  LARGE_INTEGER distance;
+  distance.QuadPart = offset;
+  return SetFilePointerEx(handleOf(m_handle), distance, nullptr, FILE_END) != 0;
+}
+
+std::int64_t File::read(void* buffer, std::size_t n) {
+  if (!isOpen()) return -1;
+  char* next = static_cast<char*>(buffer);
+  std::size_t total = 0;
+  while (total < n) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(n - total, 1U << 30));
+    DWORD got = 0;
+    if (!ReadFile(handleOf(m_handle), next + total, chunk, &got, nullptr)) return -1;
+    if (got == 0) break;
+    total += got;
+  }
+  return static_cast<std::int64_t>(total);
+}
+
+bool File::write(const void* data, std::size_t n) {
+  if (!isOpen()) return false;
+  const HANDLE file = handleOf(m_handle);
+  LARGE_INTEGER before;
+  LARGE_INTEGER position;
+  const LARGE_INTEGER none = {};
+  if (!GetFileSizeEx(file, &before) || !SetFilePointerEx(file, none, &position, FILE_CURRENT))
+    return false;
+  const char* next = static_cast<const char*>(data);
+  DWORD error = 0;
+  while (n > 0) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(n, 1U << 30));
+    DWORD written = 0;
+    if (!WriteFile(file, next, chunk, &written, nullptr)) {
+      error = GetLastError();
+      break;
+    }
+    if (written == 0) {
+      error = ERROR_WRITE_FAULT;
+      break;
+    }
+    next += written;
+    n -= written;
+  }
+  if (error == 0) return true;
+  // A tag is 128 bytes at the end of a song: cut back what did get written so
+  // that a full disk never leaves half a tag behind.
+  if (SetFilePointerEx(file, before, nullptr, FILE_BEGIN) && SetEndOfFile(file))
+    SetFilePointerEx(file, position, nullptr, FILE_BEGIN);
+  SetLastError(error);
+  return false;
+}
+
+void File::close() {
+  if (!isOpen()) return;
+  CloseHandle(handleOf(m_handle));
+  m_handle = -1;
+}
+
+}  // namespace platform

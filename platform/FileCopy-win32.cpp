@@ -1,0 +1,197 @@
+// Copy, move and rename that never replace a file and never leave a partial
+// one under the new name.
+
+#include <windows.h>
+
+#include <memory>
+
+#include "platform/FileSystem.h"
+#include "platform/Win32Io.h"
+
+namespace platform::win32 {
+
+namespace {
+
+/// Six characters for a temporary name. CREATE_NEW keeps two names apart;
+/// this only makes a clash unlikely.
+std::string randomPart() {
+  static const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  static unsigned counter = 0;
+  LARGE_INTEGER ticks;
+  QueryPerformanceCounter(&ticks);
+  std::uint64_t seed = static_cast<std::uint64_t>(ticks.QuadPart) ^
+                       (std::uint64_t{GetCurrentProcessId()} << 32) ^ ++counter * 2654435761U;
+  std::string part;
+  for (int i = 0; i < 6; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    part += alphabet[(seed >> 33) % (sizeof alphabet - 1)];
+  }
+  return part;
+}
+
+/// Creates a fresh, hidden temporary file in `folder` whose name no user file
+/// of ours has: a leading dot and an extension that no walk looks for.
+UniqueHandle createTemporary(const std::string& folder, std::wstring& name, unsigned long& error) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = widen(folder + ".orvanta-" + randomPart() + ".tmp");
+    UniqueHandle file(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_HIDDEN, nullptr));
+    if (file.valid()) return file;
+    error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return file;
+  }
+  return UniqueHandle();
+}
+
+unsigned long copyData(HANDLE in, HANDLE out) {
+  constexpr DWORD bufferSize = 1 << 20;
+  const auto buffer = std::make_unique_for_overwrite<char[]>(bufferSize);
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(in, buffer.get(), bufferSize, &got, nullptr)) return GetLastError();
+    if (got == 0) return 0;
+    for (DWORD done = 0; done < got;) {
+      DWORD written = 0;
+      if (!WriteFile(out, buffer.get() + done, got - done, &written, nullptr))
+        return GetLastError();
+      if (written == 0) return ERROR_WRITE_FAULT;
+      done += written;
+    }
+  }
+}
+
+/// Fills the temporary file from `source`, with the source's times.
+unsigned long fillTemporary(HANDLE source, HANDLE out, const BY_HANDLE_FILE_INFORMATION& info,
+                            Flush flush, Identity& copied) {
+  if (const unsigned long error = copyData(source, out)) return error;
+  if (!SetFileTime(out, &info.ftCreationTime, &info.ftLastAccessTime, &info.ftLastWriteTime))
+    return GetLastError();
+  if (flush == Flush::ToDisk && !FlushFileBuffers(out)) return GetLastError();
+  return identityOf(out, copied);
+}
+
+/// The attributes a copy keeps; none at all is FILE_ATTRIBUTE_NORMAL.
+DWORD copiedAttributes(DWORD attributes) {
+  attributes &= FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                FILE_ATTRIBUTE_ARCHIVE;
+  return attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
+bool entryExists(const std::string& path) {
+  return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+/// A regular file to copy from, opened so that nobody writes to it, removes
+/// it or renames it while it is copied. `remove` adds the right to remove it
+/// through this handle.
+UniqueHandle openSource(const std::string& path, bool remove, unsigned long& error) {
+  UniqueHandle file(CreateFileW(widen(path).c_str(), GENERIC_READ | (remove ? DELETE : 0),
+                                FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                                nullptr));
+  if (!file.valid()) {
+    error = GetLastError();
+    return file;
+  }
+  // A device name such as "con.mp3" opens the device, not a file.
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) {
+    error = ERROR_INVALID_FUNCTION;
+    file.reset();
+  }
+  return file;
+}
+
+/// Marks the file open as `handle` for removal when its last handle closes:
+/// exactly that file, whatever its name points to meanwhile.
+unsigned long removeOnClose(HANDLE handle) {
+  FILE_DISPOSITION_INFO disposition = {TRUE};
+  if (!SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition))
+    return GetLastError();
+  return 0;
+}
+
+/// Takes back a copy that was put in place: only when the entry at `path` is
+/// still that copy.
+void removeCopy(const std::string& path, const Identity& copied) {
+  UniqueHandle file(CreateFileW(widen(path).c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  Identity found;
+  if (!file.valid() || identityOf(file.get(), found) != 0 || !found.sameFile(copied)) return;
+  // A read-only copy cannot be removed as it is.
+  FILE_BASIC_INFO basic = {};
+  basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof basic);
+  removeOnClose(file.get());
+}
+
+}  // namespace
+
+unsigned long copyNoReplace(void* source, const std::string& to, Flush flush, Identity& copied) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(source, &info)) return GetLastError();
+  std::string folder;
+  std::string leaf;
+  splitPath(to, folder, leaf);
+  if (leaf.empty()) return ERROR_INVALID_NAME;
+
+  std::wstring temporary;
+  unsigned long error = 0;
+  UniqueHandle out = createTemporary(folder, temporary, error);
+  if (!out.valid()) return error;
+  error = fillTemporary(source, out.get(), info, flush, copied);
+  if (!CloseHandle(out.release()) && error == 0) error = GetLastError();
+  if (error == 0 && !SetFileAttributesW(temporary.c_str(), copiedAttributes(info.dwFileAttributes)))
+    error = GetLastError();
+  if (error == 0 && !MoveFileExW(temporary.c_str(), widen(to).c_str(), 0)) error = GetLastError();
+  if (error != 0) {
+    SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(temporary.c_str());
+  }
+  return error;
+}
+
+}  // namespace platform::win32
+
+namespace platform {
+
+using win32::widen;
+
+OpResult copyFile(const std::string& from, const std::string& to) {
+  // The answer CopyFileW gives with its fail-if-exists flag, without copying
+  // any data.
+  if (win32::entryExists(to)) return {ERROR_FILE_EXISTS};
+  unsigned long error = 0;
+  const win32::UniqueHandle source = win32::openSource(from, false, error);
+  if (!source.valid()) return {static_cast<int>(error)};
+  win32::Identity copied;
+  error = win32::copyNoReplace(source.get(), to, win32::Flush::No, copied);
+  // A name taken between the test and the placing is taken all the same.
+  if (error == ERROR_ALREADY_EXISTS) error = ERROR_FILE_EXISTS;
+  return {static_cast<int>(error)};
+}
+
+OpResult moveFile(const std::string& from, const std::string& to) {
+  if (MoveFileExW(widen(from).c_str(), widen(to).c_str(), 0)) return {};
+  unsigned long error = GetLastError();
+  if (error != ERROR_NOT_SAME_DEVICE) return {static_cast<int>(error)};
+  // Another volume: the full copy is on disk before the source goes, and the
+  // source is removed through the handle it was copied from, so no other file
+  // that meanwhile took its name goes with it. If the source cannot go, the
+  // copy goes instead, so the file exists exactly once.
+  if (win32::entryExists(to)) return {ERROR_ALREADY_EXISTS};
+  const win32::UniqueHandle source = win32::openSource(from, true, error);
+  if (!source.valid()) return {static_cast<int>(error)};
+  win32::Identity copied;
+  error = win32::copyNoReplace(source.get(), to, win32::Flush::ToDisk, copied);
+  if (error != 0) return {static_cast<int>(error)};
+  error = win32::removeOnClose(source.get());
+  if (error != 0) win32::removeCopy(to, copied);
+  return {static_cast<int>(error)};
+}
+
+OpResult renameFile(const std::string& from, const std::string& to) {
+  if (MoveFileExW(widen(from).c_str(), widen(to).c_str(), 0)) return {};
+  return {static_cast<int>(GetLastError())};
+}
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+// Attributes and lookups of single entries.
+
+#include <windows.h>
+
+#include "platform/FileSystem.h"
+#include "platform/Win32Io.h"
+
+namespace platform {
+
+using win32::widen;
+
+int attributesOf(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(widen(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return -1;
+  return static_cast<int>(attributes & AttrAll);
+}
+
+bool setAttributes(const std::string& path, unsigned attributes) {
+  const std::wstring wide = widen(path);
+  const DWORD old = GetFileAttributesW(wide.c_str());
+  if (old == INVALID_FILE_ATTRIBUTES) return false;
+  // Changing what a link points to would reach a file outside the folder
+  // being worked on.
+  if ((old & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    SetLastError(ERROR_CANT_ACCESS_FILE);
+    return false;
+  }
+  // Only the bits a program may set; the directory bit stays as it is.
+  DWORD wanted = attributes & (AttrReadOnly | AttrHidden | AttrSystem | AttrArchive);
+  if ((old & FILE_ATTRIBUTE_DIRECTORY) == 0 && wanted == 0) wanted = FILE_ATTRIBUTE_NORMAL;
+  return SetFileAttributesW(wide.c_str(), wanted) != 0;
+}
+
+bool fileExists(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::string storedName(const std::string& path) {
+  // A path that ends in a separator names no entry (a drive root among them),
+  // and no stored name holds a wildcard, which the search would expand.
+  if (path.empty() || path.back() == '\\' || path.back() == '/') return {};
+  if (path.find_first_of("*?") != std::string::npos) return {};
+  WIN32_FIND_DATAW data;
+  const HANDLE find = FindFirstFileW(widen(path).c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return {};
+  FindClose(find);
+  return win32::narrow(data.cFileName[0] != L'\0' ? data.cFileName : data.cAlternateFileName);
+}
+
+bool isAbsolutePath(const std::string& path) {
+  const auto separator = [](char c) { return c == '\\' || c == '/'; };
+  if (path.size() >= 2 && separator(path[0]) && separator(path[1])) return true;
+  return path.size() >= 3 && path[1] == ':' && separator(path[2]) &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+bool sameEntry(const std::string& a, const std::string& b) {
+  // The entries themselves, links not followed: a link is a file of its own.
+  // A file with more than one name is told apart by its names, as on POSIX:
+  // each hard link is a file the user sees.
+  const win32::UniqueHandle first = win32::openEntry(a);
+  const win32::UniqueHandle second = win32::openEntry(b);
+  win32::Identity one;
+  win32::Identity other;
+  return first.valid() && second.valid() && win32::identityOf(first.get(), one) == 0 &&
+         win32::identityOf(second.get(), other) == 0 && one.sameFile(other) && one.links == 1;
+}
+
+}  // namespace platform

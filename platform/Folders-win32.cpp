@@ -1,0 +1,99 @@
+// Folders and drives for the folder lists and drive selectors.
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/FileSystem.h"
+#include "platform/Win32Io.h"
+
+namespace platform {
+
+namespace {
+
+/// A folder text ends in "\" only at a drive root ("C:\").
+std::string folderText(std::string path) {
+  while (path.size() > 1 && (path.back() == '\\' || path.back() == '/') &&
+         !(path.size() == 3 && path[1] == ':'))
+    path.pop_back();
+  return path;
+}
+
+std::wstring environment(const wchar_t* name) {
+  const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+  if (size == 0) return {};
+  std::wstring value(size, L'\0');
+  value.resize(GetEnvironmentVariableW(name, value.data(), size));
+  return value;
+}
+
+/// The pattern that lists everything in `folder`.
+std::wstring everythingIn(const std::string& folder) {
+  std::wstring pattern = win32::widen(folder);
+  if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+  return pattern + L'*';
+}
+
+}  // namespace
+
+std::string currentFolder() {
+  const DWORD size = GetCurrentDirectoryW(0, nullptr);
+  if (size == 0) return {};
+  std::wstring buffer(size, L'\0');
+  buffer.resize(GetCurrentDirectoryW(size, buffer.data()));
+  return folderText(win32::narrow(buffer));
+}
+
+std::string homeFolder() {
+  std::wstring home = environment(L"USERPROFILE");
+  if (home.empty()) home = environment(L"HOMEDRIVE") + environment(L"HOMEPATH");
+  if (home.empty()) return "C:\\";
+  return folderText(win32::narrow(home));
+}
+
+bool canEnter(const std::string& folder) {
+  const DWORD attributes = GetFileAttributesW(win32::widen(folder).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    return false;
+  WIN32_FIND_DATAW data;
+  const HANDLE find = FindFirstFileExW(everythingIn(folder).c_str(), FindExInfoBasic, &data,
+                                       FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  FindClose(find);
+  return true;
+}
+
+std::vector<std::string> subfolders(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW data;
+  const HANDLE find = FindFirstFileExW(everythingIn(folder).c_str(), FindExInfoBasic, &data,
+                                       FindExSearchLimitToDirectories, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) continue;
+    const std::string name = win32::narrow(data.cFileName);
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> mountPoints() {
+  std::vector<std::string> drives;
+  const DWORD size = GetLogicalDriveStringsW(0, nullptr);
+  std::wstring buffer(size, L'\0');
+  buffer.resize(GetLogicalDriveStringsW(size, buffer.data()));
+  // "A:\<NUL>C:\<NUL>...", in drive order.
+  for (std::size_t start = 0; start < buffer.size();) {
+    const std::size_t end = buffer.find(L'\0', start);
+    const std::wstring root = buffer.substr(start, end - start);
+    start = end == std::wstring::npos ? buffer.size() : end + 1;
+    if (root.empty()) continue;
+    const std::string text = win32::narrow(root);
+    if (canEnter(text)) drives.push_back(text);
+  }
+  return drives;
+}
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#include <grp.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "tests/support/Fixtures.h"
+
+namespace platform_testing {
+
+const char* const WhyNotAsNobody = "needs root to try this as the user nobody";
+const char* const WhyPosixOnly = nullptr;
+
+int asNobody(const std::function<int()>& body) {
+  if (geteuid() != 0) return CannotDropPrivileges;
+  const pid_t child = fork();
+  if (child < 0) return CannotDropPrivileges;
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+      _exit(CannotDropPrivileges);
+    _exit(std::clamp(body(), 0, 254));
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return CannotDropPrivileges;
+  return WEXITSTATUS(status);
+}
+
+const int CopyTakenCode = EEXIST;
+const int MoveTakenCode = EEXIST;
+const int MissingFolderCode = ENOENT;
+
+bool underWine() { return false; }
+
+bool makeSymlink(const std::string& target, const std::string& link) {
+  return symlink(target.c_str(), link.c_str()) == 0;
+}
+
+bool makeHardLink(const std::string& from, const std::string& to) {
+  return ::link(from.c_str(), to.c_str()) == 0;
+}
+
+bool makeFifo(const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; }
+
+bool setMode(const std::string& path, unsigned mode) {
+  return chmod(path.c_str(), static_cast<mode_t>(mode)) == 0;
+}
+
+SmallTmpfs::SmallTmpfs(const std::string& folder, const std::string& options) : m_folder(folder) {
+  mkdir(folder.c_str(), 0755);
+  m_mounted = mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  m_error = errno;
+}
+
+SmallTmpfs::~SmallTmpfs() {
+  if (m_mounted) umount2(m_folder.c_str(), MNT_DETACH);
+}
+
+std::string SmallTmpfs::why() const {
+  return "cannot mount a tmpfs here (errno " + std::to_string(m_error) + ")";
+}
+
+std::int64_t sizeOf(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+}  // namespace platform_testing

@@ -1,0 +1,58 @@
+#include <windows.h>
+
+#include "tests/support/Fixtures.h"
+
+namespace platform_testing {
+
+namespace {
+
+std::wstring wide(const std::string& path) { return testing_support::fsPath(path).wstring(); }
+
+}  // namespace
+
+const char* const WhyNotAsNobody =
+    "POSIX only: Windows has no user nobody to switch to; its access lists are not permission bits";
+const char* const WhyPosixOnly =
+    "POSIX only: Windows has no FIFOs, no permission bits and no root folder \"/\", takes its "
+    "date and time formats from the user's settings, and needs a privilege for symbolic links; "
+    "the Windows side has cases of its own";
+
+int asNobody(const std::function<int()>&) { return CannotDropPrivileges; }
+
+const int CopyTakenCode = ERROR_FILE_EXISTS;
+const int MoveTakenCode = ERROR_ALREADY_EXISTS;
+const int MissingFolderCode = ERROR_PATH_NOT_FOUND;
+
+bool underWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+bool makeSymlink(const std::string&, const std::string&) { return false; }
+
+bool makeHardLink(const std::string& from, const std::string& to) {
+  return CreateHardLinkW(wide(to).c_str(), wide(from).c_str(), nullptr) != 0;
+}
+
+bool makeFifo(const std::string&) { return false; }
+
+bool setMode(const std::string& path, unsigned mode) {
+  testing_support::setReadOnly(path, (mode & 0200) == 0);
+  return true;
+}
+
+SmallTmpfs::SmallTmpfs(const std::string& folder, const std::string&) : m_folder(folder) {}
+
+SmallTmpfs::~SmallTmpfs() = default;
+
+std::string SmallTmpfs::why() const {
+  return "POSIX only: Windows has no tmpfs to fill; a full disk is left to a real one";
+}
+
+std::int64_t sizeOf(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data)) return -1;
+  return static_cast<std::int64_t>(std::uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow);
+}
+
+}  // namespace platform_testing

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "tests/support/TempDir.h"
+
+/// Fixture helpers whose set-up differs between the platforms; each has a
+/// -posix.cpp and a -win32.cpp side. Where a platform cannot set a fixture up
+/// at all, the helper fails and the test skips with the reason given here.
+namespace platform_testing {
+
+/// Code a child returns when it could not become the unprivileged user.
+inline constexpr int CannotDropPrivileges = 255;
+
+/// Runs `body` in a child process as the user "nobody" (65534) and gives its
+/// result (0 to 254), or CannotDropPrivileges. Only root can switch users; the
+/// fixtures belong to the user running the tests, so that user must not be
+/// the one the permissions are tried on. The child leaves with _exit so that
+/// none of the parent's objects (temporary folders) are torn down twice.
+int asNobody(const std::function<int()>& body);
+/// Why asNobody gave CannotDropPrivileges.
+extern const char* const WhyNotAsNobody;
+
+/// Why this platform cannot set up what some tests are built on (symbolic
+/// links, FIFOs, permission bits, the root folder "/", the C library's locale
+/// formats); nullptr on POSIX.
+extern const char* const WhyPosixOnly;
+
+/// The codes the platform gives when the new name is taken (by a file or a
+/// folder) for a copy, and for a move or rename; and when the target folder
+/// is missing.
+extern const int CopyTakenCode;
+extern const int MoveTakenCode;
+extern const int MissingFolderCode;
+
+/// True when the tests run under Wine, which differs from Windows in a few
+/// details that the tests name where they meet them.
+bool underWine();
+
+/// A symbolic link at `link` to `target`; false where none can be made.
+bool makeSymlink(const std::string& target, const std::string& link);
+/// A second name for the file `from`.
+bool makeHardLink(const std::string& from, const std::string& to);
+/// A FIFO at `path`; false where there are none.
+bool makeFifo(const std::string& path);
+/// Sets the permission bits (POSIX); elsewhere only whether the owner may
+/// write counts.
+bool setMode(const std::string& path, unsigned mode);
+
+/// A small tmpfs mounted on a fresh folder for as long as the object lives,
+/// where the process may mount (root in CI).
+class SmallTmpfs {
+ public:
+  SmallTmpfs(const std::string& folder, const std::string& options);
+  ~SmallTmpfs();
+  SmallTmpfs(const SmallTmpfs&) = delete;
+  SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+
+  bool mounted() const { return m_mounted; }
+  std::string why() const;
+  const std::string& path() const { return m_folder; }
+
+ private:
+  std::string m_folder;
+  bool m_mounted = false;
+  int m_error = 0;
+};
+
+/// The size of the file at `path`, or -1.
+std::int64_t sizeOf(const std::string& path);
+
+/// Bytes that differ from file to file, so a mixed-up copy shows.
+inline std::string bytesOf(std::size_t size, char seed) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(seed + i * 7 + i / 251);
+  return bytes;
+}
+
+/// True when no temporary file of a copy is left in `folder`.
+inline bool noTemporaryIn(const std::string& folder) {
+  for (const auto& name : testing_support::listNames(folder))
+    if (name.rfind(".orvanta-", 0) == 0) return false;
+  return true;
+}
+
+}  // namespace platform_testing
