@@ -125,7 +125,5 @@ bool canEnter(const std::string& folder);
 /// The names of the sub-folders of `folder`, sorted, "." and ".." left out;
 /// names that are not valid UTF-8 are kept as they are.
 std::vector<std::string> subfolders(const std::string& folder);
-/// The mounted volumes that can be entered, "/" first, by mount point.
-std::vector<std::string> mountPoints();
 
 }  // namespace platform
