@@ -15,13 +15,14 @@ installed_files() {
   return 0
 }
 
-# check_tree ROOT SOURCE_DIR BUILD_DIR: every file there, the desktop entry
-# and the metainfo valid, the icons of their sizes.
+# check_tree ROOT SOURCE_DIR BUILD_DIR: exactly the files listed, the desktop
+# entry and the metainfo valid, the icons of their sizes.
 check_tree() {
-  local root=$1 file
-  while read -r file; do
-    [ -f "$root/$file" ] || { echo "FAIL: $file is not installed" >&2; return 1; }
-  done < <(installed_files "$2" "$3")
+  local root=$1 size
+  if ! diff -u <(installed_files "$2" "$3" | sort) <(cd "$root" && find . -type f | sed 's|^\./||' | sort); then
+    echo "FAIL: the installed files (+) are not the ones listed (-)" >&2
+    return 1
+  fi
   desktop-file-validate "$root/share/applications/org.example.Orvanta.desktop"
   appstreamcli validate --no-net "$root/share/metainfo/org.example.Orvanta.metainfo.xml"
   for size in 48 256; do
