@@ -23,11 +23,14 @@ bool File::open(const std::string& path, Mode mode) {
   const DWORD access = mode == Mode::Read ? GENERIC_READ : GENERIC_WRITE;
   HANDLE file = CreateFileW(win32::widen(path).c_str(), access, 0, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) {
+    m_error = static_cast<int>(GetLastError());
+    return false;
+  }
   // A device name such as "con.mp3" opens the device, not a file.
   if (GetFileType(file) != FILE_TYPE_DISK) {
     CloseHandle(file);
-    SetLastError(ERROR_INVALID_FUNCTION);
+    m_error = ERROR_INVALID_FUNCTION;
     return false;
   }
   m_handle = reinterpret_cast<std::intptr_t>(file);
@@ -40,7 +43,9 @@ bool File::seekFromEnd(std::int64_t offset) {
   // keeps the old one.
   LARGE_INTEGER distance;
   distance.QuadPart = offset;
-  return SetFilePointerEx(handleOf(m_handle), distance, nullptr, FILE_END) != 0;
+  if (SetFilePointerEx(handleOf(m_handle), distance, nullptr, FILE_END)) return true;
+  m_error = static_cast<int>(GetLastError());
+  return false;
 }
 
 std::int64_t File::read(void* buffer, std::size_t n) {
@@ -50,7 +55,10 @@ std::int64_t File::read(void* buffer, std::size_t n) {
   while (total < n) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(n - total, 1U << 30));
     DWORD got = 0;
-    if (!ReadFile(handleOf(m_handle), next + total, chunk, &got, nullptr)) return -1;
+    if (!ReadFile(handleOf(m_handle), next + total, chunk, &got, nullptr)) {
+      m_error = static_cast<int>(GetLastError());
+      return -1;
+    }
     if (got == 0) break;
     total += got;
   }
@@ -63,8 +71,10 @@ bool File::write(const void* data, std::size_t n) {
   LARGE_INTEGER before;
   LARGE_INTEGER position;
   const LARGE_INTEGER none = {};
-  if (!GetFileSizeEx(file, &before) || !SetFilePointerEx(file, none, &position, FILE_CURRENT))
+  if (!GetFileSizeEx(file, &before) || !SetFilePointerEx(file, none, &position, FILE_CURRENT)) {
+    m_error = static_cast<int>(GetLastError());
     return false;
+  }
   const char* next = static_cast<const char*>(data);
   DWORD error = 0;
   while (n > 0) {
@@ -86,7 +96,7 @@ bool File::write(const void* data, std::size_t n) {
   // that a full disk never leaves half a tag behind.
   if (SetFilePointerEx(file, before, nullptr, FILE_BEGIN) && SetEndOfFile(file))
     SetFilePointerEx(file, position, nullptr, FILE_BEGIN);
-  SetLastError(error);
+  m_error = static_cast<int>(error);
   return false;
 }
 

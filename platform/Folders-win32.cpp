@@ -1,4 +1,4 @@
-// Folders and drives for the folder lists and drive selectors.
+// Folders for the folder lists.
 
 #include <windows.h>
 
@@ -77,23 +77,6 @@ std::vector<std::string> subfolders(const std::string& folder) {
   FindClose(find);
   std::sort(names.begin(), names.end());
   return names;
-}
-
-std::vector<std::string> mountPoints() {
-  std::vector<std::string> drives;
-  const DWORD size = GetLogicalDriveStringsW(0, nullptr);
-  std::wstring buffer(size, L'\0');
-  buffer.resize(GetLogicalDriveStringsW(size, buffer.data()));
-  // "A:\<NUL>C:\<NUL>...", in drive order.
-  for (std::size_t start = 0; start < buffer.size();) {
-    const std::size_t end = buffer.find(L'\0', start);
-    const std::wstring root = buffer.substr(start, end - start);
-    start = end == std::wstring::npos ? buffer.size() : end + 1;
-    if (root.empty()) continue;
-    const std::string text = win32::narrow(root);
-    if (canEnter(text)) drives.push_back(text);
-  }
-  return drives;
 }
 
 }  // namespace platform

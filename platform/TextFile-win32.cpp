@@ -21,7 +21,10 @@ bool TextFile::create(const std::string& path) {
   // Others may read the log while a run writes it.
   const HANDLE file = CreateFileW(win32::widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                                   nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) {
+    m_error = static_cast<int>(GetLastError());
+    return false;
+  }
   m_handle = reinterpret_cast<std::intptr_t>(file);
   return true;
 }
@@ -48,7 +51,9 @@ bool TextFile::close() {
   if (!isOpen()) return false;
   const HANDLE file = handleOf(m_handle);
   m_handle = -1;
-  return CloseHandle(file) != 0;
+  if (CloseHandle(file)) return true;
+  m_error = static_cast<int>(GetLastError());
+  return false;
 }
 
 }  // namespace platform

@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,11 @@ Shown error(const std::string& text) { return {MessageKind::Error, text}; }
 std::vector<Shown> openSeekReadBoxes(const std::string& path) {
   return {error("Error opening file " + path + "!"), error("Error seeking in file " + path + "!"),
           error("Error reading file " + path + "!")};
+}
+
+/// The three boxes' faults: each names the path and the open's error.
+std::vector<std::optional<SystemFault>> openSeekReadFaults(const std::string& path, int error) {
+  return std::vector<std::optional<SystemFault>>(3, SystemFault{path, error});
 }
 
 TagAnswer ok(int genre = -1) {
@@ -150,6 +157,7 @@ TEST_F(ReadTag, MissingFileShowsThreeBoxesAndIsUntagged) {
   const std::string path = dir / "missing.mp3";
   EXPECT_EQ(read(path, false), -1) << "never judged by the previous file's tag";
   EXPECT_EQ(boxes.shown, openSeekReadBoxes(path));
+  EXPECT_EQ(boxes.faults, openSeekReadFaults(path, platform_testing::MissingFileCode));
   EXPECT_TRUE(dialog.fileNames.empty());
 }
 
@@ -170,6 +178,7 @@ TEST_F(ReadTag, FolderIsUntaggedAfterTheReadingBox) {
   EXPECT_EQ(read(path, false), -1);
   ASSERT_FALSE(boxes.shown.empty());
   EXPECT_EQ(boxes.shown.back(), error("Error reading file " + path + "!"));
+  EXPECT_EQ(boxes.faults.back(), (SystemFault{path, platform_testing::IsFolderCode}));
 }
 
 TEST_F(ReadTag, FileWithoutReadPermissionIsUntagged) {
@@ -179,11 +188,12 @@ TEST_F(ReadTag, FileWithoutReadPermissionIsUntagged) {
   const int outcome = platform_testing::asNobody([&] {
     if (read(path, false) != -1) return 1;
     if (boxes.shown != openSeekReadBoxes(path)) return 2;
+    if (boxes.faults != openSeekReadFaults(path, EACCES)) return 3;
     return 0;
   });
   if (outcome == platform_testing::CannotDropPrivileges)
     GTEST_SKIP() << platform_testing::WhyNotAsNobody;
-  EXPECT_EQ(outcome, 0) << "1: judged tagged, 2: not the three boxes";
+  EXPECT_EQ(outcome, 0) << "1: judged tagged, 2: not the three boxes, 3: not access denied";
 }
 
 TEST_F(ReadTag, SkipLeavesTheBlankTag) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ErrorText.h"
 #include "platform/FileSystem.h"
 #include "tests/support/Fixtures.h"
 
@@ -129,6 +130,19 @@ TEST(Win32CopyFile, RefusesAFolderAndLeavesNothing) {
   testing_support::makeFolder(dir / "folder.mp3");
   EXPECT_EQ(platform::copyFile(dir / "folder.mp3", dir / "a.mp3").error, ERROR_ACCESS_DENIED);
   EXPECT_EQ(listNames(dir.path()), Names{"folder.mp3"});
+}
+
+TEST(Win32ErrorText, TheSystemsWordsWithoutTheirLineBreak) {
+  for (const int code : {ERROR_FILE_EXISTS, ERROR_ALREADY_EXISTS, ERROR_ACCESS_DENIED,
+                         ERROR_DISK_FULL, ERROR_PATH_NOT_FOUND}) {
+    SCOPED_TRACE(code);
+    const std::string text = platform::errorText(code);
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
+  }
+  // The walk's codes are the system's own here.
+  EXPECT_EQ(platform::walkSystemError(platform::WalkFolderMissing), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(platform::walkSystemError(platform::WalkNoMoreEntries), ERROR_NO_MORE_FILES);
 }
 
 /// A folder on a second drive, named by ORVANTA_TEST_SECOND_DRIVE (the test

@@ -1,4 +1,4 @@
-// Folders and drives on Windows.
+// Folders on Windows.
 
 #include <windows.h>
 
@@ -28,15 +28,6 @@ TEST(Win32Folders, FolderTextsEndInASeparatorOnlyAtADriveRoot) {
   const std::string home = platform::homeFolder();
   EXPECT_TRUE(platform::canEnter(home)) << home;
   EXPECT_TRUE(isDriveRoot(home) || home.back() != '\\') << home;
-}
-
-TEST(Win32Folders, DrivesAreTheirRootsInDriveOrder) {
-  const std::vector<std::string> drives = platform::mountPoints();
-  ASSERT_FALSE(drives.empty());
-  for (const std::string& drive : drives) EXPECT_TRUE(isDriveRoot(drive)) << drive;
-  EXPECT_TRUE(std::is_sorted(drives.begin(), drives.end()));
-  EXPECT_NE(std::find(drives.begin(), drives.end(), platform::currentFolder().substr(0, 2) + "\\"),
-            drives.end());
 }
 
 TEST(Win32Folders, SubfoldersAndWhatCanBeEntered) {

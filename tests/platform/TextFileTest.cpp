@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 namespace {
 
 using platform::TextFile;
+using platform_testing::IsFolderCode;
+using platform_testing::MissingFolderCode;
 using testing_support::readFile;
 using testing_support::TempDir;
 using testing_support::writeFile;
@@ -42,17 +45,22 @@ TEST(TextFile, EveryStepReportsFailure) {
   TempDir dir;
   TextFile log;
   EXPECT_FALSE(log.create(dir / "missing/Orvanta.log"));
+  EXPECT_EQ(log.error(), MissingFolderCode);
   EXPECT_FALSE(log.create(""));
+  EXPECT_EQ(log.error(), MissingFolderCode);
   EXPECT_FALSE(log.create(dir.path()));
+  EXPECT_EQ(log.error(), IsFolderCode);
   EXPECT_FALSE(log.isOpen());
   EXPECT_FALSE(log.writeLine("nowhere"));
   EXPECT_FALSE(log.close());
 }
 
 TEST(TextFile, AFullDiskFailsTheLine) {
+  if (platform_testing::WhyPosixOnly != nullptr) GTEST_SKIP() << platform_testing::WhyPosixOnly;
   TextFile log;
   if (!log.create("/dev/full")) GTEST_SKIP() << "no /dev/full";
   EXPECT_FALSE(log.writeLine("no room"));
+  EXPECT_EQ(log.error(), ENOSPC);
   log.close();
 }
 

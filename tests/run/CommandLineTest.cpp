@@ -186,6 +186,9 @@ TEST_F(CommandLineTest, FailedRenameIsReportedAndAppendsNothing) {
   EXPECT_THAT(boxes.shown,
               ElementsAre(Error("Internal error (" +
                                 std::to_string(platform_testing::MissingFolderCode) + ")!")));
+  // The typed name is joined as it was typed, "/" and all.
+  EXPECT_THAT(boxes.faults, ElementsAre(SystemFault{folder.path() + Sep + "no such folder/x.mp3",
+                                                    platform_testing::MissingFolderCode}));
   EXPECT_TRUE(HasBytes(folder / "u.mp3", bytes));
   EXPECT_TRUE(HasBytes(folder / "Nina - Song.mp3", "older file"));
   EXPECT_EQ(window.counts(), "1/1/0");

@@ -28,9 +28,15 @@ int asNobody(const std::function<int()>& body) {
   return WEXITSTATUS(status);
 }
 
+const char* const WhyNoControlsInNames = nullptr;
+
 const int CopyTakenCode = EEXIST;
 const int MoveTakenCode = EEXIST;
+const int MissingFileCode = ENOENT;
 const int MissingFolderCode = ENOENT;
+const int IsFolderCode = EISDIR;
+const int SeekBeforeStartCode = EINVAL;
+const int OnlyFoldersWalkCode = EISDIR;
 
 bool underWine() { return false; }
 

@@ -13,15 +13,23 @@ std::wstring wide(const std::string& path) { return testing_support::fsPath(path
 const char* const WhyNotAsNobody =
     "POSIX only: Windows has no user nobody to switch to; its access lists are not permission bits";
 const char* const WhyPosixOnly =
-    "POSIX only: Windows has no FIFOs, no permission bits and no root folder \"/\", takes its "
+    "POSIX only: Windows has no FIFOs, no /dev/full, no permission bits and no root folder \"/\", "
+    "takes its "
     "date and time formats from the user's settings, and needs a privilege for symbolic links; "
     "the Windows side has cases of its own";
 
 int asNobody(const std::function<int()>&) { return CannotDropPrivileges; }
 
+const char* const WhyNoControlsInNames =
+    "POSIX only: Windows names hold no control characters, and a backslash separates them";
+
 const int CopyTakenCode = ERROR_FILE_EXISTS;
 const int MoveTakenCode = ERROR_ALREADY_EXISTS;
+const int MissingFileCode = ERROR_FILE_NOT_FOUND;
 const int MissingFolderCode = ERROR_PATH_NOT_FOUND;
+const int IsFolderCode = ERROR_ACCESS_DENIED;
+const int SeekBeforeStartCode = ERROR_NEGATIVE_SEEK;
+const int OnlyFoldersWalkCode = ERROR_NO_MORE_FILES;
 
 bool underWine() {
   const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");

@@ -28,12 +28,22 @@ extern const char* const WhyNotAsNobody;
 /// formats); nullptr on POSIX.
 extern const char* const WhyPosixOnly;
 
-/// The codes the platform gives when the new name is taken (by a file or a
-/// folder) for a copy, and for a move or rename; and when the target folder
-/// is missing.
+/// The codes the platform gives for the failures the shared tests provoke:
+/// the new name taken (by a file or a folder) for a copy, and for a move or
+/// rename; a missing file; a missing folder on the way (an empty path too);
+/// a folder opened as a file; a seek before the start; and the system error
+/// behind a walk on which no entry passed the filter.
 extern const int CopyTakenCode;
 extern const int MoveTakenCode;
+extern const int MissingFileCode;
 extern const int MissingFolderCode;
+extern const int IsFolderCode;
+extern const int SeekBeforeStartCode;
+extern const int OnlyFoldersWalkCode;
+
+/// Why this platform's names cannot hold control characters or a backslash;
+/// nullptr where they can.
+extern const char* const WhyNoControlsInNames;
 
 /// True when the tests run under Wine, which differs from Windows in a few
 /// details that the tests name where they meet them.
