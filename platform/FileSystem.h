@@ -132,6 +132,11 @@ bool isAbsolutePath(const std::string& path);
 std::string currentFolder();
 /// The user's home folder.
 std::string homeFolder();
+/// The run log's path before the settings are loaded, and the one taken when
+/// the stored path cannot be read: "c:\sound\test\Orvanta.log" and
+/// "c:\Orvanta.log" on Windows, the home folder's Orvanta.log elsewhere.
+std::string startLogPath();
+std::string fallbackLogPath();
 /// True when `folder` is a directory that can be entered and listed.
 bool canEnter(const std::string& folder);
 /// The names of the sub-folders of `folder`, sorted, "." and ".." left out;

@@ -47,6 +47,13 @@ std::string homeFolder() {
   return "/";
 }
 
+std::string startLogPath() {
+  const std::string home = homeFolder();
+  return home + (home == "/" ? "" : "/") + "Orvanta.log";
+}
+
+std::string fallbackLogPath() { return startLogPath(); }
+
 bool canEnter(const std::string& folder) {
   struct stat st;
   if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;

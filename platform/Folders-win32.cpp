@@ -51,6 +51,10 @@ std::string homeFolder() {
   return folderText(win32::narrow(home));
 }
 
+std::string startLogPath() { return "c:\\sound\\test\\Orvanta.log"; }
+
+std::string fallbackLogPath() { return "c:\\Orvanta.log"; }
+
 bool canEnter(const std::string& folder) {
   const DWORD attributes = GetFileAttributesW(win32::widen(folder).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)

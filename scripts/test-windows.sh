@@ -21,8 +21,8 @@ apt_get() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 "$@"
 }
 
-packages=(cmake ninja-build mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 googletest
-          dpkg-dev lame id3v2)
+packages=(cmake ninja-build pkg-config mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
+          googletest dpkg-dev libutfcpp-dev lame id3v2)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -39,16 +39,60 @@ if [ ! -f "$gtest/.done" ]; then
   cmake -S /usr/src/googletest -B "$deps/googletest-build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$gtest" >/dev/null
-  cmake --build "$deps/googletest-build" -j "$jobs"
+  cmake --build "$deps/googletest-build" -j "$jobs" >/dev/null
   cmake --install "$deps/googletest-build" >/dev/null
+  rm -rf "$deps/googletest-build"
   touch "$gtest/.done"
 fi
+
+# TagLib, for the ID3v2 reader. Debian has no mingw build of it, so it is
+# cross-built from Debian's own source package; apt-get source needs a
+# deb-src entry for the archive the packages come from, which is added when
+# missing. Without it the Windows build leaves the ID3v2 reader out.
+add_deb_src() {
+  local list=/etc/apt/sources.list.d/orvanta-deb-src.sources
+  [ -f "$list" ] && return 0
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | $sudo tee "$list" >/dev/null
+  elif [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $sudo tee "${list%.sources}.list" >/dev/null
+  fi
+  apt_get update >/dev/null
+}
+
+build_taglib() {
+  local work=$deps/taglib-source
+  rm -rf "$work" "$taglib" && mkdir -p "$work"
+  (cd "$work" && apt-get source --download-only taglib >/dev/null 2>&1) ||
+    { add_deb_src && (cd "$work" && apt-get source --download-only taglib >/dev/null 2>&1); } ||
+    return 1
+  dpkg-source -x "$work"/taglib_*.dsc "$work/src" >/dev/null || return 1
+  # Debian's sources take utf8cpp from the system; its headers serve any target.
+  cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-I/usr/include/utf8cpp -DBUILD_SHARED_LIBS=OFF \
+    -DBUILD_TESTING=OFF -DBUILD_EXAMPLES=OFF -DBUILD_BINDINGS=OFF -DWITH_ZLIB=OFF \
+    -DCMAKE_INSTALL_PREFIX="$taglib" >/dev/null || return 1
+  cmake --build "$work/build" -j "$jobs" >/dev/null || return 1
+  cmake --install "$work/build" >/dev/null || return 1
+  # A static TagLib needs its users to say so, which its .pc file does not.
+  sed -i '/^Cflags:/ s/$/ -DTAGLIB_STATIC/' "$taglib/lib/pkgconfig/taglib.pc"
+  rm -rf "$work"
+  touch "$taglib/.done"
+}
+
+taglib=$deps/taglib
+id3v2=ON
+if [ ! -f "$taglib/.done" ] && ! build_taglib; then
+  echo "test-windows.sh: TagLib's sources could not be had; building without the ID3v2 reader" >&2
+  id3v2=OFF
+fi
+export PKG_CONFIG_LIBDIR=$taglib/lib/pkgconfig
 
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_COMPILE_WARNING_AS_ERROR=$werror \
-  -DGTest_DIR="$gtest/lib/cmake/GTest"
+  -DORVANTA_WINDOWS_DEPS="$deps" -DGTest_DIR="$gtest/lib/cmake/GTest" -DORVANTA_ID3V2=$id3v2
 cmake --build "$build" -j "$jobs"
 
 # Wine: a fresh prefix, its server started first and stopped at the end. A

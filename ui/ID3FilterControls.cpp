@@ -132,7 +132,7 @@ void TForm1::createStatusGroups() {
   LogCheckBox1->setGeometry(8, 16, 97, 17);
   LogCheckBox1->setChecked(true);
   LogButton1 = button(LogBox1, QStringLiteral("..."), {8, 40, 17, 17});
-  LogLabel1 = new PathLabel(toQt(platform::homeFolder() + "/Orvanta.log"), LogBox1);
+  LogLabel1 = new PathLabel(toQt(platform::startLogPath()), LogBox1);
   LogLabel1->setGeometry(32, 40, 129, 13);
   LogSaveDialog1 = new LogSaveDialog(this);
 }

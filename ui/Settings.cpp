@@ -80,7 +80,7 @@ void LoadSettings(TForm1& form) {
   form.CopyMoveRename1->setItemIndex(readIndex(key, "CopyMoveRename", ActionRename));
   form.SkipAsk1->setItemIndex(readIndex(key, "SkipAsk", WhenStuckAsk));
   form.LogCheckBox1->setChecked(readFlagOrTrue(key, "LogCheckBox"));
-  form.LogLabel1->setText(toQt(readText(key, "LogLabel", platform::homeFolder() + "/Orvanta.log")));
+  form.LogLabel1->setText(toQt(readText(key, "LogLabel", platform::fallbackLogPath())));
   moveList(key, "FromDir", form.FromDir1);
   moveList(key, "ToDir", form.ToDir1);
   key.close();
