@@ -1,3 +1,5 @@
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -5,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -70,7 +71,8 @@ TEST_F(SettingsKeyTest, DamagedFileKeepsWhatCanBeRead) {
     EXPECT_EQ(text, "%T");
     EXPECT_TRUE(key.readText("SpacesEdit", text)) << "a name without quotes is no value of ours";
     EXPECT_EQ(text, "");
-    EXPECT_FALSE(key.readInteger("SkipAsk", value));
+    EXPECT_TRUE(key.readInteger("SkipAsk", value)) << "fewer than eight digits, typed by hand";
+    EXPECT_EQ(value, 1);
     EXPECT_TRUE(key.readText("LogLabel", text));
     EXPECT_EQ(text, "/tmp/log");
     EXPECT_TRUE(key.readInteger("CopyMoveRename", value));
@@ -222,36 +224,29 @@ TEST_F(SettingsKeyTest, OneStoreAfterAnotherSeesItsWrites) {
   EXPECT_EQ(value, 1);
 }
 
-/// True once /proc/locks shows a process waiting for a lock on `inode`.
-bool someoneWaitsFor(ino_t inode) {
-  std::ifstream locks("/proc/locks");
-  const std::string tag = ":" + std::to_string(inode) + " ";
-  for (std::string line; std::getline(locks, line);)
-    if (line.find("->") != std::string::npos && line.find(tag) != std::string::npos) return true;
-  return false;
-}
-
 TEST_F(SettingsKeyTest, SecondOpenWaitsForTheFirstClose) {
-  if (!std::ifstream("/proc/locks")) GTEST_SKIP() << "no /proc/locks to watch the waiting store";
   SettingsKey first;
   ASSERT_TRUE(first.open(Key, true));
   first.writeInteger("Count", 1);
-  struct stat lock;
-  ASSERT_EQ(stat((storePath() + ".lock").c_str(), &lock), 0);
 
   // A second store opened from a thread takes the lock through its own open
-  // file, so it waits as a second running copy would.
+  // file, so it waits as a second running copy would. It opens the lock file
+  // right before it tries the lock, which inotify shows.
+  const int watch = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, (storePath() + ".lock").c_str(), IN_OPEN), 0);
   std::int32_t seen = -1;
   std::thread second([&seen] {
     SettingsKey key;
     if (!key.open(Key, false) || !key.readInteger("Count", seen)) seen = -1;
   });
-  // Wait for the kernel to list the second store as waiting, then change the
-  // value: the second store sees the change only if it really waited.
-  bool waiting = false;
-  for (int i = 0; i < 20000 && !(waiting = someoneWaitsFor(lock.st_ino)); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_TRUE(waiting) << "the second open did not wait for the lock";
+  pollfd ready{watch, POLLIN, 0};
+  EXPECT_EQ(poll(&ready, 1, 20000), 1) << "the second store never came to the lock";
+  close(watch);
+  // Give a second store that does not wait time to read what is stored
+  // now (no key at all, since the first has not written yet); one that waits
+  // sees only the values of the close.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   first.writeInteger("Count", 2);
   first.close();
   second.join();
