@@ -355,9 +355,12 @@ std::string SettingsKey::State::text() const {
     const Record& record = records[r];
     for (std::size_t i = 0; i < record.lines.size(); ++i) {
       const bool last = r + 1 == records.size() && i + 1 == record.lines.size();
-      const std::string end = i < record.ends.size() ? record.ends[i] : lineEnd;
-      // A last line without a line end gets one once something follows it.
-      out += record.lines[i] + (end.empty() && !last ? lineEnd : end);
+      std::string end = i < record.ends.size() ? record.ends[i] : lineEnd;
+      // A last line without a line end, or ended by a lone CR, gets a full
+      // one once something follows it.
+      if (!last && end.empty()) end = lineEnd;
+      if (!last && end == "\r") end = "\r\n";
+      out += record.lines[i] + end;
     }
   }
   return out;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -113,6 +114,104 @@ TEST_F(SettingsKeyTest, DamagedFileKeepsWhatCanBeRead) {
   EXPECT_EQ(text, "_");
   EXPECT_TRUE(key.readText("LogLabel", text));
   EXPECT_EQ(text, "/tmp/log");
+}
+
+/// A hex value that ends in a backslash, and the line after it.
+struct DanglingRow {
+  const char* what;
+  std::string file;
+  /// A text value of the file that reads back after the save ("" for none).
+  const char* keptName;
+  const char* keptText;
+};
+
+void PrintTo(const DanglingRow& row, std::ostream* out) { *out << row.what; }
+
+class DanglingContinuation : public SettingsKeyTest,
+                             public ::testing::WithParamInterface<DanglingRow> {};
+
+TEST_P(DanglingContinuation, SwallowsNoLineAndPutsNothingNewAfterIt) {
+  const DanglingRow& row = GetParam();
+  writeStore(row.file);
+  std::string text;
+  if (*row.keptName != '\0') {
+    SettingsKey key;
+    ASSERT_TRUE(key.open(Key, false));
+    EXPECT_TRUE(key.readText(row.keptName, text));
+    EXPECT_EQ(text, row.keptText);
+  }
+  {
+    SettingsKey key;
+    ASSERT_TRUE(key.open(Key, true));
+    ASSERT_TRUE(key.writeText("NewName", "%A - %T"));
+    ASSERT_TRUE(key.writeInteger("SkipAsk", 1));
+    key.close();
+  }
+  // Every line of the file is still there, in its order, and no new line
+  // follows one that ends in a backslash.
+  const std::vector<std::string> before = linesOf(row.file);
+  const std::vector<std::string> after = linesOf(store());
+  std::size_t matched = 0;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    if (matched < before.size() && after[i] == before[matched]) {
+      ++matched;
+      continue;
+    }
+    if (i > 0 && !after[i - 1].empty()) {
+      EXPECT_NE(after[i - 1].back(), '\\') << "a new line after a dangling one:\n" << store();
+    }
+  }
+  EXPECT_EQ(matched, before.size()) << "a line went missing:\n" << store();
+
+  SettingsKey key;
+  ASSERT_TRUE(key.open(Key, false));
+  EXPECT_TRUE(key.readText("NewName", text));
+  EXPECT_EQ(text, "%A - %T") << store();
+  std::int32_t value = 0;
+  EXPECT_TRUE(key.readInteger("SkipAsk", value));
+  EXPECT_EQ(value, 1);
+  if (*row.keptName != '\0') {
+    EXPECT_TRUE(key.readText(row.keptName, text));
+    EXPECT_EQ(text, row.keptText);
+  }
+}
+
+const std::string OurKey = "[HKEY_CURRENT_USER\\Software\\Orvanta\\Config]";
+
+INSTANTIATE_TEST_SUITE_P(
+    NextLines, DanglingContinuation,
+    ::testing::Values(
+        DanglingRow{"a value of the user's own",
+                    storeWith("\"Bin\"=hex:01,02,\\\n\"MyOwn\"=\"mine\""), "MyOwn", "mine"},
+        DanglingRow{"a section of another key, with a value of our name",
+                    storeWith("\"Bin\"=hex:01,\\\n[HKEY_CURRENT_USER\\Software\\Other]\n"
+                              "\"NewName\"=\"not ours\""),
+                    "", ""},
+        DanglingRow{"a blank line and our key again",
+                    storeWith("\"Bin\"=hex:01,\\\n\n" + OurKey + "\n\"MyOwn\"=\"mine\""), "MyOwn",
+                    "mine"},
+        DanglingRow{"a comment", storeWith("\"Bin\"=hex(2):41,\\\n; a note\n\"MyOwn\"=\"mine\""),
+                    "MyOwn", "mine"},
+        DanglingRow{"the end of the file", storeWith("\"MyOwn\"=\"mine\"\n\"Bin\"=hex:01,\\"),
+                    "MyOwn", "mine"},
+        DanglingRow{"a line that goes on, then the end of the file",
+                    storeWith("\"MyOwn\"=\"mine\"\n\"Bin\"=hex:01,\\\n  02,\\"), "MyOwn", "mine"}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(SettingsKeyTest, HexListGoesOnOnlyInLinesOfBytes) {
+  writeStore(
+      storeWith("\"A\"=hex(1):61,\\\n  62 , 63,\\\n\t64\n\"B\"=hex(1):61,\\\n"
+                "\"C\"=\"c\"\n\"D\"=hex(1):61,\\\n  zz\n\"E\"=hex(1):61,\\\n62"));
+  SettingsKey key;
+  ASSERT_TRUE(key.open(Key, false));
+  std::string text;
+  EXPECT_TRUE(key.readText("A", text)) << "blanks, bytes and commas go on";
+  EXPECT_EQ(text, "abcd");
+  EXPECT_FALSE(key.readText("B", text)) << "a value line ends it";
+  EXPECT_TRUE(key.readText("C", text));
+  EXPECT_EQ(text, "c");
+  EXPECT_FALSE(key.readText("D", text)) << "no bytes: no continuation";
+  EXPECT_FALSE(key.readText("E", text)) << "no leading blank: no continuation";
 }
 
 TEST_F(SettingsKeyTest, CreateAddsTheKeyToAFileOfOtherKeys) {
