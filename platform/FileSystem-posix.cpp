@@ -59,10 +59,12 @@ std::string storedName(const std::string& path) {
 }
 
 bool sameEntry(const std::string& a, const std::string& b) {
+  // lstat: a link is an entry of its own. A second hard link is a name of its
+  // own too: renaming one onto the other would do nothing at all.
   struct stat first;
   struct stat second;
-  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  return lstat(a.c_str(), &first) == 0 && lstat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino && first.st_nlink == 1;
 }
 
 }  // namespace platform

@@ -100,15 +100,23 @@ bool fileExists(const std::string& path);
 /// The name under which the file system stores the entry `path` designates,
 /// without its folder; "" when there is none or `path` ends in a separator.
 std::string storedName(const std::string& path);
-/// True when both paths exist and designate the same file (one device and
-/// inode: a hard link, a case-insensitive file system).
+/// True when both paths exist and designate one directory entry: looked at
+/// without following symbolic links, one device and inode, and a file with a
+/// single link (two spellings of one name on a file system that ignores letter
+/// case). A symbolic link and its file, or two hard links of one file, are
+/// different entries.
 bool sameEntry(const std::string& a, const std::string& b);
 
 /// Copies a file; fails when `to` exists. Never replaces a file and never
-/// leaves a partial one under `to`.
+/// leaves a partial one under `to`; where the file system allows, a killed
+/// process leaves nothing at all in the target folder.
 OpResult copyFile(const std::string& from, const std::string& to);
-/// Moves a file, across devices too; fails when `to` exists. On any failure
-/// the source stays and no partial target remains.
+/// Moves a file, across devices too; fails when `to` exists. Across devices
+/// it removes only the file it copied, proven by identity and race-free: when
+/// the source's name no longer holds that file (another process renamed files
+/// meanwhile), or the source cannot be removed, the copy is removed again and
+/// the move fails. On any failure the source stays and no partial target
+/// remains.
 OpResult moveFile(const std::string& from, const std::string& to);
 /// Renames a file on its own device; fails when `to` exists.
 OpResult renameFile(const std::string& from, const std::string& to);

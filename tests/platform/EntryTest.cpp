@@ -113,17 +113,22 @@ TEST(SetAttributes, AFolderGetsWritableToo) {
   EXPECT_EQ(modeOf(dir / "folder.mp3"), 0755u);
 }
 
-TEST(SameEntry, OneDeviceAndInode) {
+TEST(SameEntry, OneEntryLookedAtWithoutFollowingLinks) {
   TempDir dir;
   writeFile(dir / "a.mp3", "same bytes");
   writeFile(dir / "b.mp3", "same bytes");
-  ASSERT_EQ(link((dir / "a.mp3").c_str(), (dir / "hard.mp3").c_str()), 0);
+  writeFile(dir / "c.mp3", "linked twice");
+  ASSERT_EQ(link((dir / "c.mp3").c_str(), (dir / "hard.mp3").c_str()), 0);
   symlink("a.mp3", (dir / "soft.mp3").c_str());
   mkdir((dir / "sub").c_str(), 0755);
   EXPECT_TRUE(platform::sameEntry(dir / "a.mp3", dir / "a.mp3"));
-  EXPECT_TRUE(platform::sameEntry(dir / "a.mp3", dir / "hard.mp3"));
-  EXPECT_TRUE(platform::sameEntry(dir / "a.mp3", dir / "soft.mp3"));
   EXPECT_TRUE(platform::sameEntry(dir / "a.mp3", dir / "sub/../a.mp3"));
+  EXPECT_TRUE(platform::sameEntry(dir / "soft.mp3", dir / "sub/../soft.mp3"));
+  // A link and its file, and two hard links of one file, are two entries.
+  EXPECT_FALSE(platform::sameEntry(dir / "a.mp3", dir / "soft.mp3"));
+  EXPECT_FALSE(platform::sameEntry(dir / "soft.mp3", dir / "a.mp3"));
+  EXPECT_FALSE(platform::sameEntry(dir / "c.mp3", dir / "hard.mp3"));
+  EXPECT_FALSE(platform::sameEntry(dir / "hard.mp3", dir / "c.mp3"));
   EXPECT_FALSE(platform::sameEntry(dir / "a.mp3", dir / "b.mp3"));
   EXPECT_FALSE(platform::sameEntry(dir / "a.mp3", dir / "missing.mp3"));
   EXPECT_FALSE(platform::sameEntry(dir / "missing.mp3", dir / "missing.mp3"));
