@@ -107,6 +107,11 @@ std::string storedName(const std::string& path);
 /// different entries.
 bool sameEntry(const std::string& a, const std::string& b);
 
+/// True when both folder texts name one existing folder, by identity (a
+/// folder text with a trailing separator, or reached through a link, is still
+/// that folder).
+bool sameFolder(const std::string& a, const std::string& b);
+
 /// Copies a file; fails when `to` exists. Never replaces a file and never
 /// leaves a partial one under `to`; where the file system allows, a killed
 /// process leaves nothing at all in the target folder.

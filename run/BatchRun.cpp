@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <string>
+#include <unordered_set>
 
 #include "core/ID3Tag.h"
 #include "core/NameBuilder.h"
@@ -35,6 +36,7 @@ class BatchRun {
   void start();
   void countEntries(const std::string& fromDir);
   void processEntries(const std::string& fromDir);
+  int nextEntry(std::string& entry);
   void handleFile(const std::string& fromDir, const std::string& entry);
   bool askForFreeName(const std::string& folder, std::string& newPath);
   void succeed(const std::string& source, const std::string& newPath, const char* verb);
@@ -50,6 +52,10 @@ class BatchRun {
   std::string m_newName;
   std::string m_spaceCharacter;
   int m_tagResult = 0;
+  /// Whether Copy and Move put their files into the source folder itself.
+  bool m_targetIsSource = false;
+  /// Names this run gave to new entries in the source folder.
+  std::unordered_set<std::string> m_produced;
 };
 
 void BatchRun::run() {
@@ -118,13 +124,24 @@ void BatchRun::processEntries(const std::string& fromDir) {
                                  "Error (" + number + ") opening the directory " + fromDir + "!");
     m_log.writeEvent("INTERNAL ERROR (" + number + ") opening the directory " + fromDir + "!");
   }
+  m_targetIsSource = platform::sameFolder(m_window.toDir(), fromDir);
   while (code == 0 && !m_flags.AbortRequested) {
     handleFile(fromDir, entry);
     // Fetched only now, so the walk sees the folder as this file left it.
-    code = m_walk.next(entry);
+    code = nextEntry(entry);
     m_window.stepProgress();
     m_window.repaintNow();
     m_window.processEvents();
+  }
+}
+
+/// The walk's next entry, passing over the files this run put into the
+/// source folder: the folder's order may list them after the current entry,
+/// and each file is handled once.
+int BatchRun::nextEntry(std::string& entry) {
+  for (;;) {
+    const int code = m_walk.next(entry);
+    if (code != 0 || !m_produced.contains(entry)) return code;
   }
 }
 
@@ -164,10 +181,12 @@ void BatchRun::handleFile(const std::string& fromDir, const std::string& entry) 
   const platform::OpResult result = action == ActionCopy   ? platform::copyFile(source, newPath)
                                     : action == ActionMove ? platform::moveFile(source, newPath)
                                                            : platform::renameFile(source, newPath);
-  if (result.ok())
-    succeed(source, newPath, verb);
-  else
+  if (!result.ok()) {
     fail(source, newPath, result.error);
+    return;
+  }
+  if (action == ActionRename || m_targetIsSource) m_produced.insert(m_newName);
+  succeed(source, newPath, verb);
 }
 
 /// While the name at `newPath` is taken and the user wants to be asked, asks

@@ -134,4 +134,19 @@ TEST(SameEntry, OneEntryLookedAtWithoutFollowingLinks) {
   EXPECT_FALSE(platform::sameEntry(dir / "missing.mp3", dir / "missing.mp3"));
 }
 
+TEST(SameFolder, OneFolderUnderAnyText) {
+  TempDir dir;
+  mkdir((dir / "sub").c_str(), 0755);
+  mkdir((dir / "other").c_str(), 0755);
+  symlink("sub", (dir / "to-sub").c_str());
+  writeFile(dir / "song.mp3", "x");
+  EXPECT_TRUE(platform::sameFolder(dir / "sub", dir / "sub"));
+  EXPECT_TRUE(platform::sameFolder(dir / "sub", dir / "sub/"));
+  EXPECT_TRUE(platform::sameFolder(dir / "sub", dir / "other/../sub"));
+  EXPECT_TRUE(platform::sameFolder(dir / "to-sub", dir / "sub"));
+  EXPECT_FALSE(platform::sameFolder(dir / "sub", dir / "other"));
+  EXPECT_FALSE(platform::sameFolder(dir / "song.mp3", dir / "song.mp3"));
+  EXPECT_FALSE(platform::sameFolder(dir / "missing", dir / "missing"));
+}
+
 }  // namespace
