@@ -45,6 +45,13 @@ bool setAttributes(const std::string& path, unsigned attributes) {
   return fd.valid() && fchmod(fd.get(), mode & 07777) == 0;
 }
 
+bool setKnownAttributes(const std::string& path, unsigned attributes, unsigned current) {
+  // Without read-only both settings only make sure that the owner may write,
+  // and a file that is not read-only already grants that.
+  if ((attributes & AttrReadOnly) == 0 && (current & AttrReadOnly) == 0) return true;
+  return setAttributes(path, attributes);
+}
+
 bool fileExists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);

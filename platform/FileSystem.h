@@ -82,6 +82,12 @@ class DirWalk {
   /// The next entry: 0 with its name, WalkNoMoreEntries at the end, or
   /// another platform error code.
   int next(std::string& name);
+  /// The attribute bits of the entry last reported, as the walk found them.
+  unsigned attributes() const;
+  /// From now on the walk passes over an entry named `name` without looking
+  /// at it: the caller put that entry into the folder itself, and the walk
+  /// might list it after the current one.
+  void passOver(const std::string& name);
   void close();
 
  private:
@@ -95,6 +101,11 @@ int attributesOf(const std::string& path);
 /// it (archive, none) the owner gets write permission, with it all write
 /// permission goes. Never changes anything through a symbolic link.
 bool setAttributes(const std::string& path, unsigned attributes);
+/// setAttributes for an entry whose bits the caller already knows to be
+/// `current` (as a walk reported them for it, or for the entry it became by a
+/// rename or copy): what would change nothing is not done, and nothing is
+/// looked up to find that out. True also when nothing needed doing.
+bool setKnownAttributes(const std::string& path, unsigned attributes, unsigned current);
 /// True only when an entry that is not a directory exists at `path`.
 bool fileExists(const std::string& path);
 /// The name under which the file system stores the entry `path` designates,
@@ -111,6 +122,11 @@ bool sameEntry(const std::string& a, const std::string& b);
 /// folder text with a trailing separator, or reached through a link, is still
 /// that folder).
 bool sameFolder(const std::string& a, const std::string& b);
+
+/// The three operations below fail, and change nothing, whenever an entry
+/// exists at `to`: a file, a link, a folder, or `from` itself under another
+/// spelling on a file system that ignores letter case. Callers rely on that
+/// failure in place of an existence test ahead of the operation.
 
 /// Copies a file; fails when `to` exists. Never replaces a file and never
 /// leaves a partial one under `to`; where the file system allows, a killed

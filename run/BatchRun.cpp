@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <string>
-#include <unordered_set>
 
 #include "core/ID3Tag.h"
 #include "core/NameBuilder.h"
@@ -36,7 +35,6 @@ class BatchRun {
   void start();
   void countEntries(const std::string& fromDir);
   void processEntries(const std::string& fromDir);
-  int nextEntry(std::string& entry);
   void handleFile(const std::string& fromDir, const std::string& entry);
   bool askForFreeName(const std::string& folder, std::string& newPath);
   void succeed(const std::string& source, const std::string& newPath, const char* verb);
@@ -54,8 +52,6 @@ class BatchRun {
   int m_tagResult = 0;
   /// Whether Copy and Move put their files into the source folder itself.
   bool m_targetIsSource = false;
-  /// Names this run gave to new entries in the source folder.
-  std::unordered_set<std::string> m_produced;
 };
 
 void BatchRun::run() {
@@ -107,7 +103,8 @@ void BatchRun::countEntries(const std::string& fromDir) {
   for (int code = counting.first(JoinPath(fromDir, Mp3Pattern), platform::AttrAll, entry);
        code == 0; code = counting.next(entry)) {
     m_window.setProgressMax(m_window.progressMax() + 1);
-    platform::setAttributes(JoinPath(fromDir, entry), platform::AttrArchive);
+    platform::setKnownAttributes(JoinPath(fromDir, entry), platform::AttrArchive,
+                                 counting.attributes());
   }
   counting.close();
 }
@@ -128,20 +125,10 @@ void BatchRun::processEntries(const std::string& fromDir) {
   while (code == 0 && !m_flags.AbortRequested) {
     handleFile(fromDir, entry);
     // Fetched only now, so the walk sees the folder as this file left it.
-    code = nextEntry(entry);
+    code = m_walk.next(entry);
     m_window.stepProgress();
     m_window.repaintNow();
     m_window.processEvents();
-  }
-}
-
-/// The walk's next entry, passing over the files this run put into the
-/// source folder: the folder's order may list them after the current entry,
-/// and each file is handled once.
-int BatchRun::nextEntry(std::string& entry) {
-  for (;;) {
-    const int code = m_walk.next(entry);
-    if (code != 0 || !m_produced.contains(entry)) return code;
   }
 }
 
@@ -164,28 +151,36 @@ void BatchRun::handleFile(const std::string& fromDir, const std::string& entry) 
                                             : " RENAMED TO ";
 
   std::string newPath = JoinPath(folder, m_newName);
-  // Only a file at the new path can be the source itself. Most new paths are
-  // free, and the same-file test costs a lookup per element of both paths.
-  const bool taken = platform::fileExists(newPath);
-  // A move never tests for the same file: moving onto itself counts as taken.
-  if (taken && action != ActionMove && SameLongPath(source, newPath)) {
-    succeed(source, newPath, verb);
-    return;
+  const auto operate = [&] {
+    return action == ActionCopy   ? platform::copyFile(source, newPath)
+           : action == ActionMove ? platform::moveFile(source, newPath)
+                                  : platform::renameFile(source, newPath);
+  };
+  // Most new paths are free. The operations refuse a taken name and then
+  // change nothing, so their own answer stands in for an existence test; only
+  // a failed one asks whether a file is there. Only a file at the new path can
+  // be the source itself.
+  platform::OpResult result = operate();
+  if (!result.ok() && platform::fileExists(newPath)) {
+    // A move never tests for the same file: moving onto itself counts as taken.
+    if (action != ActionMove && SameLongPath(source, newPath)) {
+      succeed(source, newPath, verb);
+      return;
+    }
+    if (!askForFreeName(folder, newPath)) {
+      AddToCounter(m_window, RunCounter::Skipped);
+      m_log.writeEvent(source + " SKIPPED: " + newPath + " already exists!");
+      return;
+    }
+    result = operate();
   }
-  if (taken && !askForFreeName(folder, newPath)) {
-    AddToCounter(m_window, RunCounter::Skipped);
-    m_log.writeEvent(source + " SKIPPED: " + newPath + " already exists!");
-    return;
-  }
-
-  const platform::OpResult result = action == ActionCopy   ? platform::copyFile(source, newPath)
-                                    : action == ActionMove ? platform::moveFile(source, newPath)
-                                                           : platform::renameFile(source, newPath);
   if (!result.ok()) {
     fail(source, newPath, result.error);
     return;
   }
-  if (action == ActionRename || m_targetIsSource) m_produced.insert(m_newName);
+  // The folder's order may list a new entry of the source folder after the
+  // current one; each file is handled once.
+  if (action == ActionRename || m_targetIsSource) m_walk.passOver(m_newName);
   succeed(source, newPath, verb);
 }
 
@@ -206,7 +201,8 @@ void BatchRun::succeed(const std::string& source, const std::string& newPath, co
   if (m_tagResult == 1) AppendID3Tag(newPath, m_tag);
   m_log.writeEvent(source + verb + newPath);
   if (m_tagResult == 1) m_log.writeEvent("TAG APPENDED TO " + newPath);
-  platform::setAttributes(newPath, 0);
+  // The new file has the source's bits, as the walk found them.
+  platform::setKnownAttributes(newPath, 0, m_walk.attributes());
   AddToCounter(m_window, RunCounter::Processed);
 }
 

@@ -85,6 +85,30 @@ TEST(SetAttributes, ArchiveAndNoneBothClearReadOnlyAndKeepEveryOtherBit) {
   }
 }
 
+TEST(SetKnownAttributes, WorksFromTheBitsTheCallerKnows) {
+  const struct {
+    unsigned mode;
+    unsigned attributes;
+    unsigned known;
+    unsigned after;
+  } rows[] = {
+      {0444, AttrArchive, AttrArchive | AttrReadOnly, 0644},
+      {0444, 0, AttrArchive | AttrReadOnly, 0644},
+      {0664, AttrArchive | AttrReadOnly, AttrArchive, 0444},
+      {0640, AttrArchive, AttrArchive, 0640},
+      // Known as writable: nothing is looked up or changed.
+      {0444, 0, AttrArchive, 0444},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.mode) + " known as " + std::to_string(row.known));
+    TempDir dir;
+    writeFile(dir / "song.mp3", "x");
+    chmod((dir / "song.mp3").c_str(), row.mode);
+    EXPECT_TRUE(platform::setKnownAttributes(dir / "song.mp3", row.attributes, row.known));
+    EXPECT_EQ(modeOf(dir / "song.mp3"), row.after);
+  }
+}
+
 TEST(SetAttributes, ReadOnlyTakesAwayWritePermission) {
   TempDir dir;
   writeFile(dir / "song.mp3", "x");
