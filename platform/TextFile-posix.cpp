@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/PosixIo.h"
 #include "platform/TextFile.h"
 
@@ -18,9 +20,19 @@ bool TextFile::create(const std::string& path) {
   // file it changes nothing. Only a regular file is taken, and it is emptied
   // only once it is known to be one.
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    m_error = errno;
+    return false;
+  }
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
+  if (fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0)) {
+    m_error = errno;
+    ::close(fd);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    // Refused by us, not by the system: there is no system error to name.
+    m_error = 0;
     ::close(fd);
     return false;
   }
@@ -33,14 +45,17 @@ bool TextFile::isOpen() const { return m_handle >= 0; }
 bool TextFile::writeLine(const std::string& line) {
   if (!isOpen()) return false;
   const std::string bytes = line + "\r\n";
-  return posix::writeAll(static_cast<int>(m_handle), bytes.data(), bytes.size()) == 0;
+  m_error = posix::writeAll(static_cast<int>(m_handle), bytes.data(), bytes.size());
+  return m_error == 0;
 }
 
 bool TextFile::close() {
   if (!isOpen()) return false;
   const int fd = static_cast<int>(m_handle);
   m_handle = -1;
-  return ::close(fd) == 0;
+  if (::close(fd) == 0) return true;
+  m_error = errno;
+  return false;
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -56,8 +57,11 @@ TEST(TextFile, EveryStepReportsFailure) {
   TempDir dir;
   TextFile log;
   EXPECT_FALSE(log.create(dir / "missing/Orvanta.log"));
+  EXPECT_EQ(log.error(), ENOENT);
   EXPECT_FALSE(log.create(""));
+  EXPECT_EQ(log.error(), ENOENT);
   EXPECT_FALSE(log.create(dir.path()));
+  EXPECT_EQ(log.error(), EISDIR);
   EXPECT_FALSE(log.isOpen());
   EXPECT_FALSE(log.writeLine("nowhere"));
   EXPECT_FALSE(log.close());
@@ -71,6 +75,7 @@ TEST(TextFile, AFullDiskFailsTheLine) {
   TextFile log;
   ASSERT_TRUE(log.create(disk.path() + "/Orvanta.log"));
   EXPECT_FALSE(log.writeLine("no room"));
+  EXPECT_EQ(log.error(), ENOSPC);
   log.close();
 }
 

@@ -1,9 +1,12 @@
 // The main window as it opens, and its enabling rules.
 
 #include <QFontDatabase>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QStyleOptionGroupBox>
 #include <QTest>
+#include <QToolTip>
 
 #include "platform/FileSystem.h"
 #include "tests/ui/WindowFixture.h"
@@ -176,6 +179,41 @@ TEST_F(MainWindowTest, FocusStartsOnTheSourceDriveAndTabFollowsTheClassicOrder) 
   EXPECT_EQ(reached, stops);
 }
 
+TEST_F(MainWindowTest, EnterClicksTheFocusedPushButtonAsSpaceDoes) {
+  TempDir from;
+  TempDir to;
+  useFolders(from, to);
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  int aboutClicks = 0;
+  QObject::connect(form->Button1, &QPushButton::clicked, [&] { ++aboutClicks; });
+
+  // Enter in a box, or held down, clicks nothing.
+  form->NewNameEdit1->setFocus();
+  QTest::keyClick(form->NewNameEdit1, Qt::Key_Return);
+  form->Button1->setFocus();
+  QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+  QApplication::sendEvent(form->Button1, &held);
+  EXPECT_EQ(aboutClicks, 0);
+  EXPECT_TRUE(boxes.texts.empty());
+
+  QTest::keyClick(form->Button1, Qt::Key_Return);
+  EXPECT_EQ(aboutClicks, 1);
+  QTest::keyClick(form->Button1, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(aboutClicks, 2);
+
+  // Start runs over the empty source folder and says so.
+  form->Start1->setFocus();
+  QTest::keyClick(form->Start1, Qt::Key_Return);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], "No mp3-file found in " + from.path() + "!");
+
+  form->Quit1->setFocus();
+  QTest::keyClick(form->Quit1, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_FALSE(form->isVisible()) << "Quit closes the window";
+}
+
 TEST_F(MainWindowTest, OpensInTheMiddleOfTheScreen) {
   form->show();
   const QPoint middle = form->screen()->availableGeometry().center();
@@ -256,6 +294,19 @@ TEST_F(MainWindowTest, TheLogTickEnablesTheLogButtonAndKeepsThePath) {
   EXPECT_TRUE(form->LogButton1->isEnabled());
   form->LogCheckBox1->setChecked(false);
   EXPECT_FALSE(form->LogButton1->isEnabled());
+}
+
+// The label is cut to its width; its tooltip gives the whole path, whichever
+// way the path was set.
+TEST_F(MainWindowTest, TheLogPathLabelHasTheWholePathAsItsTooltip) {
+  const QString path = QStringLiteral("/home/someone/music/logs/of/every/run/Orvanta run.log");
+  form->LogLabel1->setText(path);
+  ASSERT_GT(form->LogLabel1->fontMetrics().horizontalAdvance(path), form->LogLabel1->width());
+  QHelpEvent ask(QEvent::ToolTip, QPoint(4, 4), form->LogLabel1->mapToGlobal(QPoint(4, 4)));
+  QApplication::sendEvent(form->LogLabel1, &ask);
+  EXPECT_TRUE(ask.isAccepted());
+  EXPECT_EQ(QToolTip::text(), path);
+  QToolTip::hideText();
 }
 
 TEST_F(MainWindowTest, OnlyTheReplacementFieldLimitsTyping) {
