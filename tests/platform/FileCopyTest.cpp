@@ -276,7 +276,7 @@ TEST_P(CrossDeviceRace, AMoveRemovesOnlyTheFileItCopied) {
   writeFile(m_here / "P.mp3", song);
   writeFile(m_here / "R.mp3", "somebody else's song");
   // The moment the move opens P to copy it, P becomes Q (and R becomes P).
-  platform_testing::OpenGate gate(m_here / "P.mp3", [&] {
+  platform_testing::OpenGate gate(m_here / "P.mp3", 1, [&] {
     rename((m_here / "P.mp3").c_str(), (m_here / "Q.mp3").c_str());
     if (c.otherFileTakesTheName) rename((m_here / "R.mp3").c_str(), (m_here / "P.mp3").c_str());
   });

@@ -52,13 +52,14 @@ class FolderWatch {
   std::vector<std::string> m_names;
 };
 
-/// Holds every open of one file until `onFirstOpen` has run in the gate's own
-/// thread, through fanotify permission events: a way to do something at an
-/// exact moment inside a call under test. Needs root.
+/// Holds the `which`-th open (from 1) of one file until `onOpen` has run in
+/// the gate's own thread, through fanotify permission events: a way to do
+/// something at an exact moment inside a call under test. Needs root.
 class OpenGate {
  public:
-  OpenGate(const std::string& path, std::function<void()> onFirstOpen)
-      : m_onFirstOpen(std::move(onFirstOpen)),
+  OpenGate(const std::string& path, int which, std::function<void()> onOpen)
+      : m_which(which),
+        m_onOpen(std::move(onOpen)),
         m_fan(fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC)),
         m_stop(eventfd(0, EFD_CLOEXEC)) {
     if (m_fan < 0 || m_stop < 0) return;
@@ -81,7 +82,7 @@ class OpenGate {
 
  private:
   void answer() {
-    bool first = true;
+    int opens = 0;
     for (;;) {
       pollfd ready[2] = {{m_fan, POLLIN, 0}, {m_stop, POLLIN, 0}};
       if (poll(ready, 2, -1) < 0 || (ready[1].revents & POLLIN) != 0) return;
@@ -90,8 +91,7 @@ class OpenGate {
       if (got <= 0) continue;
       for (auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer);
            FAN_EVENT_OK(event, got); event = FAN_EVENT_NEXT(event, got)) {
-        if (first) m_onFirstOpen();
-        first = false;
+        if (++opens == m_which) m_onOpen();
         const fanotify_response response{event->fd, FAN_ALLOW};
         (void)!write(m_fan, &response, sizeof response);
         if (event->fd >= 0) close(event->fd);
@@ -99,7 +99,8 @@ class OpenGate {
     }
   }
 
-  std::function<void()> m_onFirstOpen;
+  int m_which;
+  std::function<void()> m_onOpen;
   int m_fan;
   int m_stop;
   std::thread m_thread;
