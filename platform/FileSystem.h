@@ -49,10 +49,12 @@ class File {
   /// opened, or it is a folder, a pipe or a device.
   bool open(const std::string& path, Mode mode);
   bool isOpen() const { return m_handle >= 0; }
-  /// Moves to `offset` bytes from the end (offset <= 0). Fails, keeping the
+  /// Moves to `offset` bytes from the end (offset <= 0); for a file opened
+  /// for reading, the end it had when it was opened. Fails, keeping the
   /// position, when the result would lie before the start.
   bool seekFromEnd(std::int64_t offset);
-  /// Reads up to n bytes; the count read, or -1 on failure.
+  /// Reads up to n bytes at the position and moves past them; the count read,
+  /// or -1 on failure (always for a file opened for writing).
   std::int64_t read(void* buffer, std::size_t n);
   /// Writes all n bytes at the current position. On failure the file is cut
   /// back to the size it had before, so it is never left half-extended.
@@ -64,6 +66,9 @@ class File {
  private:
   std::intptr_t m_handle = -1;
   int m_error = 0;
+  bool m_reading = false;
+  std::int64_t m_size = 0;      // when opened, for reading
+  std::int64_t m_position = 0;  // of the next read
 };
 
 /// A wildcard walk over one folder. Entries are fetched one at a time, so the
