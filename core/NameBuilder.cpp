@@ -168,10 +168,12 @@ bool SameLongPath(const std::string& oldPath, const std::string& newPath) {
   const std::string oldLong = comparable(ExpandLongPath(oldPath));
   const std::string newLong = comparable(ExpandLongPath(newPath));
   if (oldLong == newLong) return true;
-  // Two texts that both name an entry are one file exactly when the entries
-  // are one: a hard link, or a file system that ignores letter case. On POSIX
-  // a trailing blank is part of a name, so "x.mp3 " and "x.mp3" can be two
-  // files, which trimming alone would take for one.
+  // Two texts that both name an entry are one file exactly when they are one
+  // entry: two spellings on a file system that ignores letter case. A link to
+  // the file, or another hard link of it, is not: renaming or copying onto it
+  // would do nothing while reporting success. On POSIX a trailing blank is part
+  // of a name, so "x.mp3 " and "x.mp3" can be two files, which trimming alone
+  // would take for one.
   if (platform::attributesOf(oldPath) >= 0 && platform::attributesOf(newPath) >= 0)
     return platform::sameEntry(oldPath, newPath);
   return trimmed(oldLong) == trimmed(newLong);

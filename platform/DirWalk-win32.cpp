@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <unordered_set>
+
 #include "platform/FileSystem.h"
 #include "platform/Wildcard.h"
 #include "platform/Win32Io.h"
@@ -16,6 +18,8 @@ struct DirWalk::State {
   bool anyMatched = false;
   WIN32_FIND_DATAW data = {};
   bool havePending = false;  // `data` holds an entry not yet looked at
+  unsigned attributes = 0;   // of the entry last reported
+  std::unordered_set<std::string> passedOver;
 
   /// The next entry that matches and passes the filter.
   int advance(std::string& name) {
@@ -28,13 +32,15 @@ struct DirWalk::State {
       // The system also matches the short 8.3 name, so "*.mp3" would list
       // "song.mp3x" through "SONG~1.MP3"; only the long name counts here.
       if (!wildcardMatches(wildcard.c_str(), found.c_str())) continue;
+      if (!passedOver.empty() && passedOver.contains(found)) continue;
       // The listing comes in batches: an entry renamed or removed since then
       // is gone, and one that is there has its attributes as they are now.
-      const DWORD attributes = GetFileAttributesW((folder + data.cFileName).c_str());
-      if (attributes == INVALID_FILE_ATTRIBUTES) continue;
+      const DWORD now = GetFileAttributesW((folder + data.cFileName).c_str());
+      if (now == INVALID_FILE_ATTRIBUTES) continue;
       anyMatched = true;
-      if ((attributes & skippable & ~filter) != 0) continue;
+      if ((now & skippable & ~filter) != 0) continue;
       name = found;
+      attributes = now & AttrAll;
       return 0;
     }
   }
@@ -77,6 +83,12 @@ int DirWalk::first(const std::string& pattern, unsigned filter, std::string& nam
 int DirWalk::next(std::string& name) {
   if (m_state == nullptr) return WalkNoMoreEntries;
   return m_state->advance(name);
+}
+
+unsigned DirWalk::attributes() const { return m_state == nullptr ? 0 : m_state->attributes; }
+
+void DirWalk::passOver(const std::string& name) {
+  if (m_state != nullptr) m_state->passedOver.insert(name);
 }
 
 void DirWalk::close() {

@@ -11,6 +11,31 @@ namespace {
 
 HANDLE handleOf(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
+/// Reads up to n bytes from `offset` on, as pread does: the offset goes with
+/// each call. The count read (short at the end), or -1 with `error` set.
+std::int64_t readAtOffset(HANDLE file, std::int64_t offset, void* buffer, std::size_t n,
+                          int& error) {
+  char* next = static_cast<char*>(buffer);
+  std::size_t total = 0;
+  while (total < n) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(n - total, 1U << 30));
+    OVERLAPPED at = {};
+    const auto from = static_cast<std::uint64_t>(offset) + total;
+    at.Offset = static_cast<DWORD>(from);
+    at.OffsetHigh = static_cast<DWORD>(from >> 32);
+    DWORD got = 0;
+    if (!ReadFile(file, next + total, chunk, &got, &at)) {
+      const DWORD code = GetLastError();
+      if (code == ERROR_HANDLE_EOF) break;
+      error = static_cast<int>(code);
+      return -1;
+    }
+    if (got == 0) break;
+    total += got;
+  }
+  return static_cast<std::int64_t>(total);
+}
+
 }  // namespace
 
 File::~File() { close(); }
@@ -33,12 +58,31 @@ bool File::open(const std::string& path, Mode mode) {
     m_error = ERROR_INVALID_FUNCTION;
     return false;
   }
+  LARGE_INTEGER size = {};
+  if (mode == Mode::Read && !GetFileSizeEx(file, &size)) {
+    m_error = static_cast<int>(GetLastError());
+    CloseHandle(file);
+    return false;
+  }
   m_handle = reinterpret_cast<std::intptr_t>(file);
+  m_reading = mode == Mode::Read;
+  m_size = size.QuadPart;
+  m_position = 0;
   return true;
 }
 
 bool File::seekFromEnd(std::int64_t offset) {
   if (!isOpen()) return false;
+  // A reader keeps its own position from the size it learned at the open,
+  // which saves a call per seek; reads then name their offset.
+  if (m_reading) {
+    if (m_size + offset < 0) {
+      m_error = ERROR_NEGATIVE_SEEK;
+      return false;
+    }
+    m_position = m_size + offset;
+    return true;
+  }
   // The system refuses a position before the start (ERROR_NEGATIVE_SEEK) and
   // keeps the old one.
   LARGE_INTEGER distance;
@@ -49,20 +93,10 @@ bool File::seekFromEnd(std::int64_t offset) {
 }
 
 std::int64_t File::read(void* buffer, std::size_t n) {
-  if (!isOpen()) return -1;
-  char* next = static_cast<char*>(buffer);
-  std::size_t total = 0;
-  while (total < n) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(n - total, 1U << 30));
-    DWORD got = 0;
-    if (!ReadFile(handleOf(m_handle), next + total, chunk, &got, nullptr)) {
-      m_error = static_cast<int>(GetLastError());
-      return -1;
-    }
-    if (got == 0) break;
-    total += got;
-  }
-  return static_cast<std::int64_t>(total);
+  if (!isOpen() || !m_reading) return -1;
+  const std::int64_t got = readAtOffset(handleOf(m_handle), m_position, buffer, n, m_error);
+  if (got > 0) m_position += got;
+  return got;
 }
 
 bool File::write(const void* data, std::size_t n) {

@@ -170,15 +170,23 @@ OpResult copyFile(const std::string& from, const std::string& to) {
   return {static_cast<int>(error)};
 }
 
+/// MoveFileExW without MOVEFILE_REPLACE_EXISTING never replaces another
+/// file, but a name that is the source itself (in other letter case, or with
+/// trailing blanks that Windows drops) "moves" without error and does nothing.
+/// Any entry at `to` makes the name taken, as on POSIX.
+unsigned long moveNoReplace(const std::string& from, const std::string& to) {
+  if (win32::entryExists(to)) return ERROR_ALREADY_EXISTS;
+  return MoveFileExW(widen(from).c_str(), widen(to).c_str(), 0) ? 0 : GetLastError();
+}
+
 OpResult moveFile(const std::string& from, const std::string& to) {
-  if (MoveFileExW(widen(from).c_str(), widen(to).c_str(), 0)) return {};
-  unsigned long error = GetLastError();
+  unsigned long error = moveNoReplace(from, to);
+  if (error == 0) return {};
   if (error != ERROR_NOT_SAME_DEVICE) return {static_cast<int>(error)};
   // Another volume: the full copy is on disk before the source goes, and the
   // source is removed through the handle it was copied from, so no other file
   // that meanwhile took its name goes with it. If the source cannot go, the
   // copy goes instead, so the file exists exactly once.
-  if (win32::entryExists(to)) return {ERROR_ALREADY_EXISTS};
   const win32::UniqueHandle source = win32::openSource(from, true, error);
   if (!source.valid()) return {static_cast<int>(error)};
   win32::Identity copied;
@@ -190,8 +198,7 @@ OpResult moveFile(const std::string& from, const std::string& to) {
 }
 
 OpResult renameFile(const std::string& from, const std::string& to) {
-  if (MoveFileExW(widen(from).c_str(), widen(to).c_str(), 0)) return {};
-  return {static_cast<int>(GetLastError())};
+  return {static_cast<int>(moveNoReplace(from, to))};
 }
 
 }  // namespace platform

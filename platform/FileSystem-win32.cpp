@@ -31,6 +31,12 @@ bool setAttributes(const std::string& path, unsigned attributes) {
   return SetFileAttributesW(wide.c_str(), wanted) != 0;
 }
 
+bool setKnownAttributes(const std::string& path, unsigned attributes, unsigned current) {
+  constexpr unsigned settable = AttrReadOnly | AttrHidden | AttrSystem | AttrArchive;
+  if ((current & settable) == (attributes & settable)) return true;
+  return setAttributes(path, attributes);
+}
+
 bool fileExists(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(widen(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
@@ -65,6 +71,24 @@ bool sameEntry(const std::string& a, const std::string& b) {
   win32::Identity other;
   return first.valid() && second.valid() && win32::identityOf(first.get(), one) == 0 &&
          win32::identityOf(second.get(), other) == 0 && one.sameFile(other) && one.links == 1;
+}
+
+bool sameFolder(const std::string& a, const std::string& b) {
+  // Links are followed here: a folder reached through one is that folder.
+  const auto open = [](const std::string& path) {
+    return win32::UniqueHandle(
+        CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  };
+  const win32::UniqueHandle first = open(a);
+  const win32::UniqueHandle second = open(b);
+  BY_HANDLE_FILE_INFORMATION info;
+  win32::Identity one;
+  win32::Identity other;
+  return first.valid() && second.valid() && GetFileInformationByHandle(first.get(), &info) &&
+         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+         win32::identityOf(first.get(), one) == 0 && win32::identityOf(second.get(), other) == 0 &&
+         one.sameFile(other);
 }
 
 }  // namespace platform

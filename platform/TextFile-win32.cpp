@@ -18,11 +18,24 @@ TextFile::~TextFile() { close(); }
 
 bool TextFile::create(const std::string& path) {
   close();
-  // Others may read the log while a run writes it.
+  // Others may read the log while a run writes it. Only a file on a disk is
+  // taken (not a device such as "con" or a pipe), and it is emptied only once
+  // it is known to be one.
   const HANDLE file = CreateFileW(win32::widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                  nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     m_error = static_cast<int>(GetLastError());
+    return false;
+  }
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    // Refused by us, not by the system: there is no system error to name.
+    m_error = 0;
+    CloseHandle(file);
+    return false;
+  }
+  if (!SetEndOfFile(file)) {
+    m_error = static_cast<int>(GetLastError());
+    CloseHandle(file);
     return false;
   }
   m_handle = reinterpret_cast<std::intptr_t>(file);

@@ -66,6 +66,8 @@ TEST_F(LongPath, SameFileByTextOrByEntry) {
   };
   const std::string d = dir.path();
   ASSERT_TRUE(platform_testing::makeHardLink(dir / "a.mp3", dir / "hard.mp3"));
+  // Symbolic links need a privilege on Windows.
+  const bool soft = platform_testing::makeSymlink("b.mp3", dir / "soft.mp3");
   writeFile(dir / "blank.mp3", "one file");
   // On Windows both names are one.
   writeFile(dir / "blank.mp3 ", "another file");
@@ -76,6 +78,9 @@ TEST_F(LongPath, SameFileByTextOrByEntry) {
       {d + Sep + "a.mp3", d + Sep + "new.mp3", false},  // a new name never matches an old file
       // Letter case tells files apart on POSIX; on Windows it never does.
       {d + Sep + "a.mp3", d + Sep + "A.mp3", OnWindows},
+      // Two names of one file, or a link and its file, are two entries: a
+      // rename or copy from one onto the other would do nothing.
+      {d + Sep + "a.mp3", d + Sep + "hard.mp3", false},
       // Two files, equal but for a blank; on Windows one file.
       {d + Sep + "blank.mp3 ", d + Sep + "blank.mp3", OnWindows},
       // One entry under two spellings, as on a file system that ignores case.
@@ -83,10 +88,11 @@ TEST_F(LongPath, SameFileByTextOrByEntry) {
       // Names that do not exist both expand to the folder alone.
       {d + Sep + "new.mp3", d + Sep + "other.mp3", true},
   };
-  if (!OnWindows) {
-    rows.push_back({d + "/a.mp3", d + "/hard.mp3", true});  // one file under two names
-    rows.push_back({d + "/b.mp3", "/" + d + "/b.mp3", true});
+  if (soft) {
+    rows.push_back({d + Sep + "soft.mp3", d + Sep + "b.mp3", false});
+    rows.push_back({d + Sep + "b.mp3", d + Sep + "soft.mp3", false});
   }
+  if (!OnWindows) rows.push_back({d + "/b.mp3", "/" + d + "/b.mp3", true});
   for (const Row& row : rows) {
     EXPECT_EQ(SameLongPath(row.oldPath, row.newPath), row.same)
         << row.oldPath << " / " << row.newPath;

@@ -56,9 +56,12 @@ TEST(TextFile, EveryStepReportsFailure) {
 }
 
 TEST(TextFile, AFullDiskFailsTheLine) {
-  if (platform_testing::WhyPosixOnly != nullptr) GTEST_SKIP() << platform_testing::WhyPosixOnly;
+  TempDir dir;
+  platform_testing::SmallTmpfs disk(dir / "full", "size=64k");
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  disk.fill();
   TextFile log;
-  if (!log.create("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ASSERT_TRUE(log.create(disk.path() + "/Orvanta.log"));
   EXPECT_FALSE(log.writeLine("no room"));
   EXPECT_EQ(log.error(), ENOSPC);
   log.close();

@@ -2,6 +2,7 @@
 // and a log that cannot be written.
 
 #include "tests/run/RunFixture.h"
+#include "tests/support/SmallTmpfs.h"
 
 namespace run_tests {
 namespace {
@@ -206,8 +207,10 @@ TEST_F(BatchRunTest, LogThatCannotBeCreatedTurnsLoggingOff) {
 }
 
 TEST_F(BatchRunTest, LogThatCannotBeWrittenIsDroppedAndTheRunGoesOn) {
-  if (!exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  window.logFile = "/dev/full";  // every write fails with a full disk
+  SmallTmpfs disk(logs / "full", "size=64k");
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  disk.fill();  // every write of the log fails with a full disk
+  window.logFile = disk.path() + "/Orvanta.log";
   writeFile(source / "a.mp3", taggedFile(Abba));
   writeFile(source / "b.mp3", taggedFile(Queen));
 

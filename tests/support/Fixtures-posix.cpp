@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -54,6 +55,15 @@ bool setMode(const std::string& path, unsigned mode) {
   return chmod(path.c_str(), static_cast<mode_t>(mode)) == 0;
 }
 
+std::int64_t sizeOf(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+}  // namespace platform_testing
+
+namespace testing_support {
+
 SmallTmpfs::SmallTmpfs(const std::string& folder, const std::string& options) : m_folder(folder) {
   mkdir(folder.c_str(), 0755);
   m_mounted = mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
@@ -68,9 +78,15 @@ std::string SmallTmpfs::why() const {
   return "cannot mount a tmpfs here (errno " + std::to_string(m_error) + ")";
 }
 
-std::int64_t sizeOf(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+void SmallTmpfs::fill() const {
+  const int fd = open((m_folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  const std::string block(4096, 'f');
+  while (write(fd, block.data(), block.size()) > 0) {
+  }
+  while (write(fd, block.data(), 1) > 0) {
+  }
+  close(fd);
 }
 
-}  // namespace platform_testing
+}  // namespace testing_support

@@ -49,6 +49,16 @@ bool setMode(const std::string& path, unsigned mode) {
   return true;
 }
 
+std::int64_t sizeOf(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data)) return -1;
+  return static_cast<std::int64_t>(std::uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow);
+}
+
+}  // namespace platform_testing
+
+namespace testing_support {
+
 SmallTmpfs::SmallTmpfs(const std::string& folder, const std::string&) : m_folder(folder) {}
 
 SmallTmpfs::~SmallTmpfs() = default;
@@ -57,10 +67,6 @@ std::string SmallTmpfs::why() const {
   return "POSIX only: Windows has no tmpfs to fill; a full disk is left to a real one";
 }
 
-std::int64_t sizeOf(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data)) return -1;
-  return static_cast<std::int64_t>(std::uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow);
-}
+void SmallTmpfs::fill() const {}
 
-}  // namespace platform_testing
+}  // namespace testing_support

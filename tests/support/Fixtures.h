@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/SmallTmpfs.h"
 #include "tests/support/TempDir.h"
 
 /// Fixture helpers whose set-up differs between the platforms; each has a
@@ -59,24 +60,7 @@ bool makeFifo(const std::string& path);
 /// write counts.
 bool setMode(const std::string& path, unsigned mode);
 
-/// A small tmpfs mounted on a fresh folder for as long as the object lives,
-/// where the process may mount (root in CI).
-class SmallTmpfs {
- public:
-  SmallTmpfs(const std::string& folder, const std::string& options);
-  ~SmallTmpfs();
-  SmallTmpfs(const SmallTmpfs&) = delete;
-  SmallTmpfs& operator=(const SmallTmpfs&) = delete;
-
-  bool mounted() const { return m_mounted; }
-  std::string why() const;
-  const std::string& path() const { return m_folder; }
-
- private:
-  std::string m_folder;
-  bool m_mounted = false;
-  int m_error = 0;
-};
+using testing_support::SmallTmpfs;
 
 /// The size of the file at `path`, or -1.
 std::int64_t sizeOf(const std::string& path);

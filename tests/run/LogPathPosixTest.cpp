@@ -1,0 +1,50 @@
+// Log paths that name a FIFO or a device: only POSIX has them to offer.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/run/RunFixture.h"
+
+namespace run_tests {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST_F(BatchRunTest, LogPathOfAFifoADeviceOrASongIsRefusedAndTheRunGoesOn) {
+  ASSERT_EQ(mkfifo((logs / "Orvanta.fifo").c_str(), 0644), 0);
+  // A reader on the FIFO: a log opened there would take the lines.
+  const int reader = open((logs / "Orvanta.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const std::string song = taggedFile(Queen);
+  writeFile(logs / "Song.MP3", song);
+  for (const std::string& path :
+       {logs / "Orvanta.fifo", std::string("/dev/null"), logs / "Song.MP3", logs / "new.mp3"}) {
+    SCOPED_TRACE(path);
+    boxes.shown.clear();
+    boxes.faults.clear();
+    std::filesystem::remove_all(target / AbbaName);
+    window.log = true;
+    window.logFile = path;
+    writeFile(source / "a.mp3", taggedFile(Abba));
+
+    run();
+
+    EXPECT_THAT(boxes.shown, ElementsAre(ScriptedBoxes::Shown{
+                                 MessageKind::Warning, "Could not create log file: " + path +
+                                                           ". Continuing without a logfile."}));
+    // Refused by the program, not by the system: no system error to name.
+    EXPECT_THAT(boxes.faults, ElementsAre(SystemFault{path, 0}));
+    EXPECT_FALSE(window.log);
+    EXPECT_EQ(window.counts(), "1/0/1");
+    EXPECT_TRUE(exists(target / AbbaName));
+  }
+  char byte;
+  EXPECT_EQ(read(reader, &byte, 1), 0) << "log lines went into the FIFO";
+  close(reader);
+  EXPECT_TRUE(HasBytes(logs / "Song.MP3", song));
+  EXPECT_EQ(listNames(logs.path()), (std::vector<std::string>{"Orvanta.fifo", "Song.MP3"}));
+}
+
+}  // namespace
+}  // namespace run_tests
