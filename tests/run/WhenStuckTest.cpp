@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Actions, FailedOperationTest,
 class FileGoesWhileAsking final : public TagDialog {
  public:
   explicit FileGoesWhileAsking(std::string path) : m_path(std::move(path)) {}
-  TagAnswer askTag(const std::string&) override {
+  TagAnswer askTag(const std::string&, const TagAnswer&) override {
     std::filesystem::remove(m_path);
     return Typed("Nina", "Song", 13);
   }

@@ -279,7 +279,7 @@ TEST_P(TagDialogClose, HandsBackTheBoxesAndWhetherSkipWasPressed) {
     fillIn(d);
     row.close(d);
   });
-  const TagAnswer answer = d.askTag("Café - Éso.mp3");
+  const TagAnswer answer = d.askTag("Café - Éso.mp3", {});
 
   EXPECT_FALSE(d.isVisible());
   EXPECT_EQ(fileBox, q("Café - Éso.mp3"));
@@ -302,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, TagDialogClose, ::testing::ValuesIn(kCloses),
 TEST(TagDialogShowing, OkWithNothingTypedHandsBackEmptyTextsAndNoGenre) {
   TID3Form1 d;
   whenModal([&](QDialog&) { d.Ok1->click(); });
-  const TagAnswer answer = d.askTag("untagged.mp3");
+  const TagAnswer answer = d.askTag("untagged.mp3", {});
   EXPECT_FALSE(answer.skipped);
   EXPECT_EQ(answer.artist, "");
   EXPECT_EQ(answer.title, "");
@@ -323,7 +323,7 @@ TEST(TagDialogShowing, FormatAndGenreChosenOnceServeTheNextFiles) {
     d.GenreComboBox1->setCurrentIndex(125);
     d.Ok1->click();
   });
-  TagAnswer answer = d.askTag("First - One.mp3");
+  TagAnswer answer = d.askTag("First - One.mp3", {});
   EXPECT_EQ(answer.artist, "First");
   EXPECT_EQ(answer.title, "One");
   EXPECT_EQ(answer.genre, 125);
@@ -341,7 +341,7 @@ TEST(TagDialogShowing, FormatAndGenreChosenOnceServeTheNextFiles) {
     titleShown = d.TitleEdit1->text();
     d.Ok1->click();
   });
-  answer = d.askTag(name);
+  answer = d.askTag(name, {});
   EXPECT_EQ(genreShown, 125);
   EXPECT_EQ(artistShown, QStringLiteral("Second"));
   EXPECT_EQ(titleShown, q(kLong35));
@@ -357,7 +357,7 @@ TEST(TagDialogShowing, FormatAndGenreChosenOnceServeTheNextFiles) {
     QApplication::processEvents();
     d.Ok1->click();
   });
-  answer = d.askTag("Third - Three.mp3");
+  answer = d.askTag("Third - Three.mp3", {});
   EXPECT_EQ(answer.artist, "Typed");
   EXPECT_EQ(answer.title, "Three");
   EXPECT_EQ(answer.genre, 125);
@@ -371,7 +371,7 @@ TEST(TagDialogShowing, ComesUpWithTheArtistBoxReadyForTyping) {
     EXPECT_EQ(d.ArtistEdit1->selectedText(), QStringLiteral("Band"));
     d.Ok1->click();
   });
-  d.askTag("Band - Song.mp3");
+  d.askTag("Band - Song.mp3", {});
 }
 
 }  // namespace
