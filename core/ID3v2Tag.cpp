@@ -2,6 +2,7 @@
 
 #include <taglib/commentsframe.h>
 #include <taglib/id3v2header.h>
+#include <taglib/id3v2synchdata.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/tbytevectorstream.h>
 #include <taglib/textidentificationframe.h>
@@ -44,9 +45,14 @@ const TagLib::ID3v2::Frame* firstFrame(const TagLib::ID3v2::Tag& tag, const char
   return found == frames.end() || found->second.isEmpty() ? nullptr : found->second.front();
 }
 
+/// The first text of a frame: a NUL ends a text, and separates the values of
+/// one that holds several.
 std::string frameText(const TagLib::ID3v2::Tag& tag, const char* id) {
   const TagLib::ID3v2::Frame* frame = firstFrame(tag, id);
-  return frame == nullptr ? std::string() : textOf(frame->toString());
+  if (frame == nullptr) return {};
+  const auto* text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(frame);
+  if (text == nullptr || text->fieldList().isEmpty()) return textOf(frame->toString());
+  return textOf(text->fieldList().front());
 }
 
 bool allDigits(std::string_view text) {
@@ -84,28 +90,17 @@ std::string trackText(const TagLib::ID3v2::Tag& tag) {
   return TrackText(static_cast<unsigned>(std::stoul(track)));
 }
 
-/// One genre field: a number, "(n)" numbers with or without a refinement
-/// after them ("(17)Rock", "(17)"), or a name.
+/// One genre field: a number, "(n)" numbers (the first one counts, whatever
+/// follows it), "RX" and "CR" (remix, cover), or a name.
 std::string genreOf(std::string field) {
-  std::string fromNumber;
-  while (field.size() > 1 && field[0] == '(' && field[1] != '(') {
+  if (field.size() > 2 && field[0] == '(') {
     const std::size_t close = field.find(')');
-    if (close == std::string::npos) break;
-    const std::string code = field.substr(1, close - 1);
-    if (fromNumber.empty()) {
-      if (allDigits(code))
-        fromNumber = GenreName(std::stoi(code));
-      else if (code == "RX")
-        fromNumber = "Remix";
-      else if (code == "CR")
-        fromNumber = "Cover";
-    }
-    field.erase(0, close + 1);
+    if (close != std::string::npos) field = field.substr(1, close - 1);
   }
-  // "((" starts a name that begins with a bracket.
-  if (field.rfind("((", 0) == 0) field.erase(0, 1);
   if (allDigits(field)) return GenreName(std::stoi(field));
-  return field.empty() ? fromNumber : field;
+  if (field == "RX") return "Remix";
+  if (field == "CR") return "Cover";
+  return field;
 }
 
 std::string genreText(const TagLib::ID3v2::Tag& tag) {
@@ -117,6 +112,39 @@ std::string genreText(const TagLib::ID3v2::Tag& tag) {
     if (!genre.empty()) return genre;
   }
   return {};
+}
+
+/// The tag as TagLib 1.13 reads it right. It takes the size of a 2.3
+/// extended header (which leaves out its own four bytes) for a 2.4 one (which
+/// counts them); it takes the extended header's size off the end of the
+/// frames as well as off their start, losing the last frames; and it takes a
+/// footer's ten bytes off the frames although they follow them. So the size
+/// is given as 2.4 counts it, zero padding as long as the extended header
+/// makes up for what is taken off the end, and the footer, which holds
+/// nothing of its own, is left out.
+TagLib::ByteVector forTagLib(std::string_view bytes) {
+  constexpr unsigned char ExtendedHeaderFlag = 0x40;
+  constexpr unsigned char FooterFlag = 0x10;
+  TagLib::ByteVector data(bytes.data(), static_cast<unsigned int>(bytes.size()));
+  const auto flags = static_cast<unsigned char>(data[5]);
+  if (data[3] == 4 && (flags & FooterFlag) != 0) {
+    data[5] = static_cast<char>(flags & ~FooterFlag);
+    data.resize(data.size() - ID3v2HeaderSize);
+  }
+  if ((flags & ExtendedHeaderFlag) != 0 && data.size() >= ID3v2HeaderSize + 4) {
+    if (data[3] == 3) {
+      const unsigned int size = data.toUInt(ID3v2HeaderSize, true);
+      if (size == 6 || size == 10) data[ID3v2HeaderSize + 3] = static_cast<char>(size + 4);
+    }
+    const unsigned int extended = TagLib::ID3v2::SynchData::toUInt(data.mid(ID3v2HeaderSize, 4));
+    const unsigned int frames = data.size() - ID3v2HeaderSize;
+    if (extended <= frames) {
+      data.resize(data.size() + extended, '\0');
+      const TagLib::ByteVector size = TagLib::ID3v2::SynchData::fromUInt(frames + extended);
+      for (unsigned int i = 0; i < 4; ++i) data[6 + i] = size[i];
+    }
+  }
+  return data;
 }
 
 }  // namespace
@@ -136,8 +164,7 @@ std::size_t ID3v2TagSize(std::string_view header) {
 std::optional<TagTexts> ParseID3v2Tag(std::string_view bytes) {
   const std::size_t size = ID3v2TagSize(bytes);
   if (size == 0 || bytes.size() < size) return std::nullopt;
-  TagLib::ByteVectorStream stream(
-      TagLib::ByteVector(bytes.data(), static_cast<unsigned int>(bytes.size())));
+  TagLib::ByteVectorStream stream(forTagLib(bytes.substr(0, size)));
   TagBytes file(&stream);
   const TagLib::ID3v2::Tag tag(&file, 0);
 

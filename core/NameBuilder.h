@@ -14,6 +14,7 @@ struct TagTexts {
   std::string comment;
   std::string track;  // at least two digits; "" when the file has none
   std::string genre;  // the genre's name; "" when the file has none
+  bool operator==(const TagTexts&) const = default;
 };
 
 /// The text of one 30-byte field, trimmed, as UTF-8.
