@@ -67,9 +67,9 @@ TEST_F(LongPath, SameFileByTextOrByEntry) {
       {d + "/a.mp3", d + "/a.mp3", true},
       {"\tfolder/", "folder/ ", true},  // trimmed after expanding
       {d + "/a.mp3", d + "/b.mp3", false},
-      {d + "/a.mp3", d + "/new.mp3", false},  // a new name never matches an old file
-      {d + "/a.mp3", d + "/A.mp3", false},    // letter case tells files apart here
-      {d + "/a.mp3", d + "/hard.mp3", true},  // one file under two names
+      {d + "/a.mp3", d + "/new.mp3", false},         // a new name never matches an old file
+      {d + "/a.mp3", d + "/A.mp3", false},           // letter case tells files apart here
+      {d + "/a.mp3", d + "/hard.mp3", true},         // one file under two names
       {d + "/blank.mp3 ", d + "/blank.mp3", false},  // two files, equal but for a blank
       {d + "/a.mp3", "/" + d + "/a.mp3", true},
       {d + "/a.mp3", d + "/sub/../a.mp3", true},
