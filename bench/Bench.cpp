@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ID3v2Bench.h"
 #include "bench/NoDialogs.h"
 #include "bench/NullWindow.h"
 #include "bench/WindowBench.h"
@@ -250,6 +251,11 @@ Measurement MeasureWindow(const Options& options) {
                  {RenameWithNullWindow});
 }
 
+Measurement MeasureRenameID3v2(const Options& options) {
+  const ID3v2Timing t = MeasureID3v2Rename(options.files, options.rounds);
+  return {"rename-id3v2", "floor", t.files, t.runSeconds, t.floorSeconds};
+}
+
 int PositiveArgument(const char* text) {
   char* end = nullptr;
   const long value = std::strtol(text, &end, 10);
@@ -282,7 +288,8 @@ int main(int argc, char** argv) {
     const bench::Options options = bench::ParseOptions(argc, argv);
     // One function per measurement; each prints its own ratio line below.
     const std::vector<bench::Measurement> results = {
-        bench::MeasureRename(options), bench::MeasureCopy(options), bench::MeasureWindow(options)};
+        bench::MeasureRename(options), bench::MeasureCopy(options), bench::MeasureWindow(options),
+        bench::MeasureRenameID3v2(options)};
     for (const bench::Measurement& m : results) {
       std::printf("%s: %d files, run %.3f s (%.0f files/s), %s %.3f s (%.0f files/s)\n",
                   m.name.c_str(), m.files, m.runSeconds, m.files / m.runSeconds, m.baseline.c_str(),

@@ -107,7 +107,9 @@ TEST_P(Sources, PickTheTagThatNamesTheFile) {
   const SourcesRow& row = GetParam();
   const std::string pattern = "%N %G %A - %T";
   EXPECT_EQ(read(DataFolder + row.file, row.sources, false, pattern), row.result);
-  if (row.result == 0) EXPECT_EQ(BuildNewName(tag.texts, pattern, " "), row.name);
+  if (row.result == 0) {
+    EXPECT_EQ(BuildNewName(tag.texts, pattern, " "), row.name);
+  }
   EXPECT_TRUE(boxes.shown.empty());
 }
 

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <ostream>
 #include <string>
 
@@ -361,6 +362,42 @@ TEST(TagDialogShowing, FormatAndGenreChosenOnceServeTheNextFiles) {
   EXPECT_EQ(answer.artist, "Typed");
   EXPECT_EQ(answer.title, "Three");
   EXPECT_EQ(answer.genre, 125);
+}
+
+TEST(TagDialogShowing, ComesUpWithWhatTheFileOffers) {
+  TID3Form1 d;
+  d.GenreComboBox1->setCurrentIndex(3);
+  TagAnswer offered;
+  offered.title = "A title longer than thirty characters";
+  offered.album = "Album";
+  offered.year = "2010";
+  offered.comment = "Comment";
+  offered.genre = 17;
+  QStringList shown;
+  int genreShown = -2;
+  whenModal([&](QDialog&) {
+    for (QLineEdit* box : {d.ArtistEdit1, d.TitleEdit1, d.AlbumEdit1, d.YearEdit1, d.CommentsEdit1})
+      shown << box->text();
+    genreShown = d.GenreComboBox1->currentIndex();
+    d.Ok1->click();
+  });
+  TagAnswer answer = d.askTag("Band - Song.mp3", offered);
+  EXPECT_EQ(shown,
+            (QStringList{"", "A title longer than thirty characters", "Album", "2010", "Comment"}));
+  EXPECT_EQ(genreShown, 17);
+  EXPECT_EQ(answer.title, offered.title);
+  EXPECT_EQ(answer.genre, 17);
+
+  // The chosen suggestion works as ever, over what was offered; a genre the
+  // file does not offer leaves the choice as it was.
+  d.SuggestComboBox1->setCurrentIndex(kArtistTitle);
+  offered.genre = -1;
+  whenModal([&](QDialog&) { d.Ok1->click(); });
+  answer = d.askTag("Band - Song.mp3", offered);
+  EXPECT_EQ(answer.artist, "Band");
+  EXPECT_EQ(answer.title, "Song");
+  EXPECT_EQ(answer.album, "Album");
+  EXPECT_EQ(answer.genre, 17);
 }
 
 TEST(TagDialogShowing, ComesUpWithTheArtistBoxReadyForTyping) {
