@@ -24,6 +24,7 @@
 #include "bench/NoDialogs.h"
 #include "bench/NullWindow.h"
 #include "bench/WindowBench.h"
+#include "core/ID3v2Tag.h"
 #include "core/NameBuilder.h"
 #include "run/BatchRun.h"
 #include "tests/support/TagBytes.h"
@@ -287,9 +288,10 @@ int main(int argc, char** argv) {
   try {
     const bench::Options options = bench::ParseOptions(argc, argv);
     // One function per measurement; each prints its own ratio line below.
-    const std::vector<bench::Measurement> results = {
-        bench::MeasureRename(options), bench::MeasureCopy(options), bench::MeasureWindow(options),
-        bench::MeasureRenameID3v2(options)};
+    std::vector<bench::Measurement> results = {
+        bench::MeasureRename(options), bench::MeasureCopy(options), bench::MeasureWindow(options)};
+    // A build without the ID3v2 reader has no ID3v2 run to measure.
+    if (ID3v2Available()) results.push_back(bench::MeasureRenameID3v2(options));
     for (const bench::Measurement& m : results) {
       std::printf("%s: %d files, run %.3f s (%.0f files/s), %s %.3f s (%.0f files/s)\n",
                   m.name.c_str(), m.files, m.runSeconds, m.files / m.runSeconds, m.baseline.c_str(),

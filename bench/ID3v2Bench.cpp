@@ -135,7 +135,6 @@ double TimeOnFreshFiles(int files, void (*work)(const std::string&)) {
 }  // namespace
 
 ID3v2Timing MeasureID3v2Rename(int files, int rounds) {
-  if (!ID3v2Available()) throw std::runtime_error("built without the ID3v2 reader");
   ID3v2Timing timing{files, 1e300, 1e300};
   for (int round = 0; round < rounds; ++round) {
     timing.runSeconds = std::min(timing.runSeconds, TimeOnFreshFiles(files, RunRename));
