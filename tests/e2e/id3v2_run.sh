@@ -4,6 +4,10 @@
 # them all from their tags, then a command-line start renames a file that has
 # an ID3v2 tag alone.
 set -euo pipefail
+if [ "${3:-}" = "no-id3v2" ]; then
+  echo "skipped: built with ORVANTA_ID3V2=OFF, files with ID3v2 tags alone are untagged"
+  exit 77
+fi
 app=$(realpath "$1")
 data=$(realpath "$2")
 . "$(dirname "$0")/lib.sh"
