@@ -110,7 +110,8 @@ int GenreNumber(std::string_view name) {
 
 bool OpenTagFile(platform::File& file, const std::string& path, MessageBoxes& boxes) {
   const bool opened = file.open(path, platform::File::Mode::Read);
-  if (!opened) boxes.showMessage(MessageKind::Error, "Error opening file " + path + "!");
+  if (!opened)
+    boxes.showFault(MessageKind::Error, "Error opening file " + path + "!", {path, file.error()});
   return opened;
 }
 
@@ -120,10 +121,12 @@ void ReadBlock(platform::File& file, const std::string& path, TID3Tag& block, Me
   // never by what the previous file left there.
   std::memset(&block, 0, sizeof block);
   const bool opened = file.isOpen();
+  const auto report = [&](const std::string& text) {
+    boxes.showFault(MessageKind::Error, text, {path, file.error()});
+  };
   if (!opened || !file.seekFromEnd(-static_cast<std::int64_t>(sizeof block)))
-    boxes.showMessage(MessageKind::Error, "Error seeking in file " + path + "!");
-  if (!opened || file.read(&block, sizeof block) < 0)
-    boxes.showMessage(MessageKind::Error, "Error reading file " + path + "!");
+    report("Error seeking in file " + path + "!");
+  if (!opened || file.read(&block, sizeof block) < 0) report("Error reading file " + path + "!");
 }
 
 bool HasBlock(const TID3Tag& block) { return std::memcmp(block.Identifier, "TAG", 3) == 0; }
