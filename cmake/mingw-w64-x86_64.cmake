@@ -8,9 +8,15 @@ set(CMAKE_C_COMPILER ${ORVANTA_MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${ORVANTA_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${ORVANTA_MINGW_TRIPLET}-windres)
 
-# Libraries cross-built for the program (GoogleTest, TagLib) live under
-# ORVANTA_WINDOWS_DEPS; paths found there are used as they are.
+# Libraries cross-built for the program (GoogleTest, TagLib) are installed
+# into the prefix ORVANTA_WINDOWS_DEPS; paths found there are used as they
+# are, and pkg-config looks there alone, never at the build machine's own.
+# The checks that try_compile makes read this file again, in the same process
+# but without the prefix; they must not undo the pkg-config setting.
 set(CMAKE_FIND_ROOT_PATH /usr/${ORVANTA_MINGW_TRIPLET} ${ORVANTA_WINDOWS_DEPS})
+if(ORVANTA_WINDOWS_DEPS)
+  set(ENV{PKG_CONFIG_LIBDIR} "${ORVANTA_WINDOWS_DEPS}/lib/pkgconfig")
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

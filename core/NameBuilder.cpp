@@ -85,6 +85,24 @@ std::string TagFieldText(const char (&field)[30]) {
   return fieldBytesToUtf8(text);
 }
 
+TagTexts BlockTexts(const TID3Tag& block) {
+  TagTexts texts;
+  texts.title = TagFieldText(block.Title);
+  texts.artist = TagFieldText(block.Artist);
+  texts.album = TagFieldText(block.Album);
+  texts.year = yearText(block.Year);
+  texts.comment = TagFieldText(block.Comment);
+  if (block.Comment[28] == '\0')
+    texts.track = TrackText(static_cast<unsigned char>(block.Comment[29]));
+  texts.genre = GenreName(block.Genre);
+  return texts;
+}
+
+std::string TrackText(unsigned number) {
+  if (number == 0) return {};
+  return (number < 10 ? "0" : "") + std::to_string(number);
+}
+
 std::string SpaceCharacter(bool removeSelected, bool replaceSelected,
                            std::string_view replacementText) {
   if (removeSelected) return "*";
@@ -100,6 +118,11 @@ std::string SpaceCharacter(bool removeSelected, bool replaceSelected,
 
 std::string BuildNewName(const TID3Tag& tag, std::string_view pattern,
                          std::string_view spaceCharacter) {
+  return BuildNewName(BlockTexts(tag), pattern, spaceCharacter);
+}
+
+std::string BuildNewName(const TagTexts& texts, std::string_view pattern,
+                         std::string_view spaceCharacter) {
   std::string expanded;
   bool pending = false;
   for (const char c : pattern) {
@@ -109,19 +132,25 @@ std::string BuildNewName(const TID3Tag& tag, std::string_view pattern,
           expanded += '%';
           break;
         case 'A':
-          expanded += TagFieldText(tag.Artist);
+          expanded += texts.artist;
           break;
         case 'B':
-          expanded += TagFieldText(tag.Album);
+          expanded += texts.album;
           break;
         case 'C':
-          expanded += TagFieldText(tag.Comment);
+          expanded += texts.comment;
           break;
         case 'T':
-          expanded += TagFieldText(tag.Title);
+          expanded += texts.title;
           break;
         case 'Y':
-          expanded += yearText(tag.Year);
+          expanded += texts.year;
+          break;
+        case 'N':
+          expanded += texts.track;
+          break;
+        case 'G':
+          expanded += texts.genre;
           break;
         default:
           expanded += '%';
@@ -148,6 +177,18 @@ std::string BuildNewName(const TID3Tag& tag, std::string_view pattern,
     rest.remove_prefix(length);
   }
   return name + ".mp3";
+}
+
+std::string PatternFields(std::string_view pattern) {
+  std::string fields;
+  bool pending = false;
+  for (const char c : pattern) {
+    if (pending && std::string_view("ABCGNTY").find(c) != std::string_view::npos &&
+        fields.find(c) == std::string::npos)
+      fields += c;
+    pending = c == '%';
+  }
+  return fields;
 }
 
 std::string ExpandLongPath(const std::string& path) {

@@ -83,6 +83,24 @@ std::int64_t File::read(void* buffer, std::size_t n) {
   return static_cast<std::int64_t>(total);
 }
 
+std::int64_t File::readAt(std::int64_t offset, void* buffer, std::size_t n) {
+  if (!isOpen() || offset < 0) return -1;
+  char* next = static_cast<char*>(buffer);
+  std::size_t total = 0;
+  while (total < n) {
+    const ssize_t got = ::pread(fdOf(m_handle), next + total, n - total,
+                                static_cast<off_t>(offset) + static_cast<off_t>(total));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      m_error = errno;
+      return -1;
+    }
+    if (got == 0) break;
+    total += static_cast<std::size_t>(got);
+  }
+  return static_cast<std::int64_t>(total);
+}
+
 bool File::write(const void* data, std::size_t n) {
   if (!isOpen()) return false;
   const int fd = fdOf(m_handle);

@@ -99,6 +99,11 @@ std::int64_t File::read(void* buffer, std::size_t n) {
   return got;
 }
 
+std::int64_t File::readAt(std::int64_t offset, void* buffer, std::size_t n) {
+  if (!isOpen() || offset < 0) return -1;
+  return readAtOffset(handleOf(m_handle), offset, buffer, n, m_error);
+}
+
 bool File::write(const void* data, std::size_t n) {
   if (!isOpen()) return false;
   const HANDLE file = handleOf(m_handle);

@@ -64,6 +64,9 @@ class File {
   /// Reads up to n bytes at the position and moves past them; the count read,
   /// or -1 on failure (always for a file opened for writing).
   std::int64_t read(void* buffer, std::size_t n);
+  /// Reads up to n bytes from `offset` bytes after the start, leaving the
+  /// position alone; the count read (short at the end), or -1 on failure.
+  std::int64_t readAt(std::int64_t offset, void* buffer, std::size_t n);
   /// Writes all n bytes at the current position. On failure the file is cut
   /// back to the size it had before, so it is never left half-extended.
   bool write(const void* data, std::size_t n);

@@ -5,6 +5,7 @@
 
 #include "core/ID3Tag.h"
 #include "core/NameBuilder.h"
+#include "core/TagReader.h"
 #include "platform/ErrorText.h"
 #include "platform/FileSystem.h"
 #include "run/Paths.h"
@@ -47,7 +48,7 @@ class BatchRun {
   RunWindow& m_window;
   RunLog m_log;
   platform::DirWalk m_walk;
-  TID3Tag m_tag{};
+  FileTag m_tag;
   std::string m_newName;
   std::string m_spaceCharacter;
   int m_tagResult = 0;
@@ -139,13 +140,15 @@ void BatchRun::processEntries(const std::string& fromDir) {
 void BatchRun::handleFile(const std::string& fromDir, const std::string& entry) {
   const std::string source = JoinPath(fromDir, entry);
   const bool ask = m_window.skipAsk() == WhenStuckAsk;
-  m_tagResult = ReadID3Tag(source, m_tag, ask, m_services.tagDialog, m_services.boxes);
+  const std::string pattern = m_window.newName();
+  m_tagResult = ReadFileTag(source, m_window.tagSources(), pattern, m_tag, ask,
+                            m_services.tagDialog, m_services.boxes);
   if (m_tagResult == -1) {
     AddToCounter(m_window, RunCounter::Skipped);
     m_log.writeEvent(source + " SKIPPED: " + source + " has no tag!");
     return;
   }
-  m_newName = BuildNewName(m_tag, m_window.newName(), m_spaceCharacter);
+  m_newName = BuildNewName(m_tag.texts, pattern, m_spaceCharacter);
 
   const int action = m_window.copyMoveRename();
   if (action != ActionCopy && action != ActionMove && action != ActionRename) return;
@@ -202,7 +205,7 @@ bool BatchRun::askForFreeName(const std::string& folder, std::string& newPath) {
 
 void BatchRun::succeed(const std::string& source, const std::string& newPath, const char* verb) {
   // A tag the user typed goes only onto the file the operation produced.
-  if (m_tagResult == 1) AppendID3Tag(newPath, m_tag);
+  if (m_tagResult == 1) AppendID3Tag(newPath, m_tag.block);
   m_log.writeEvent(source + verb + newPath);
   if (m_tagResult == 1) m_log.writeEvent("TAG APPENDED TO " + newPath);
   // The new file has the source's bits, as the walk found them.

@@ -3,8 +3,8 @@
 # windows, which need Qt for Windows) and runs the tests under Wine.
 # Usage: scripts/test-windows.sh [BUILD_DIR]      (default: build-windows)
 #
-# GoogleTest and TagLib are cross-built once from Debian's sources and kept in
-# BUILD_DIR/deps; later runs reuse them. Each run starts Wine in a fresh
+# GoogleTest and TagLib are cross-built once from Debian's sources and
+# installed into BUILD_DIR/deps; later runs reuse them. Each run starts Wine in a fresh
 # prefix inside BUILD_DIR.
 set -euo pipefail
 
@@ -22,7 +22,7 @@ apt_get() {
 }
 
 packages=(cmake ninja-build pkg-config mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
-          googletest dpkg-dev libutfcpp-dev lame id3v2)
+          googletest dpkg-dev libutfcpp-dev libcli11-dev nlohmann-json3-dev lame id3v2)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -33,17 +33,23 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # GoogleTest, from the sources Debian's googletest package ships.
-gtest=$deps/googletest
-if [ ! -f "$gtest/.done" ]; then
-  rm -rf "$gtest" "$deps/googletest-build"
+if [ ! -f "$deps/.googletest-done" ]; then
+  rm -rf "$deps/googletest-build"
   cmake -S /usr/src/googletest -B "$deps/googletest-build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$gtest" >/dev/null
+    -DCMAKE_INSTALL_PREFIX="$deps" >/dev/null
   cmake --build "$deps/googletest-build" -j "$jobs" >/dev/null
   cmake --install "$deps/googletest-build" >/dev/null
   rm -rf "$deps/googletest-build"
-  touch "$gtest/.done"
+  touch "$deps/.googletest-done"
 fi
+
+# CLI11 and nlohmann-json are header-only and serve both builds: their headers
+# and CMake files are copied into the prefix, so that the cross-build finds
+# them without seeing the build machine's other headers.
+mkdir -p "$deps/include" "$deps/share/cmake"
+cp -r /usr/include/CLI /usr/include/nlohmann "$deps/include/"
+cp -r /usr/share/cmake/CLI11 /usr/share/cmake/nlohmann_json "$deps/share/cmake/"
 
 # TagLib, for the ID3v2 reader. Debian has no mingw build of it, so it is
 # cross-built from Debian's own source package; apt-get source needs a
@@ -62,7 +68,7 @@ add_deb_src() {
 
 build_taglib() {
   local work=$deps/taglib-source
-  rm -rf "$work" "$taglib" && mkdir -p "$work"
+  rm -rf "$work" && mkdir -p "$work"
   (cd "$work" && apt-get source --download-only taglib >/dev/null 2>&1) ||
     { add_deb_src && (cd "$work" && apt-get source --download-only taglib >/dev/null 2>&1); } ||
     return 1
@@ -71,28 +77,29 @@ build_taglib() {
   cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-I/usr/include/utf8cpp -DBUILD_SHARED_LIBS=OFF \
     -DBUILD_TESTING=OFF -DBUILD_EXAMPLES=OFF -DBUILD_BINDINGS=OFF -DWITH_ZLIB=OFF \
-    -DCMAKE_INSTALL_PREFIX="$taglib" >/dev/null || return 1
+    -DCMAKE_INSTALL_PREFIX="$deps" >/dev/null || return 1
   cmake --build "$work/build" -j "$jobs" >/dev/null || return 1
   cmake --install "$work/build" >/dev/null || return 1
   # A static TagLib needs its users to say so, which its .pc file does not.
-  sed -i '/^Cflags:/ s/$/ -DTAGLIB_STATIC/' "$taglib/lib/pkgconfig/taglib.pc"
+  sed -i '/^Cflags:/ s/$/ -DTAGLIB_STATIC/' "$deps/lib/pkgconfig/taglib.pc"
   rm -rf "$work"
-  touch "$taglib/.done"
+  touch "$deps/.taglib-done"
 }
 
-taglib=$deps/taglib
 id3v2=ON
-if [ ! -f "$taglib/.done" ] && ! build_taglib; then
+if [ ! -f "$deps/.taglib-done" ] && ! build_taglib; then
   echo "test-windows.sh: TagLib's sources could not be had; building without the ID3v2 reader" >&2
   id3v2=OFF
 fi
-export PKG_CONFIG_LIBDIR=$taglib/lib/pkgconfig
+
+# pkg-config looks in the prefix alone, never at the build machine's own files.
+export PKG_CONFIG_LIBDIR=$deps/lib/pkgconfig
 
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_COMPILE_WARNING_AS_ERROR=$werror \
-  -DORVANTA_WINDOWS_DEPS="$deps" -DGTest_DIR="$gtest/lib/cmake/GTest" -DORVANTA_ID3V2=$id3v2
+  -DORVANTA_WINDOWS_DEPS="$deps" -DGTest_DIR="$deps/lib/cmake/GTest" -DORVANTA_ID3V2=$id3v2
 cmake --build "$build" -j "$jobs"
 
 # Wine: a fresh prefix, its server started first and stopped at the end. A
