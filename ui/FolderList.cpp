@@ -69,7 +69,12 @@ class FolderItemDelegate final : public QStyledItemDelegate {
 
 }  // namespace
 
-FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
+// The icons are taken from the style once: each lookup searches the icon
+// theme on disk again, and a folder can hold thousands of sub-folders.
+FolderList::FolderList(QWidget* parent)
+    : QListWidget(parent),
+      m_openIcon(style()->standardIcon(QStyle::SP_DirOpenIcon)),
+      m_closedIcon(style()->standardIcon(QStyle::SP_DirIcon)) {
   setItemDelegate(new FolderItemDelegate(this));
   setUniformItemSizes(true);
   setIconSize({14, 14});
@@ -105,8 +110,7 @@ void FolderList::enterItem(QListWidgetItem* item) {
 
 void FolderList::addFolderItem(const std::string& path, const std::string& name, int level,
                                bool open) {
-  auto* item = new QListWidgetItem(
-      style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirIcon), toQt(name), this);
+  auto* item = new QListWidgetItem(open ? m_openIcon : m_closedIcon, toQt(name), this);
   item->setData(PathRole, bytes(path));
   item->setData(LevelRole, level);
 }

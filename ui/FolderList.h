@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QIcon>
 #include <QListWidget>
 #include <map>
 #include <string>
@@ -40,6 +41,8 @@ class FolderList : public QListWidget {
   void fill();
 
   std::string m_directory;
+  QIcon m_openIcon;
+  QIcon m_closedIcon;
 };
 
 /// A drive selector bound to a folder list: the mounted volumes, the root

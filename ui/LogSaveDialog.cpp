@@ -1,5 +1,6 @@
 #include "ui/LogSaveDialog.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -18,8 +19,12 @@ bool isWriteProtected(const QString& path) {
 
 }  // namespace
 
+// The dialog lists its folder as soon as it is made, on a thread of its own
+// and with a look-up per file. Until it is first opened it sits at the root,
+// so that a start in a folder of thousands of files does not list them all
+// for a dialog that may never be shown.
 LogSaveDialog::LogSaveDialog(QWidget* parent)
-    : QFileDialog(parent, QStringLiteral("Location of log file.")),
+    : QFileDialog(parent, QStringLiteral("Location of log file."), QDir::rootPath()),
       m_proposal(QStringLiteral("Orvanta.log")) {
   // The same dialog on every desktop, and one that tests can drive.
   setOption(QFileDialog::DontUseNativeDialog);
@@ -30,6 +35,9 @@ LogSaveDialog::LogSaveDialog(QWidget* parent)
 }
 
 std::optional<QString> LogSaveDialog::choose() {
+  // The first opening starts in the current folder, unless a folder was set.
+  if (!m_opened && directory() == QDir::root()) setDirectory(QDir::current());
+  m_opened = true;
   setDefaultSuffix(QFileInfo(m_proposal).suffix());
   selectFile(m_proposal);
   if (exec() != QDialog::Accepted || selectedFiles().isEmpty()) return std::nullopt;

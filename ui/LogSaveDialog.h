@@ -21,4 +21,5 @@ class LogSaveDialog : public QFileDialog {
 
  private:
   QString m_proposal;
+  bool m_opened = false;
 };
