@@ -1,0 +1,21 @@
+#pragma once
+
+// The benchmarks: each gives its measurements for the options. A new one is
+// a function here and a line in Bench.cpp's list.
+
+#include <vector>
+
+#include "bench/Support.h"
+
+namespace bench {
+
+std::vector<Measurement> MeasureRename(const Options& options);
+std::vector<Measurement> MeasureCopy(const Options& options);
+std::vector<Measurement> MeasureWindow(const Options& options);
+std::vector<Measurement> MeasureStartup(const Options& options);
+
+/// The process that MeasureStartup starts: shows the main window, or a bare
+/// one, and says so on descriptor 3 once it is painted.
+int StartupChild(const std::string& which, int argc, char** argv);
+
+}  // namespace bench
