@@ -89,9 +89,18 @@ bool FolderList::setDirectory(const std::string& folder) {
   if (!absolute || !platform::canEnter(target)) return false;
   const bool changed = target != m_directory;
   m_directory = target;
+  m_subfolders = platform::subfolders(m_directory);
   fill();
   if (changed) emit directoryChanged();
   return true;
+}
+
+void FolderList::showFolderOf(const FolderList& other) {
+  const bool changed = other.m_directory != m_directory;
+  m_directory = other.m_directory;
+  m_subfolders = other.m_subfolders;
+  fill();
+  if (changed) emit directoryChanged();
 }
 
 void FolderList::keyPressEvent(QKeyEvent* event) {
@@ -127,7 +136,7 @@ void FolderList::fill() {
     addFolderItem(path, element, ++level, true);
   }
   QListWidgetItem* current = item(count() - 1);
-  for (const std::string& name : platform::subfolders(m_directory))
+  for (const std::string& name : m_subfolders)
     addFolderItem(joined(m_directory, name), name, level + 1, false);
   setCurrentItem(current);
   scrollToItem(current);

@@ -43,7 +43,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), m_widgetBoxes(this), m_boxes(
   setTabOrders();
   bindRules();
   startInFolder(FromDir1);
-  startInFolder(ToDir1);
+  // Both lists start in the same folder: it is listed once.
+  ToDir1->showFolderOf(*FromDir1);
   FromDrive1->setFocus();
   FormCreate();
 }
