@@ -48,8 +48,17 @@ bool Known(const std::string& name) {
   return false;
 }
 
+std::string WindowSystem() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform != nullptr && *platform != '\0') return platform;
+  const char* display = std::getenv("DISPLAY");
+  return display != nullptr && *display != '\0' ? "xcb" : "offscreen";
+}
+
 Options ParseOptions(int argc, char** argv) {
   Options options;
+  // Before any benchmark sets its own.
+  options.startupPlatform = WindowSystem();
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     const bool hasValue = i + 1 < argc;

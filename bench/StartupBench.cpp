@@ -66,18 +66,17 @@ void MakeStartFolder(const std::string& folder, int entries) {
   Settle();
 }
 
-std::vector<std::string> ChildEnvironment(const std::string& home) {
+std::vector<std::string> ChildEnvironment(const std::string& home, const std::string& platform) {
   std::vector<std::string> environment;
-  bool platformSet = false;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
-    if (text.rfind("HOME=", 0) == 0 || text.rfind("XDG_CONFIG_HOME=", 0) == 0) continue;
-    platformSet = platformSet || text.rfind("QT_QPA_PLATFORM=", 0) == 0;
-    environment.push_back(text);
+    if (text.rfind("HOME=", 0) != 0 && text.rfind("XDG_CONFIG_HOME=", 0) != 0 &&
+        text.rfind("QT_QPA_PLATFORM=", 0) != 0)
+      environment.push_back(text);
   }
   environment.push_back("HOME=" + home);
   environment.push_back("XDG_CONFIG_HOME=" + home);
-  if (!platformSet) environment.push_back("QT_QPA_PLATFORM=offscreen");
+  environment.push_back("QT_QPA_PLATFORM=" + platform);
   return environment;
 }
 
@@ -125,13 +124,16 @@ std::vector<Measurement> MeasureStartup(const Options& options) {
   const ScratchFolder start;
   const ScratchFolder home;
   MakeStartFolder(start.path(), options.startupEntries);
-  const std::vector<std::string> environment = ChildEnvironment(home.path());
+  const std::vector<std::string> environment =
+      ChildEnvironment(home.path(), options.startupPlatform);
   Measurement m{"startup", "bare window", options.startupEntries, 1e300, 1e300};
   // Starts are short: more of them, taking turns, the best of each.
   for (int round = 0; round < options.rounds * 5; ++round) {
     m.runSeconds = std::min(m.runSeconds, TimeStartup("main", start.path(), environment));
     m.baseSeconds = std::min(m.baseSeconds, TimeStartup("bare", start.path(), environment));
   }
+  m.notes.push_back("startup: on " + options.startupPlatform + ", " +
+                    std::to_string(options.startupEntries) + " entries in the start folder");
   return {m};
 }
 

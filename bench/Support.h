@@ -18,6 +18,9 @@ struct Options {
   int startupEntries = 10000;
   /// Where the scratch folders go: TMPDIR, else /tmp, unless given.
   std::string folder;
+  /// The window system of the start-up benchmark's processes, as the
+  /// bench found it: QT_QPA_PLATFORM, else the X display when there is one.
+  std::string startupPlatform;
   /// The benchmarks to run, by name; all when empty.
   std::vector<std::string> only;
 };
