@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,6 +42,12 @@ std::vector<std::string> SplitAtCommas(const std::string& text) {
     parts.push_back(text.substr(start, comma - start));
   parts.push_back(text.substr(start));
   return parts;
+}
+
+std::string WholeFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error(std::string("cannot read ") + path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 bool Known(const std::string& name) {
@@ -107,8 +115,19 @@ void Print(const std::vector<Measurement>& results) {
 
 int main(int argc, char** argv) {
   try {
-    if (argc >= 3 && std::string(argv[1]) == "--startup-child")
-      return bench::StartupChild(argv[2], argc, argv);
+    // Single tasks for other processes: the start-up benchmark's children
+    // and bench/compare.sh.
+    const std::string task = argc >= 3 ? argv[1] : "";
+    if (task == "--startup-child") return bench::StartupChild(argv[2], argc, argv);
+    if (task == "--floor-rename" && argc == 3) {
+      bench::FloorRename(argv[2]);
+      return 0;
+    }
+    if (task == "--make-files" && argc == 5) {
+      bench::MakeFilesWithAudio(argv[2], bench::PositiveArgument(argv[3]),
+                                bench::WholeFile(argv[4]));
+      return 0;
+    }
     const bench::Options options = bench::ParseOptions(argc, argv);
     if (!options.folder.empty()) bench::SetScratchParent(options.folder);
     std::vector<bench::Measurement> results;

@@ -14,6 +14,10 @@ std::vector<Measurement> MeasureCopy(const Options& options);
 std::vector<Measurement> MeasureWindow(const Options& options);
 std::vector<Measurement> MeasureStartup(const Options& options);
 
+/// The rename floor over `folder`, as a whole process of its own for
+/// bench/compare.sh.
+void FloorRename(const std::string& folder);
+
 /// The process that MeasureStartup starts: shows the main window, or a bare
 /// one, and says so on descriptor 3 once it is painted.
 int StartupChild(const std::string& which, int argc, char** argv);

@@ -29,18 +29,6 @@ void RenameNoReplace(const std::string& path, const std::string& target) {
     Fail("rename " + path);
 }
 
-/// The job's floor: the listing first, then each file once.
-void FloorRename(const std::string& folder) {
-  for (const std::string& name : ScratchFolder::Names(folder)) {
-    const std::string path = folder + "/" + name;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) Fail("open " + path);
-    const std::string target = folder + "/" + NewNameOf(fd);
-    close(fd);
-    RenameNoReplace(path, target);
-  }
-}
-
 bool EndsInMp3(const char* name) {
   const std::size_t length = std::strlen(name);
   return length >= 4 && strcasecmp(name + length - 4, ".mp3") == 0;
@@ -89,6 +77,18 @@ void FloorCopy(const std::string& from, const std::string& to) {
 }
 
 }  // namespace
+
+// The job's floor: the listing first, then each file once.
+void FloorRename(const std::string& folder) {
+  for (const std::string& name : ScratchFolder::Names(folder)) {
+    const std::string path = folder + "/" + name;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) Fail("open " + path);
+    const std::string target = folder + "/" + NewNameOf(fd);
+    close(fd);
+    RenameNoReplace(path, target);
+  }
+}
 
 std::vector<Measurement> MeasureRename(const Options& options) {
   int runVisits = 0;

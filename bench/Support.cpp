@@ -80,12 +80,16 @@ void WriteWhole(const std::string& path, const std::string& bytes) {
 void Settle() { sync(); }
 
 void MakeFiles(const std::string& folder, int count, std::size_t audioBytes) {
+  MakeFilesWithAudio(folder, count, testing_support::untaggedFile(audioBytes));
+}
+
+void MakeFilesWithAudio(const std::string& folder, int count, const std::string& audio) {
   for (int i = 0; i < count; ++i) {
     testing_support::TagFields fields;
     fields.artist = "Artist";
     fields.title = "Title " + std::to_string(i);
     WriteWhole(folder + "/track" + std::to_string(i) + ".mp3",
-               testing_support::taggedFile(fields, audioBytes));
+               audio + testing_support::tagBlock(fields));
   }
   Settle();
 }

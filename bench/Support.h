@@ -70,6 +70,8 @@ void Settle();
 
 /// `count` tagged files in `folder`, all written back to disk.
 void MakeFiles(const std::string& folder, int count, std::size_t audioBytes);
+/// The same with `audio` as every file's audio part.
+void MakeFilesWithAudio(const std::string& folder, int count, const std::string& audio);
 
 inline constexpr std::size_t SmallFile = 4096;
 inline constexpr std::size_t LargeFile = 1024 * 1024;
