@@ -19,11 +19,8 @@
 
 #include "bench/Benchmarks.h"
 #include "platform/Clock.h"
-#include "ui/About.h"
 #include "ui/Font.h"
-#include "ui/ID3Ask.h"
-#include "ui/ID3Filter.h"
-#include "ui/NameAsk.h"
+#include "ui/ProgramWindows.h"
 
 extern char** environ;
 
@@ -138,28 +135,25 @@ std::vector<Measurement> MeasureStartup(const Options& options) {
 }
 
 // As the program's own main routine, up to the first painted main window.
-int StartupChild(const std::string& which, int argc, char** argv) {
-  QApplication app(argc, argv);
-  std::unique_ptr<QWidget> window;
-  std::unique_ptr<TID3Form1> tagForm;
-  std::unique_ptr<TForm2> nameForm;
-  std::unique_ptr<TAboutForm1> aboutForm;
+int StartupChild(const std::string& which, int, char** argv) {
+  int toolkitArgc = 1;
+  QApplication app(toolkitArgc, argv);
+  std::unique_ptr<ProgramWindows> windows;
+  std::unique_ptr<QWidget> bare;
+  QWidget* window = nullptr;
   if (which == "main") {
     platform::useUserLocale();
     QCoreApplication::setApplicationName(QStringLiteral("Orvanta"));
     UseClassicStyle();
     UseProgramFont();
-    auto form = std::make_unique<TForm1>();
-    tagForm = std::make_unique<TID3Form1>();
-    nameForm = std::make_unique<TForm2>();
-    aboutForm = std::make_unique<TAboutForm1>();
-    form->setDialogs(tagForm.get(), nameForm.get(), aboutForm.get());
-    window = std::move(form);
+    windows = std::make_unique<ProgramWindows>();
+    window = &windows->Form1;
   } else {
-    window = std::make_unique<QWidget>();
-    window->setFixedSize(553, 320);
+    bare = std::make_unique<QWidget>();
+    bare->setFixedSize(553, 320);
+    window = bare.get();
   }
-  const FirstPaint watch(window.get());
+  const FirstPaint watch(window);
   window->show();
   return app.exec();
 }
