@@ -5,6 +5,7 @@
 
 #include "core/ID3Tag.h"
 #include "core/NameBuilder.h"
+#include "platform/ErrorText.h"
 #include "platform/FileSystem.h"
 #include "run/Paths.h"
 #include "run/RunLog.h"
@@ -84,8 +85,10 @@ void BatchRun::start() {
   if (m_window.logChecked()) {
     const std::string logPath = m_window.logPath();
     if (!m_log.create(logPath)) {
-      m_services.boxes.showMessage(MessageKind::Warning, "Could not create log file: " + logPath +
-                                                             ". Continuing without a logfile.");
+      m_services.boxes.showFault(
+          MessageKind::Warning,
+          "Could not create log file: " + logPath + ". Continuing without a logfile.",
+          {logPath, m_log.createError()});
       m_window.setLogChecked(false);
     }
   }
@@ -114,8 +117,9 @@ void BatchRun::processEntries(const std::string& fromDir) {
     m_log.writeEvent("ABORTED: No mp3-file found in " + fromDir + "!");
   } else if (code != 0) {
     const std::string number = std::to_string(code);
-    m_services.boxes.showMessage(MessageKind::Error,
-                                 "Error (" + number + ") opening the directory " + fromDir + "!");
+    m_services.boxes.showFault(MessageKind::Error,
+                               "Error (" + number + ") opening the directory " + fromDir + "!",
+                               {fromDir, platform::walkSystemError(code)});
     m_log.writeEvent("INTERNAL ERROR (" + number + ") opening the directory " + fromDir + "!");
   }
   while (code == 0 && !m_flags.AbortRequested) {
@@ -193,7 +197,8 @@ void BatchRun::succeed(const std::string& source, const std::string& newPath, co
 
 void BatchRun::fail(const std::string& source, const std::string& newPath, int code) {
   const std::string number = std::to_string(code);
-  m_services.boxes.showMessage(MessageKind::Error, "Internal error (" + number + ")!");
+  m_services.boxes.showFault(MessageKind::Error, "Internal error (" + number + ")!",
+                             {newPath, code});
   m_log.writeEvent(source + " INTERNAL ERROR (" + number + ") ON " + newPath);
   AddToCounter(m_window, RunCounter::Skipped);
 }
