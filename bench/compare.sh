@@ -65,16 +65,23 @@ run_floor() { "$bench" --floor-rename "$work/run"; }
 run_cli() { "$cli" --action rename --pattern "%A - %T" --no-log --quiet "$work/run" > /dev/null; }
 
 # Start, Alt+S, wait for the run log's end line, Alt+Q, wait for the exit.
+# The phases of the last round go to window_phases.
+window_phases=
 run_window() {
-  local log=$work/window.log wid pid
+  local log=$work/window.log wid pid t0 t1 t2 t3
   rm -f "$log"
   write_settings "$work/run" "$work/run" 2 "$log"
+  t0=$(now)
   (cd "$work" && exec "$app" 2>/dev/null) & pid=$!
   until wid=$(window_named "Orvanta v2.0.1") && [ -n "$wid" ]; do sleep 0.005; done
+  t1=$(now)
   xdotool windowfocus --sync "$wid" key --clearmodifiers alt+s
   until grep -q "Log file end: " "$log" 2>/dev/null; do sleep 0.005; done
+  t2=$(now)
   xdotool windowfocus --sync "$wid" key --clearmodifiers alt+q
   wait "$pid"
+  t3=$(now)
+  window_phases="start to window found $(( (t1 - t0) / 1000000 )) ms, run $(( (t2 - t1) / 1000000 )) ms, quit $(( (t3 - t2) / 1000000 )) ms"
 }
 
 run_eyed3() { eyeD3 --quiet --rename '$artist - $title' "$work/run"/*.mp3 > /dev/null 2>&1; }
@@ -123,3 +130,4 @@ for name in "${tools[@]}"; do
   awk -v n="$name" -v m="${median[$name]}" -v b="${best[$name]}" -v f="${median[floor]}" \
     'BEGIN { printf "%-12s median %6d ms  best %6d ms  %5.2f x floor\n", n, m, b, m / f }'
 done
+[ -z "$window_phases" ] || echo "window, last round: $window_phases"
