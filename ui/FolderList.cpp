@@ -121,9 +121,11 @@ void FolderList::enterItem(QListWidgetItem* item) {
 
 void FolderList::addFolderItem(const std::string& path, const std::string& name, int level,
                                bool open) {
-  auto* item = new QListWidgetItem(open ? m_openIcon : m_closedIcon, toQt(name), this);
+  // Filled in before it joins the list, which then hears of it once.
+  auto* item = new QListWidgetItem(open ? m_openIcon : m_closedIcon, toQt(name));
   item->setData(PathRole, bytes(path));
   item->setData(LevelRole, level);
+  addItem(item);
 }
 
 void FolderList::fill() {
