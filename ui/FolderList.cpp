@@ -91,7 +91,7 @@ bool FolderList::setDirectory(const std::string& folder) {
   if (!absolute || !platform::canEnter(target)) return false;
   const bool changed = target != m_directory;
   m_directory = target;
-  m_subfolders = platform::subfolders(m_directory);
+  m_subfolders = ListedSubfolders(m_directory, platform::subfolders(m_directory));
   fill();
   if (changed) emit directoryChanged();
   return true;
@@ -140,7 +140,7 @@ void FolderList::fill() {
     addFolderItem(path, element, ++level, true);
   }
   QListWidgetItem* current = item(count() - 1);
-  for (const std::string& name : ListedSubfolders(m_directory, m_subfolders))
+  for (const std::string& name : m_subfolders)
     addFolderItem(joined(m_directory, name), name, level + 1, false);
   setCurrentItem(current);
   scrollToItem(current);

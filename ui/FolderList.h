@@ -46,6 +46,7 @@ class FolderList : public QListWidget {
   void fill();
 
   std::string m_directory;
+  /// The current folder's sub-folders as the list shows them.
   std::vector<std::string> m_subfolders;
   QIcon m_openIcon;
   QIcon m_closedIcon;
