@@ -25,6 +25,7 @@ const Benchmark Benchmarks[] = {
     {"copy", MeasureCopy},
     {"window", MeasureWindow},
     {"startup", MeasureStartup},
+    {"rename-id3v2", MeasureRenameID3v2},
 };
 
 int PositiveArgument(const char* text) {

@@ -13,6 +13,8 @@ std::vector<Measurement> MeasureRename(const Options& options);
 std::vector<Measurement> MeasureCopy(const Options& options);
 std::vector<Measurement> MeasureWindow(const Options& options);
 std::vector<Measurement> MeasureStartup(const Options& options);
+/// Nothing in a build without the ID3v2 reader.
+std::vector<Measurement> MeasureRenameID3v2(const Options& options);
 
 /// The rename floor over `folder`, as a whole process of its own for
 /// bench/compare.sh.

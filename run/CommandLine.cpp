@@ -2,6 +2,7 @@
 
 #include "core/ID3Tag.h"
 #include "core/NameBuilder.h"
+#include "core/TagReader.h"
 #include "platform/FileSystem.h"
 #include "run/Paths.h"
 
@@ -22,7 +23,7 @@ std::string FolderPart(const std::string& path) {
 
 /// One argument, steps "does it exist" to "renamed".
 void RenameArgument(const std::string& argument, const std::string& path,
-                    const std::string& spaceCharacter, TID3Tag& tag, const RunServices& services) {
+                    const std::string& spaceCharacter, FileTag& tag, const RunServices& services) {
   RunWindow& window = services.window;
   if (!platform::fileExists(path)) {
     AddToCounter(window, RunCounter::Skipped);
@@ -32,12 +33,14 @@ void RenameArgument(const std::string& argument, const std::string& path,
   const std::string longPath = ExpandLongPath(path);
   const std::string folder = FolderPart(path);
 
-  const int tagResult = ReadID3Tag(path, tag, true, services.tagDialog, services.boxes);
+  const std::string pattern = window.newName();
+  const int tagResult = ReadFileTag(path, window.tagSources(), pattern, tag, true,
+                                    services.tagDialog, services.boxes);
   if (tagResult == -1) {
     AddToCounter(window, RunCounter::Skipped);
     return;
   }
-  std::string newName = BuildNewName(tag, window.newName(), spaceCharacter);
+  std::string newName = BuildNewName(tag.texts, pattern, spaceCharacter);
   std::string target = JoinPath(folder, newName);
   const auto report = [&] {
     services.boxes.showMessage(MessageKind::Warning, longPath + " renamed to " + target + ". ");
@@ -46,7 +49,7 @@ void RenameArgument(const std::string& argument, const std::string& path,
   // Only a file at the target can be the argument's own file; two paths that
   // both name nothing (the file went while the dialog was up) are not the same.
   if (platform::fileExists(target) && SameLongPath(path, target)) {
-    if (tagResult == 1) AppendID3Tag(target, tag);
+    if (tagResult == 1) AppendID3Tag(target, tag.block);
     report();
     AddToCounter(window, RunCounter::Processed);
     return;
@@ -66,7 +69,7 @@ void RenameArgument(const std::string& argument, const std::string& path,
     AddToCounter(window, RunCounter::Skipped);
     return;
   }
-  if (tagResult == 1) AppendID3Tag(target, tag);
+  if (tagResult == 1) AppendID3Tag(target, tag.block);
   AddToCounter(window, RunCounter::Processed);
   report();
 }
@@ -82,7 +85,7 @@ void RenameArguments(const std::vector<std::string>& arguments, const std::strin
   window.setCounterText(RunCounter::Total, std::to_string(arguments.size()));
 
   // One block serves every argument.
-  TID3Tag tag{};
+  FileTag tag;
   for (const std::string& argument : arguments) {
     RenameArgument(argument, AbsolutePath(argument, startFolder), spaceCharacter, tag, services);
     window.stepProgress();

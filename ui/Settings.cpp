@@ -10,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "platform/SettingsKey.h"
 #include "run/RunWindow.h"
+#include "run/TagSourcesSetting.h"
 #include "ui/FolderList.h"
 #include "ui/ID3Filter.h"
 #include "ui/RadioGroup.h"
@@ -83,6 +84,7 @@ void LoadSettings(TForm1& form) {
   form.LogLabel1->setText(toQt(readText(key, "LogLabel", platform::homeFolder() + "/Orvanta.log")));
   moveList(key, "FromDir", form.FromDir1);
   moveList(key, "ToDir", form.ToDir1);
+  form.setTagSources(ReadTagSources(key));
   key.close();
 }
 
@@ -101,5 +103,6 @@ void SaveSettings(TForm1& form) {
   key.writeText("LogLabel", fromQt(form.LogLabel1->text()));
   key.writeText("FromDir", form.FromDir1->directory());
   key.writeText("ToDir", form.ToDir1->directory());
+  WriteTagSources(key, form.tagSources());
   key.close();
 }
