@@ -105,9 +105,8 @@ std::vector<Measurement> MeasureRename(const Options& options) {
                                                    walkingVisits = FloorRenameWalking(from);
                                                  }}));
   char line[256];
-  std::snprintf(line, sizeof line,
-                "rename: the run's walk met %d entries for %d files (%.2f a file)", runVisits,
-                options.files, static_cast<double>(runVisits) / options.files);
+  std::snprintf(line, sizeof line, "rename: the run handled %d entries for %d files (%.2f a file)",
+                runVisits, options.files, static_cast<double>(runVisits) / options.files);
   m.notes.emplace_back(line);
   std::snprintf(line, sizeof line, "rename: walk floor %.3f s (%d entries met), %.2f x the floor",
                 walking, walkingVisits, walking / m.baseSeconds);

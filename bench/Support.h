@@ -100,8 +100,8 @@ Measurement Measure(const std::string& name, const std::string& baseline, int fi
 void ReportSkipped(const std::string& skipped);
 
 /// The batch run as the Start button runs it, with logging and asking off,
-/// through a window that draws nothing. Gives the entries the run met (its
-/// Processed and Skipped counters).
+/// through a window that draws nothing. Gives the entries the run handled
+/// (its Processed and Skipped counters).
 int RunBatchOn(const std::string& from, const std::string& to, int action);
 
 /// Reads the last 128 bytes of an open file.
