@@ -22,7 +22,8 @@ apt_get() {
 }
 
 packages=(cmake ninja-build pkg-config mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
-          googletest dpkg-dev libutfcpp-dev libcli11-dev nlohmann-json3-dev lame id3v2)
+          googletest dpkg-dev libutfcpp-dev libz-mingw-w64-dev libcli11-dev nlohmann-json3-dev
+          lame id3v2)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -73,15 +74,18 @@ build_taglib() {
     { add_deb_src && (cd "$work" && apt-get source --download-only taglib >/dev/null 2>&1); } ||
     return 1
   dpkg-source -x "$work"/taglib_*.dsc "$work/src" >/dev/null || return 1
-  # Debian's sources take utf8cpp from the system; its headers serve any target.
+  # Debian's sources take utf8cpp from the system; its headers serve any
+  # target. zlib, for compressed frames, is Debian's mingw build of it.
   cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-I/usr/include/utf8cpp -DBUILD_SHARED_LIBS=OFF \
-    -DBUILD_TESTING=OFF -DBUILD_EXAMPLES=OFF -DBUILD_BINDINGS=OFF -DWITH_ZLIB=OFF \
+    -DBUILD_TESTING=OFF -DBUILD_EXAMPLES=OFF -DBUILD_BINDINGS=OFF -DWITH_ZLIB=ON \
     -DCMAKE_INSTALL_PREFIX="$deps" >/dev/null || return 1
   cmake --build "$work/build" -j "$jobs" >/dev/null || return 1
   cmake --install "$work/build" >/dev/null || return 1
-  # A static TagLib needs its users to say so, which its .pc file does not.
-  sed -i '/^Cflags:/ s/$/ -DTAGLIB_STATIC/' "$deps/lib/pkgconfig/taglib.pc"
+  # A static TagLib needs its users to say so, and to link zlib after it,
+  # which its .pc file does not say.
+  sed -i -e '/^Cflags:/ s/$/ -DTAGLIB_STATIC/' -e '/^Libs:/ s/$/ -lz/' \
+    "$deps/lib/pkgconfig/taglib.pc"
   rm -rf "$work"
   touch "$deps/.taglib-done"
 }
@@ -99,7 +103,8 @@ werror=OFF
 [ -n "${CI:-}" ] && werror=ON
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_COMPILE_WARNING_AS_ERROR=$werror \
-  -DORVANTA_WINDOWS_DEPS="$deps" -DGTest_DIR="$deps/lib/cmake/GTest" -DORVANTA_ID3V2=$id3v2
+  -DORVANTA_WINDOWS_DEPS="$deps" -DGTest_DIR="$deps/lib/cmake/GTest" -DORVANTA_ID3V2=$id3v2 \
+  -DZLIB_USE_STATIC_LIBS=ON
 cmake --build "$build" -j "$jobs"
 
 # Wine: a fresh prefix, its server started first and stopped at the end. A

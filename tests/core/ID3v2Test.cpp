@@ -1,9 +1,6 @@
 // The ID3v2 reader on tags built byte by byte: every version, every text
 // encoding, unsynchronisation, extended headers, and what the fields become.
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <string>
@@ -12,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ID3v2Tag.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/ID3v2Bytes.h"
 #include "tests/support/TagTextsPrint.h"
 
@@ -265,22 +263,17 @@ TEST(ID3v2Compressed, AFrameThatInflatesToHundredsOfMiBIsNotInflated) {
                                              compressedFrame(version, "TALB", zeros, inflated),
                                              id3Text(version, "TIT2", Latin1, "Title"),
                                              id3Text(version, "TPE1", Latin1, "Artist")});
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      rusage before{};
-      getrusage(RUSAGE_SELF, &before);
+    const int result = platform_testing::inChildProcess([&] {
+      const long before = platform_testing::peakResidentKiB();
       const std::optional<TagTexts> parsed = ParseID3v2Tag(tag);
-      rusage after{};
-      getrusage(RUSAGE_SELF, &after);
-      if (parsed != texts("Title", "Artist")) _exit(1);
-      _exit(after.ru_maxrss - before.ru_maxrss > GrowthAllowedKiB ? 2 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "version " << version << ": the child died";
-    EXPECT_NE(WEXITSTATUS(status), 1) << "version " << version << ": wrong texts";
-    EXPECT_NE(WEXITSTATUS(status), 2) << "version " << version << ": memory grew past 32 MiB";
+      const long after = platform_testing::peakResidentKiB();
+      if (parsed != texts("Title", "Artist")) return 1;
+      return after - before > GrowthAllowedKiB ? 2 : 0;
+    });
+    if (result == -1) GTEST_SKIP() << platform_testing::WhyNoFork;
+    ASSERT_NE(result, -2) << "version " << version << ": the child died";
+    EXPECT_NE(result, 1) << "version " << version << ": wrong texts";
+    EXPECT_NE(result, 2) << "version " << version << ": memory grew past 32 MiB";
   }
 }
 

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,6 +39,23 @@ const int MissingFolderCode = ENOENT;
 const int IsFolderCode = EISDIR;
 const int SeekBeforeStartCode = EINVAL;
 const int OnlyFoldersWalkCode = EISDIR;
+
+const char* const WhyNoFork = nullptr;
+
+int inChildProcess(const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child < 0) return -2;
+  if (child == 0) _exit(std::clamp(body(), 0, 255));
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -2;
+  return WEXITSTATUS(status);
+}
+
+long peakResidentKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
 
 bool underWine() { return false; }
 

@@ -1,4 +1,6 @@
 #include <windows.h>
+// psapi.h needs windows.h first.
+#include <psapi.h>
 
 #include "tests/support/Fixtures.h"
 
@@ -30,6 +32,17 @@ const int MissingFolderCode = ERROR_PATH_NOT_FOUND;
 const int IsFolderCode = ERROR_ACCESS_DENIED;
 const int SeekBeforeStartCode = ERROR_NEGATIVE_SEEK;
 const int OnlyFoldersWalkCode = ERROR_NO_MORE_FILES;
+
+const char* const WhyNoFork =
+    "POSIX only: Windows has no fork to measure a parse in a process of its own";
+
+int inChildProcess(const std::function<int()>&) { return -1; }
+
+long peakResidentKiB() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+}
 
 bool underWine() {
   const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");

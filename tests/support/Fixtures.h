@@ -24,6 +24,14 @@ int asNobody(const std::function<int()>& body);
 /// Why asNobody gave CannotDropPrivileges.
 extern const char* const WhyNotAsNobody;
 
+/// Runs `body` in a child process, which leaves with its result (0 to 255),
+/// and gives that result; -1 where there is no fork (Windows), -2 when the
+/// child died.
+int inChildProcess(const std::function<int()>& body);
+extern const char* const WhyNoFork;
+/// The largest resident memory this process has had so far, in KiB.
+long peakResidentKiB();
+
 /// Why this platform cannot set up what some tests are built on (symbolic
 /// links, FIFOs, permission bits, the root folder "/", the C library's locale
 /// formats); nullptr on POSIX.
