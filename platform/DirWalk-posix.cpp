@@ -114,8 +114,10 @@ int DirWalk::first(const std::string& pattern, unsigned filter, std::string& nam
                                                         : pattern.substr(0, slash);
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return errno == ENOENT || errno == ENOTDIR ? WalkFolderMissing : errno;
-  m_state =
-      new State{dir, slash == std::string::npos ? pattern : pattern.substr(slash + 1), filter};
+  m_state = new State;
+  m_state->dir = dir;
+  m_state->wildcard = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+  m_state->filter = filter;
   int result = m_state->advance(name);
   if (result == WalkNoMoreEntries && !m_state->anyMatched) result = WalkNothingMatches;
   if (result != 0) close();
