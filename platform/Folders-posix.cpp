@@ -104,6 +104,21 @@ std::vector<std::string> subfolders(const std::string& folder) {
   return names;
 }
 
+std::vector<std::string> ownSubfolders(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    struct stat st;
+    if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+      names.emplace_back(entry->d_name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::vector<std::string> mountPoints() {
   std::vector<std::string> points;
   if (canEnter("/")) points.emplace_back("/");

@@ -27,7 +27,9 @@ const std::string Mp3Pattern = "*.mp3";
 class BatchRun {
  public:
   BatchRun(RunFlags& flags, const RunServices& services)
-      : m_flags(flags), m_services(services), m_window(services.window), m_log(services.clock) {}
+      : m_flags(flags), m_services(services), m_window(services.window),
+        m_files(services.files),
+        m_log(services.clock) {}
 
   void run();
 
@@ -37,13 +39,17 @@ class BatchRun {
   void processEntries(const std::string& fromDir);
   void handleFile(const std::string& fromDir, const std::string& entry);
   bool askForFreeName(const std::string& folder, std::string& newPath);
-  void succeed(const std::string& source, const std::string& newPath, const char* verb);
+  void succeed(const std::string& source, const std::string& newPath, const char* verb,
+               FileStatus status);
+  void tell(const std::string& source, const std::string& target, FileStatus status,
+            int error = 0);
   void fail(const std::string& source, const std::string& newPath, int code);
   void finish();
 
   RunFlags& m_flags;
   const RunServices& m_services;
   RunWindow& m_window;
+  FileOps& m_files;
   RunLog m_log;
   platform::DirWalk m_walk;
   TID3Tag m_tag{};
@@ -101,7 +107,7 @@ void BatchRun::countEntries(const std::string& fromDir) {
   for (int code = counting.first(JoinPath(fromDir, Mp3Pattern), platform::AttrAll, entry);
        code == 0; code = counting.next(entry)) {
     m_window.setProgressMax(m_window.progressMax() + 1);
-    platform::setAttributes(JoinPath(fromDir, entry), platform::AttrArchive);
+    m_files.setAttributes(JoinPath(fromDir, entry), platform::AttrArchive);
   }
   counting.close();
 }
@@ -118,6 +124,7 @@ void BatchRun::processEntries(const std::string& fromDir) {
                                  "Error (" + number + ") opening the directory " + fromDir + "!");
     m_log.writeEvent("INTERNAL ERROR (" + number + ") opening the directory " + fromDir + "!");
   }
+  if (code != 0 && m_services.report != nullptr) m_services.report->walkFailed(code);
   while (code == 0 && !m_flags.AbortRequested) {
     handleFile(fromDir, entry);
     // Fetched only now, so the walk sees the folder as this file left it.
@@ -135,6 +142,7 @@ void BatchRun::handleFile(const std::string& fromDir, const std::string& entry) 
   if (m_tagResult == -1) {
     AddToCounter(m_window, RunCounter::Skipped);
     m_log.writeEvent(source + " SKIPPED: " + source + " has no tag!");
+    tell(source, "", FileStatus::NoTag);
     return;
   }
   m_newName = BuildNewName(m_tag, m_window.newName(), m_spaceCharacter);
@@ -145,27 +153,31 @@ void BatchRun::handleFile(const std::string& fromDir, const std::string& entry) 
   const char* verb = action == ActionCopy   ? " COPIED TO "
                      : action == ActionMove ? " MOVED TO "
                                             : " RENAMED TO ";
+  const FileStatus done = action == ActionCopy   ? FileStatus::Copied
+                          : action == ActionMove ? FileStatus::Moved
+                                                 : FileStatus::Renamed;
 
   std::string newPath = JoinPath(folder, m_newName);
   // Only a file at the new path can be the source itself. Most new paths are
   // free, and the same-file test costs a lookup per element of both paths.
-  const bool taken = platform::fileExists(newPath);
+  const bool taken = m_files.exists(newPath);
   // A move never tests for the same file: moving onto itself counts as taken.
   if (taken && action != ActionMove && SameLongPath(source, newPath)) {
-    succeed(source, newPath, verb);
+    succeed(source, newPath, verb, FileStatus::Unchanged);
     return;
   }
   if (taken && !askForFreeName(folder, newPath)) {
     AddToCounter(m_window, RunCounter::Skipped);
     m_log.writeEvent(source + " SKIPPED: " + newPath + " already exists!");
+    tell(source, newPath, FileStatus::Taken);
     return;
   }
 
-  const platform::OpResult result = action == ActionCopy   ? platform::copyFile(source, newPath)
-                                    : action == ActionMove ? platform::moveFile(source, newPath)
-                                                           : platform::renameFile(source, newPath);
+  const platform::OpResult result = action == ActionCopy   ? m_files.copy(source, newPath)
+                                    : action == ActionMove ? m_files.move(source, newPath)
+                                                           : m_files.rename(source, newPath);
   if (result.ok())
-    succeed(source, newPath, verb);
+    succeed(source, newPath, verb, done);
   else
     fail(source, newPath, result.error);
 }
@@ -177,18 +189,20 @@ bool BatchRun::askForFreeName(const std::string& folder, std::string& newPath) {
   if (m_window.skipAsk() != WhenStuckAsk) return false;
   while (!m_services.nameDialog.askNewName(m_newName)) {
     newPath = JoinPath(folder, m_newName);
-    if (!platform::fileExists(newPath)) return true;
+    if (!m_files.exists(newPath)) return true;
   }
   return false;
 }
 
-void BatchRun::succeed(const std::string& source, const std::string& newPath, const char* verb) {
+void BatchRun::succeed(const std::string& source, const std::string& newPath, const char* verb,
+                       FileStatus status) {
   // A tag the user typed goes only onto the file the operation produced.
-  if (m_tagResult == 1) AppendID3Tag(newPath, m_tag);
+  if (m_tagResult == 1) m_files.appendTag(newPath, m_tag);
   m_log.writeEvent(source + verb + newPath);
   if (m_tagResult == 1) m_log.writeEvent("TAG APPENDED TO " + newPath);
-  platform::setAttributes(newPath, 0);
+  m_files.setAttributes(newPath, 0);
   AddToCounter(m_window, RunCounter::Processed);
+  tell(source, newPath, status);
 }
 
 void BatchRun::fail(const std::string& source, const std::string& newPath, int code) {
@@ -196,6 +210,12 @@ void BatchRun::fail(const std::string& source, const std::string& newPath, int c
   m_services.boxes.showMessage(MessageKind::Error, "Internal error (" + number + ")!");
   m_log.writeEvent(source + " INTERNAL ERROR (" + number + ") ON " + newPath);
   AddToCounter(m_window, RunCounter::Skipped);
+  tell(source, newPath, FileStatus::Failed, code);
+}
+
+void BatchRun::tell(const std::string& source, const std::string& target, FileStatus status,
+                    int error) {
+  if (m_services.report != nullptr) m_services.report->fileDone({source, target, status, error});
 }
 
 void BatchRun::finish() {

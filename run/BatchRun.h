@@ -2,6 +2,8 @@
 
 #include "core/Dialogs.h"
 #include "platform/Clock.h"
+#include "run/FileOps.h"
+#include "run/RunReport.h"
 #include "run/RunWindow.h"
 
 /// The program-wide flags that the main window and the runs share.
@@ -17,6 +19,10 @@ struct RunServices {
   TagDialog& tagDialog;
   NameDialog& nameDialog;
   const platform::Clock& clock;
+  /// Every change to a file goes through here.
+  FileOps& files = SystemFiles();
+  /// Told of each file when given.
+  RunReport* report = nullptr;
 };
 
 /// The batch run of the Start button, from its first step to its last.

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "core/ID3Tag.h"
+#include "platform/FileSystem.h"
+
+/// The changes a run makes to files, and the one test it makes before them.
+/// The runs go through this, so that a preview can play a run on an overlay
+/// and show what it would do without doing it.
+class FileOps {
+ public:
+  virtual ~FileOps() = default;
+  /// True only when a file that is not a directory exists at `path`.
+  virtual bool exists(const std::string& path) = 0;
+  virtual platform::OpResult copy(const std::string& from, const std::string& to) = 0;
+  virtual platform::OpResult move(const std::string& from, const std::string& to) = 0;
+  virtual platform::OpResult rename(const std::string& from, const std::string& to) = 0;
+  virtual platform::OpResult remove(const std::string& path) = 0;
+  virtual void setAttributes(const std::string& path, unsigned attributes) = 0;
+  virtual void appendTag(const std::string& path, const TID3Tag& block) = 0;
+};
+
+/// The real file system.
+class SystemFileOps : public FileOps {
+ public:
+  bool exists(const std::string& path) override;
+  platform::OpResult copy(const std::string& from, const std::string& to) override;
+  platform::OpResult move(const std::string& from, const std::string& to) override;
+  platform::OpResult rename(const std::string& from, const std::string& to) override;
+  platform::OpResult remove(const std::string& path) override;
+  void setAttributes(const std::string& path, unsigned attributes) override;
+  void appendTag(const std::string& path, const TID3Tag& block) override;
+};
+
+/// The file system as it would be after the operations asked of it so far:
+/// it changes nothing on disk and remembers what each operation would have
+/// created or taken away. Only what it can know fails: a source that is no
+/// longer there, a target that is taken. A refusal of the disk itself (a
+/// write-protected folder, a full disk) shows only in the real run.
+class PreviewFileOps final : public FileOps {
+ public:
+  bool exists(const std::string& path) override;
+  platform::OpResult copy(const std::string& from, const std::string& to) override;
+  platform::OpResult move(const std::string& from, const std::string& to) override;
+  platform::OpResult rename(const std::string& from, const std::string& to) override;
+  platform::OpResult remove(const std::string& path) override;
+  void setAttributes(const std::string&, unsigned) override {}
+  void appendTag(const std::string&, const TID3Tag&) override {}
+
+ private:
+  platform::OpResult place(const std::string& from, const std::string& to, bool keepSource);
+
+  /// Paths whose state differs from the disk: true made, false taken away.
+  std::map<std::string, bool> m_changed;
+};
+
+/// The real file system, for the runs that are given no other.
+FileOps& SystemFiles();
