@@ -2,12 +2,14 @@
 
 #include <charconv>
 #include <string>
+#include <string_view>
 
 #include "core/ID3Tag.h"
 #include "core/NameBuilder.h"
 #include "platform/FileSystem.h"
 #include "run/Paths.h"
 #include "run/RunLog.h"
+#include "run/RunLogReader.h"
 
 namespace {
 
@@ -27,7 +29,9 @@ const std::string Mp3Pattern = "*.mp3";
 class BatchRun {
  public:
   BatchRun(RunFlags& flags, const RunServices& services)
-      : m_flags(flags), m_services(services), m_window(services.window),
+      : m_flags(flags),
+        m_services(services),
+        m_window(services.window),
         m_files(services.files),
         m_log(services.clock) {}
 
@@ -39,10 +43,9 @@ class BatchRun {
   void processEntries(const std::string& fromDir);
   void handleFile(const std::string& fromDir, const std::string& entry);
   bool askForFreeName(const std::string& folder, std::string& newPath);
-  void succeed(const std::string& source, const std::string& newPath, const char* verb,
+  void succeed(const std::string& source, const std::string& newPath, std::string_view verb,
                FileStatus status);
-  void tell(const std::string& source, const std::string& target, FileStatus status,
-            int error = 0);
+  void tell(const std::string& source, const std::string& target, FileStatus status, int error = 0);
   void fail(const std::string& source, const std::string& newPath, int code);
   void finish();
 
@@ -150,9 +153,9 @@ void BatchRun::handleFile(const std::string& fromDir, const std::string& entry) 
   const int action = m_window.copyMoveRename();
   if (action != ActionCopy && action != ActionMove && action != ActionRename) return;
   const std::string folder = action == ActionRename ? m_window.fromDir() : m_window.toDir();
-  const char* verb = action == ActionCopy   ? " COPIED TO "
-                     : action == ActionMove ? " MOVED TO "
-                                            : " RENAMED TO ";
+  const std::string_view verb = action == ActionCopy   ? CopiedToText
+                                : action == ActionMove ? MovedToText
+                                                       : RenamedToText;
   const FileStatus done = action == ActionCopy   ? FileStatus::Copied
                           : action == ActionMove ? FileStatus::Moved
                                                  : FileStatus::Renamed;
@@ -194,12 +197,12 @@ bool BatchRun::askForFreeName(const std::string& folder, std::string& newPath) {
   return false;
 }
 
-void BatchRun::succeed(const std::string& source, const std::string& newPath, const char* verb,
+void BatchRun::succeed(const std::string& source, const std::string& newPath, std::string_view verb,
                        FileStatus status) {
   // A tag the user typed goes only onto the file the operation produced.
   if (m_tagResult == 1) m_files.appendTag(newPath, m_tag);
-  m_log.writeEvent(source + verb + newPath);
-  if (m_tagResult == 1) m_log.writeEvent("TAG APPENDED TO " + newPath);
+  m_log.writeEvent(source + std::string(verb) + newPath);
+  if (m_tagResult == 1) m_log.writeEvent(std::string(TagAppendedToText) + newPath);
   m_files.setAttributes(newPath, 0);
   AddToCounter(m_window, RunCounter::Processed);
   tell(source, newPath, status);

@@ -1,0 +1,116 @@
+#include "run/RunLogReader.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/FileSystem.h"
+
+namespace {
+
+/// The whole file, or false.
+bool ReadWhole(const std::string& path, std::string& bytes) {
+  platform::File file;
+  if (!file.open(path, platform::File::Mode::Read)) return false;
+  char buffer[65536];
+  for (;;) {
+    const std::int64_t n = file.read(buffer, sizeof buffer);
+    if (n < 0) return false;
+    if (n == 0) return true;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+/// The lines of `bytes`, each without its CR LF.
+std::vector<std::string_view> Lines(std::string_view bytes) {
+  std::vector<std::string_view> lines;
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    std::string_view line = bytes.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    if (end == std::string_view::npos) break;
+    bytes.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+/// Adds every way to cut `event` at `marker` into two non-empty paths.
+void AddSplits(std::string_view event, LoggedSplit::Kind kind, std::string_view marker,
+               std::vector<LoggedSplit>& splits) {
+  for (std::size_t at = event.find(marker); at != std::string_view::npos;
+       at = event.find(marker, at + 1)) {
+    const std::string_view from = event.substr(0, at);
+    const std::string_view to = event.substr(at + marker.size());
+    if (!from.empty() && !to.empty())
+      splits.push_back({kind, UnescapedLogText(from), UnescapedLogText(to)});
+  }
+}
+
+}  // namespace
+
+std::string UnescapedLogText(std::string_view text) {
+  // Where the backslash separates paths, the log writes names as they are.
+  if (platform::PathSeparator == '\\') return std::string(text);
+  std::string plain;
+  plain.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (text[i] != '\\' || next == '\0') {
+      plain += text[i];
+      continue;
+    }
+    ++i;
+    if (next == 'n') {
+      plain += '\n';
+    } else if (next == 'r') {
+      plain += '\r';
+    } else if (next == 't') {
+      plain += '\t';
+    } else if (next == 'x' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
+               HexDigit(text[i + 2]) >= 0) {
+      plain += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+      i += 2;
+    } else {
+      // "\\", and any other escape the writer never makes, keep the second
+      // character.
+      plain += next;
+    }
+  }
+  return plain;
+}
+
+LogReadResult ReadRunLog(const std::string& path, std::vector<LoggedChange>& changes) {
+  std::string bytes;
+  if (!ReadWhole(path, bytes)) return LogReadResult::Unreadable;
+  const std::vector<std::string_view> lines = Lines(bytes);
+  if (lines.size() < 4 || lines[0] != std::string(54, '*') ||
+      lines[3].substr(0, 14) != "Log file from ")
+    return LogReadResult::NotARunLog;
+
+  for (std::size_t i = 4; i < lines.size(); ++i) {
+    // An event: the time of day, ": ", the event.
+    const std::size_t colon = lines[i].find(": ");
+    if (colon == std::string_view::npos || colon == 0) continue;
+    const std::string_view event = lines[i].substr(colon + 2);
+    LoggedChange change;
+    change.text = std::string(event);
+    // A source path is absolute, so no action line begins as a tag line does.
+    if (event.substr(0, TagAppendedToText.size()) == TagAppendedToText) {
+      change.splits.push_back({LoggedSplit::Kind::TagAppended, "",
+                               UnescapedLogText(event.substr(TagAppendedToText.size()))});
+    } else {
+      AddSplits(event, LoggedSplit::Kind::Copied, CopiedToText, change.splits);
+      AddSplits(event, LoggedSplit::Kind::Moved, MovedToText, change.splits);
+      AddSplits(event, LoggedSplit::Kind::Renamed, RenamedToText, change.splits);
+    }
+    if (!change.splits.empty()) changes.push_back(std::move(change));
+  }
+  return LogReadResult::Read;
+}
