@@ -33,7 +33,8 @@ class BatchRun {
         m_services(services),
         m_window(services.window),
         m_files(services.files),
-        m_log(services.clock) {}
+        m_ownLog(services.clock),
+        m_log(services.log != nullptr ? *services.log : m_ownLog) {}
 
   void run();
 
@@ -53,7 +54,8 @@ class BatchRun {
   const RunServices& m_services;
   RunWindow& m_window;
   FileOps& m_files;
-  RunLog m_log;
+  RunLog m_ownLog;
+  RunLog& m_log;
   platform::DirWalk m_walk;
   TID3Tag m_tag{};
   std::string m_newName;
@@ -90,15 +92,10 @@ void BatchRun::start() {
   if (m_window.copyMoveRename() == ActionMove && m_window.toDir() == m_window.fromDir())
     m_window.setCopyMoveRename(ActionRename);
 
-  if (m_window.logChecked()) {
-    const std::string logPath = m_window.logPath();
-    if (!m_log.create(logPath)) {
-      m_services.boxes.showMessage(MessageKind::Warning, "Could not create log file: " + logPath +
-                                                             ". Continuing without a logfile.");
-      m_window.setLogChecked(false);
-    }
-  }
-  m_log.writeHeader();
+  if (m_services.log == nullptr && m_window.logChecked() &&
+      !CreateRunLog(m_ownLog, m_window.logPath(), m_services.boxes))
+    m_window.setLogChecked(false);
+  m_ownLog.writeHeader();
 }
 
 /// Counts every matching entry, directories and hidden ones too, and leaves
@@ -223,7 +220,7 @@ void BatchRun::tell(const std::string& source, const std::string& target, FileSt
 
 void BatchRun::finish() {
   m_walk.close();
-  m_log.writeFooterAndClose();
+  m_ownLog.writeFooterAndClose();
   m_flags.CanQuit = true;
   m_window.setControlEnabled(RunControl::ToGroupBox1, m_window.copyMoveRename() != ActionRename);
   for (const RunControl control : SettingControls) m_window.setControlEnabled(control, true);
@@ -236,6 +233,13 @@ void BatchRun::finish() {
 }  // namespace
 
 void RunBatch(RunFlags& flags, const RunServices& services) { BatchRun(flags, services).run(); }
+
+bool CreateRunLog(RunLog& log, const std::string& path, MessageBoxes& boxes) {
+  if (log.create(path)) return true;
+  boxes.showMessage(MessageKind::Warning,
+                    "Could not create log file: " + path + ". Continuing without a logfile.");
+  return false;
+}
 
 void AddToCounter(RunWindow& window, RunCounter counter) {
   const std::string text = window.counterText(counter);
