@@ -89,6 +89,8 @@ bool SaveStoredSettings(const StoredSettings& settings) {
   return true;
 }
 
+std::string SettingsLocation() { return platform::SettingsKey::location(KeyPath); }
+
 SpacesChoice LoadedSpaces(SpacesChoice start, const StoredSettings& settings) {
   SpacesChoice selected = applyFlag(start, SpacesChoice::NoChange, settings.SpacesNoChange);
   selected = applyFlag(selected, SpacesChoice::Remove, settings.SpacesRemove);

@@ -35,6 +35,9 @@ std::optional<StoredSettings> LoadStoredSettings();
 /// opened or created.
 bool SaveStoredSettings(const StoredSettings& settings);
 
+/// Where the settings store keeps the run settings, for a user to read.
+std::string SettingsLocation();
+
 /// The three spaces buttons, of which at most one is selected.
 enum class SpacesChoice { None, NoChange, Remove, Replace };
 
