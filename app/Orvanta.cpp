@@ -1,17 +1,16 @@
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "run/Settings.h"
-#include "ui/About.h"
 #include "ui/Font.h"
-#include "ui/ID3Ask.h"
-#include "ui/ID3Filter.h"
-#include "ui/NameAsk.h"
+#include "ui/ProgramWindows.h"
 
 namespace {
 
@@ -57,23 +56,21 @@ bool AnswersOption(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (AnswersOption(argc, argv)) return 0;
-  QApplication app(argc, argv);
+  // Every argument after the program name is a file to rename, as the bytes
+  // the shell gave. Qt sees the program name alone, so it takes none of them
+  // for one of its own options ("-style", "-reverse", "-platform", ...).
+  std::vector<std::string> files(argv + std::min(argc, 1), argv + argc);
+  int toolkitArgc = std::min(argc, 1);
+  QApplication app(toolkitArgc, argv);
   platform::useUserLocale();
   // Not the display name: on X11 Qt would add that to every window title.
   QCoreApplication::setApplicationName(QStringLiteral("Orvanta"));
   UseClassicStyle();
   UseProgramFont();
 
-  // The main window comes first: closing it ends the program.
-  TForm1 Form1;
-  TID3Form1 ID3Form1;
-  TForm2 Form2;
-  TAboutForm1 AboutForm1;
-  Form1.setDialogs(&ID3Form1, &Form2, &AboutForm1);
-  // QApplication has taken its own options out of argv; the rest are the
-  // files to rename, as the bytes the shell gave.
-  Form1.setArguments(std::vector<std::string>(argv + 1, argv + argc), platform::currentFolder());
-  Form1.show();
+  ProgramWindows windows;
+  windows.Form1.setArguments(std::move(files), platform::currentFolder());
+  windows.Form1.show();
   const int status = app.exec();
-  return status != 0 ? status : Form1.exitStatus();
+  return status != 0 ? status : windows.Form1.exitStatus();
 }

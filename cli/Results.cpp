@@ -4,6 +4,7 @@
 
 #include "platform/Console.h"
 #include "platform/FileSystem.h"
+#include "run/RunLog.h"
 
 namespace {
 
@@ -26,8 +27,10 @@ void ResultPrinter::line(const ResultLine& result) {
     return;
   }
   if (m_quiet && !result.problem) return;
+  // Escaped as in the run log, so that every file stays one line.
+  const std::string source = EscapedLogText(result.source);
   const std::string paths =
-      result.target.empty() ? result.source : result.source + " -> " + result.target;
+      result.target.empty() ? source : source + " -> " + EscapedLogText(result.target);
   m_terminal.out(paths + ": " + result.message);
 }
 

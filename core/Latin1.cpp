@@ -2,14 +2,7 @@
 
 #include <cstdint>
 
-namespace {
-
-struct Decoded {
-  std::size_t length = 0;  // 0: not well formed
-  std::uint32_t codePoint = 0;
-};
-
-Decoded decodeFirst(std::string_view text) {
+Utf8Sequence firstUtf8Sequence(std::string_view text) {
   if (text.empty()) return {};
   const auto lead = static_cast<unsigned char>(text[0]);
   if (lead < 0x80) return {1, lead};
@@ -42,6 +35,8 @@ Decoded decodeFirst(std::string_view text) {
   return {length, codePoint};
 }
 
+namespace {
+
 bool isUtf8WithMultibyte(std::string_view bytes) {
   bool multibyte = false;
   while (!bytes.empty()) {
@@ -55,7 +50,7 @@ bool isUtf8WithMultibyte(std::string_view bytes) {
 
 }  // namespace
 
-std::size_t utf8SequenceLength(std::string_view text) { return decodeFirst(text).length; }
+std::size_t utf8SequenceLength(std::string_view text) { return firstUtf8Sequence(text).length; }
 
 std::string fieldBytesToUtf8(std::string_view bytes) {
   if (isUtf8WithMultibyte(bytes)) return std::string(bytes);
@@ -77,7 +72,7 @@ std::string utf8ToLatin1(std::string_view text) {
   std::string bytes;
   bytes.reserve(text.size());
   while (!text.empty()) {
-    const Decoded decoded = decodeFirst(text);
+    const Utf8Sequence decoded = firstUtf8Sequence(text);
     if (decoded.length == 0) {
       bytes += '?';
       text.remove_prefix(1);

@@ -1,12 +1,21 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 /// ID3v1 fields hold ISO-8859-1 by the format's convention, while the rest of
 /// the program speaks UTF-8. These conversions are used only where field bytes
 /// meet text: reading a field, and writing typed text into a block.
+
+/// The well-formed UTF-8 sequence at the start of `text`: its length, 0 when
+/// there is none (see utf8SequenceLength), and the code point it encodes.
+struct Utf8Sequence {
+  std::size_t length = 0;
+  std::uint32_t codePoint = 0;
+};
+Utf8Sequence firstUtf8Sequence(std::string_view text);
 
 /// The length of the well-formed UTF-8 sequence at the start of `text`, or 0
 /// when `text` is empty or does not start with one (overlong forms,

@@ -1,5 +1,7 @@
 #include "core/NameBuilder.h"
 
+#include <cstdint>
+
 #include "core/Latin1.h"
 #include "platform/FileSystem.h"
 
@@ -25,8 +27,8 @@ std::string yearText(const char (&year)[4]) {
 }
 
 /// Characters a file name cannot hold (or that would make it a path), and the
-/// blank. Control bytes count too: a name must not carry them.
-bool isReplaced(char c) {
+/// blank. Control bytes and DEL count too: a name must not carry them.
+bool isReplacedByte(char c) {
   switch (c) {
     case ' ':
     case '|':
@@ -40,8 +42,28 @@ bool isReplaced(char c) {
     case '*':
       return true;
     default:
-      return static_cast<unsigned char>(c) < ' ';
+      return static_cast<unsigned char>(c) < ' ' || c == '\x7f';
   }
+}
+
+/// Characters that no file system refuses but that a name must not carry
+/// either: the C1 controls (Latin-1 tag bytes 0x80 to 0x9F decode to them),
+/// and the invisible format characters that hide text or reorder what a name
+/// shows (zero-width characters, direction marks, embeddings and isolates,
+/// the byte order mark).
+bool isHiddenCharacter(std::uint32_t codePoint) {
+  return (codePoint >= 0x80 && codePoint <= 0x9F) || (codePoint >= 0x200B && codePoint <= 0x200F) ||
+         (codePoint >= 0x202A && codePoint <= 0x202E) ||
+         (codePoint >= 0x2066 && codePoint <= 0x2069) || codePoint == 0xFEFF;
+}
+
+/// The length of the character at the start of `text` when the space
+/// character takes its place, else 0. Bytes that are not well-formed UTF-8
+/// stay as they are.
+std::size_t replacedLength(std::string_view text) {
+  if (isReplacedByte(text.front())) return 1;
+  const Utf8Sequence first = firstUtf8Sequence(text);
+  return first.length > 1 && isHiddenCharacter(first.codePoint) ? first.length : 0;
 }
 
 }  // namespace
@@ -62,8 +84,8 @@ std::string SpaceCharacter(bool removeSelected, bool replaceSelected,
   if (length == 0) return " ";
   const std::string_view first = replacementText.substr(0, length);
   // The replacement stands in for path characters; it must not be one itself,
-  // nor a control byte. "*" keeps its meaning of removing.
-  if (first != "*" && isReplaced(first.front())) return " ";
+  // nor a control or invisible character. "*" keeps its meaning of removing.
+  if (first != "*" && replacedLength(first) != 0) return " ";
   return std::string(first);
 }
 
@@ -106,11 +128,15 @@ std::string BuildNewName(const TID3Tag& tag, std::string_view pattern,
   const bool removing = spaceCharacter == "*";
   std::string name;
   name.reserve(expanded.size() + 4);
-  for (const char c : expanded) {
-    if (!isReplaced(c))
-      name += c;
-    else if (!removing)
-      name += spaceCharacter;
+  for (std::string_view rest = expanded; !rest.empty();) {
+    const std::size_t length = replacedLength(rest);
+    if (length == 0) {
+      name += rest.front();
+      rest.remove_prefix(1);
+      continue;
+    }
+    if (!removing) name += spaceCharacter;
+    rest.remove_prefix(length);
   }
   return name + ".mp3";
 }

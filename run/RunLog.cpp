@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/FileSystem.h"
+
 namespace {
 
 constexpr std::size_t LineWidth = 54;
@@ -25,7 +27,77 @@ std::string Stamp(const platform::DateTime& now) {
   return date + " " + platform::longTimeText(now);
 }
 
+/// "\x" and the two upper-case hex digits of `byte`.
+std::string HexEscape(unsigned char byte) {
+  constexpr char Digits[] = "0123456789ABCDEF";
+  return {'\\', 'x', Digits[byte >> 4], Digits[byte & 0x0F]};
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
 }  // namespace
+
+std::string EscapedLogText(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const auto next = static_cast<unsigned char>(i + 1 < text.size() ? text[i + 1] : '\0');
+    if (byte == '\n') {
+      escaped += "\\n";
+    } else if (byte == '\r') {
+      escaped += "\\r";
+    } else if (byte == '\t') {
+      escaped += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      escaped += HexEscape(byte);
+    } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      escaped += HexEscape(byte) + HexEscape(next);
+      ++i;
+    } else if (byte == '\\' && platform::PathSeparator != '\\') {
+      escaped += "\\\\";
+    } else {
+      escaped += text[i];
+    }
+  }
+  return escaped;
+}
+
+std::string UnescapedLogText(std::string_view text) {
+  // Where the backslash separates paths, the log writes names as they are.
+  if (platform::PathSeparator == '\\') return std::string(text);
+  std::string plain;
+  plain.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (text[i] != '\\' || next == '\0') {
+      plain += text[i];
+      continue;
+    }
+    ++i;
+    if (next == 'n') {
+      plain += '\n';
+    } else if (next == 'r') {
+      plain += '\r';
+    } else if (next == 't') {
+      plain += '\t';
+    } else if (next == 'x' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
+               HexDigit(text[i + 2]) >= 0) {
+      plain += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+      i += 2;
+    } else {
+      // "\\", and any other escape the writer never makes, keep the second
+      // character.
+      plain += next;
+    }
+  }
+  return plain;
+}
 
 bool RunLog::create(const std::string& path) {
   m_open = m_file.create(path);
@@ -43,7 +115,7 @@ void RunLog::writeHeader() {
 
 void RunLog::writeEvent(const std::string& text) {
   if (!isOpen()) return;
-  writeLine(platform::longTimeText(m_clock.now()) + ": " + text);
+  writeLine(platform::longTimeText(m_clock.now()) + ": " + EscapedLogText(text));
 }
 
 void RunLog::writeFooterAndClose() {

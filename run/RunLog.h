@@ -1,9 +1,28 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/Clock.h"
 #include "platform/TextFile.h"
+
+/// `text` as an event line holds it, so that every event stays one line and
+/// a reader gets the text back byte for byte:
+/// - line feed, carriage return and tab become "\n", "\r" and "\t";
+/// - every other byte below 0x20, and DEL (0x7F), becomes "\x" and two
+///   upper-case hex digits ("\x01", "\x7F");
+/// - a C1 control (U+0080 to U+009F, the UTF-8 bytes C2 80 to C2 9F) becomes
+///   "\xC2" and "\x" with the hex digits of its second byte ("\xC2\x85"):
+///   readers that know Unicode break lines at U+0085;
+/// - a backslash becomes "\\" where it is an ordinary character of a name,
+///   i.e. where the path separator is not the backslash. Where it is the
+///   separator, names hold no backslash and no control character, so a text
+///   that names a file never needs an escape, and backslashes stay single;
+/// - every other byte, those of text that is not UTF-8 included, stays.
+std::string EscapedLogText(std::string_view text);
+
+/// The text back from its escaped form in an event line.
+std::string UnescapedLogText(std::string_view text);
 
 /// The run log of one batch run: header, event lines, footer, each line ended
 /// by CR LF. A log that fails to take a line is dropped for the rest of the
@@ -19,7 +38,7 @@ class RunLog {
 
   /// The banner, "Log file from " and the stamp, and an empty line.
   void writeHeader();
-  /// One event line: the time of day, ": " and `text`.
+  /// One event line: the time of day, ": " and `text`, escaped.
   void writeEvent(const std::string& text);
   /// An empty line, "Log file end: " and the stamp, the credits; then closes.
   void writeFooterAndClose();

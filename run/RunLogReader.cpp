@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/FileSystem.h"
+#include "run/RunLog.h"
 
 namespace {
 
@@ -34,13 +35,6 @@ std::vector<std::string_view> Lines(std::string_view bytes) {
   return lines;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 /// Adds every way to cut `event` at `marker` into two non-empty paths.
 void AddSplits(std::string_view event, LoggedSplit::Kind kind, std::string_view marker,
                std::vector<LoggedSplit>& splits) {
@@ -54,37 +48,6 @@ void AddSplits(std::string_view event, LoggedSplit::Kind kind, std::string_view 
 }
 
 }  // namespace
-
-std::string UnescapedLogText(std::string_view text) {
-  // Where the backslash separates paths, the log writes names as they are.
-  if (platform::PathSeparator == '\\') return std::string(text);
-  std::string plain;
-  plain.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-    if (text[i] != '\\' || next == '\0') {
-      plain += text[i];
-      continue;
-    }
-    ++i;
-    if (next == 'n') {
-      plain += '\n';
-    } else if (next == 'r') {
-      plain += '\r';
-    } else if (next == 't') {
-      plain += '\t';
-    } else if (next == 'x' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
-               HexDigit(text[i + 2]) >= 0) {
-      plain += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
-      i += 2;
-    } else {
-      // "\\", and any other escape the writer never makes, keep the second
-      // character.
-      plain += next;
-    }
-  }
-  return plain;
-}
 
 LogReadResult ReadRunLog(const std::string& path, std::vector<LoggedChange>& changes) {
   std::string bytes;

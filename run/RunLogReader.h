@@ -28,9 +28,6 @@ struct LoggedChange {
   std::string text;
 };
 
-/// `text` as it was before the log escaped it for its event line.
-std::string UnescapedLogText(std::string_view text);
-
 /// The changes that the run log at `path` records, in the order of the log.
 enum class LogReadResult { Read, Unreadable, NotARunLog };
 LogReadResult ReadRunLog(const std::string& path, std::vector<LoggedChange>& changes);

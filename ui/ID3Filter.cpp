@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -150,6 +151,20 @@ void TForm1::closeEvent(QCloseEvent* event) {
   }
   FormClose();
   event->accept();
+}
+
+// Enter clicks the focused push button, as Space does, the way buttons in
+// every dialog behave. No button is the window's default: Enter anywhere
+// else does nothing here. A held key clicks once, as with Space.
+void TForm1::keyPressEvent(QKeyEvent* event) {
+  auto* button = qobject_cast<QPushButton*>(focusWidget());
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (!enter || button == nullptr) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  if (!event->isAutoRepeat()) button->click();
 }
 
 RunServices TForm1::services() {

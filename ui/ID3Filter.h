@@ -134,6 +134,7 @@ class TForm1 : public QWidget, public RunWindow {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void createFolderGroups();

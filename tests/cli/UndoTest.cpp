@@ -156,5 +156,15 @@ TEST_F(UndoTest, AMarkerInANameIsResolvedByTheFilesOrReported) {
   EXPECT_EQ(reported.status, ExitProblems);
 }
 
+TEST_F(UndoTest, ANameWithALineFeedComesBack) {
+  const std::string odd = music + "/line\nfeed.mp3";
+  writeFile(odd, taggedFile({"Feed", "Line", "", "", "", 1}));
+  ASSERT_EQ(runCli(home, {"-a", "rename", "-l", logPath, music}).status, ExitProblems);
+  ASSERT_FALSE(exists(odd));
+  const Finished done = runCli(home, {"undo", logPath});
+  EXPECT_TRUE(exists(odd)) << done.out << done.err;
+  EXPECT_EQ(Contents(music).size(), original.size() + 1);
+}
+
 }  // namespace
 }  // namespace cli_tests

@@ -109,6 +109,27 @@ const NameRow nameRows[] = {
     {"ControlBytesInPatternReplaced", oneWordEach(' '), "a\001b\037c", "_", "a_b_c.mp3"},
     {"ControlBytesRemoved", withArtist("Tab\tStop"), "%A", "*", "TabStop.mp3"},
     {"NulInPatternReplaced", oneWordEach(' '), "a\0b"s, "_", "a_b.mp3"},
+    {"DelInFieldReplaced", withArtist("Del\x7fHere"), "%A", "_", "Del_Here.mp3"},
+    {"DelInPatternRemoved", oneWordEach(' '),
+     "a\x7f"
+     "b",
+     "*", "ab.mp3"},
+    // Latin-1 bytes 0x80 to 0x9F decode to the C1 controls; 0xA0 is a
+    // character of its own.
+    {"C1FromLatin1Replaced",
+     withArtist("a\x80"
+                "b\x85"
+                "c\x9f"
+                "d"),
+     "%A", "_", "a_b_c_d.mp3"},
+    {"C1FromLatin1Removed", withArtist("Next\x85Line"), "%A", "*", "NextLine.mp3"},
+    {"NoBreakSpaceFromLatin1Kept", withArtist("a\xa0z"), "%A", "_", "a\xc2\xa0z.mp3"},
+    {"InvisibleInUtf8FieldReplaced", withTitle("Zero\xe2\x80\x8bWidth"), "%T", "_",
+     "Zero_Width.mp3"},
+    {"ByteOrderMarkInUtf8FieldReplaced", withTitle("Caf\xc3\xa9\xef\xbb\xbf"), "%T", " ",
+     "Caf\xc3\xa9 .mp3"},
+    {"DirectionOverrideInFieldRemoved", withTitle("abc\xe2\x80\xaeolleh"), "%T", "*",
+     "abcolleh.mp3"},
 
     // The year: every byte but blanks, up to the first NUL.
     {"YearFourDigits", withYear("1999"), "%Y", " ", "1999.mp3"},
@@ -146,6 +167,46 @@ INSTANTIATE_TEST_SUITE_P(Rows, NewName, testing::ValuesIn(nameRows),
                          [](const testing::TestParamInfo<NameRow>& info) {
                            return std::string(info.param.label);
                          });
+
+/// `codePoint` as UTF-8.
+std::string utf8Of(char32_t codePoint) {
+  std::string text;
+  if (codePoint < 0x80) {
+    text += static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    text += static_cast<char>(0xC0 | (codePoint >> 6));
+    text += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    text += static_cast<char>(0xE0 | (codePoint >> 12));
+    text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (codePoint & 0x3F));
+  }
+  return text;
+}
+
+TEST(NewNameCharacters, ControlAndInvisibleCharactersAreReplacedTheirNeighboursKept) {
+  struct Range {
+    char32_t first;
+    char32_t last;
+  };
+  const Range replaced[] = {
+      {0x7F, 0x7F},     {0x80, 0x9F},     {0x200B, 0x200F},
+      {0x202A, 0x202E}, {0x2066, 0x2069}, {0xFEFF, 0xFEFF},
+  };
+  const TID3Tag tag = blockOf(tagBlock(oneWordEach(' ')));
+  for (const Range& range : replaced) {
+    for (char32_t c = range.first; c <= range.last; ++c) {
+      const std::string pattern = "a" + utf8Of(c) + "b";
+      EXPECT_EQ(BuildNewName(tag, pattern, "_"), "a_b.mp3") << std::hex << "U+" << +c;
+      EXPECT_EQ(BuildNewName(tag, pattern, "*"), "ab.mp3") << std::hex << "U+" << +c;
+    }
+  }
+  for (const char32_t kept :
+       {0x7EU, 0xA0U, 0x200AU, 0x2010U, 0x2029U, 0x202FU, 0x2065U, 0x206AU, 0xFEFEU, 0xFF00U}) {
+    const std::string pattern = "a" + utf8Of(kept) + "b";
+    EXPECT_EQ(BuildNewName(tag, pattern, "_"), pattern + ".mp3") << std::hex << "U+" << +kept;
+  }
+}
 
 TEST(FieldText, TrimsBlanksAndControlBytesAtBothEnds) {
   struct Row {
@@ -195,6 +256,13 @@ TEST(SpaceCharacter, FromTheSpacesChoice) {
       {false, true, "\xe9", " "},  // nor is a stray byte
       {false, true, "\t", " "},
       {false, true, "\x1f", " "},
+      {false, true, "\x7f", " "},
+      {false, true, "\xc2\x85", " "},         // a C1 control
+      {false, true, "\xe2\x80\x8b", " "},     // a zero-width space
+      {false, true, "\xe2\x80\xae", " "},     // a direction override
+      {false, true, "\xe2\x81\xa6", " "},     // an isolate
+      {false, true, "\xef\xbb\xbf_", " "},    // a byte order mark
+      {false, true, "\xc2\xa0", "\xc2\xa0"},  // a no-break space is visible
       {false, true, "|", " "},
       {false, true, "\\", " "},
       {false, true, "/", " "},

@@ -1,6 +1,7 @@
 // The main window as it opens, and its enabling rules.
 
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QStyleOptionGroupBox>
 #include <QTest>
@@ -174,6 +175,41 @@ TEST_F(MainWindowTest, FocusStartsOnTheSourceDriveAndTabFollowsTheClassicOrder) 
     reached.push_back(QApplication::focusWidget());
   }
   EXPECT_EQ(reached, stops);
+}
+
+TEST_F(MainWindowTest, EnterClicksTheFocusedPushButtonAsSpaceDoes) {
+  TempDir from;
+  TempDir to;
+  useFolders(from, to);
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  int aboutClicks = 0;
+  QObject::connect(form->Button1, &QPushButton::clicked, [&] { ++aboutClicks; });
+
+  // Enter in a box, or held down, clicks nothing.
+  form->NewNameEdit1->setFocus();
+  QTest::keyClick(form->NewNameEdit1, Qt::Key_Return);
+  form->Button1->setFocus();
+  QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+  QApplication::sendEvent(form->Button1, &held);
+  EXPECT_EQ(aboutClicks, 0);
+  EXPECT_TRUE(boxes.texts.empty());
+
+  QTest::keyClick(form->Button1, Qt::Key_Return);
+  EXPECT_EQ(aboutClicks, 1);
+  QTest::keyClick(form->Button1, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(aboutClicks, 2);
+
+  // Start runs over the empty source folder and says so.
+  form->Start1->setFocus();
+  QTest::keyClick(form->Start1, Qt::Key_Return);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], "No mp3-file found in " + from.path() + "!");
+
+  form->Quit1->setFocus();
+  QTest::keyClick(form->Quit1, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_FALSE(form->isVisible()) << "Quit closes the window";
 }
 
 TEST_F(MainWindowTest, OpensInTheMiddleOfTheScreen) {
