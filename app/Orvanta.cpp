@@ -27,11 +27,13 @@ std::string UsageText() {
          "  -h, --help     show this help and end\n"
          "      --version  show the version and end\n"
          "\n"
-         "Settings: " +
+         "The settings are stored in " +
          SettingsLocation() +
+         ".\n"
          "\n"
-         "Default run log: " +
+         "The run log is written to " +
          StoredSettings::DefaultLogPath() +
+         " unless another is chosen.\n"
          "\n"
          "For runs without a window, see orvanta-cli --help.\n";
 }

@@ -31,7 +31,9 @@ std::string CheckSpaces(const std::string& value) {
 
 void DefineOptions(CLI::App& app, CliOptions& options) {
   app.description(Description);
-  app.footer(Footer);
+  app.footer(std::string(Footer) + "\n\nThe settings are stored in " + SettingsLocation() +
+             ".\nThe run log is written to " + StoredSettings::DefaultLogPath() +
+             " unless another is stored or given.");
   app.set_version_flag("--version", std::string("orvanta-cli " ORVANTA_VERSION));
   auto* folders = app.add_option("FOLDER", options.folders,
                                  "batch run of each FOLDER (default: the stored source folder)");

@@ -9,8 +9,8 @@ make_home
 for option in --help -h; do
   out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$app" "$option") || fail "$option did not end with 0"
   grep -q "^Usage: Orvanta \[FILE...\]" <<<"$out" || fail "$option: no usage: $out"
-  grep -q "Settings: $XDG_CONFIG_HOME/Orvanta/Config.reg" <<<"$out" || fail "$option: no settings"
-  grep -q "Default run log: $HOME/Orvanta.log" <<<"$out" || fail "$option: no log path"
+  grep -qF "stored in $XDG_CONFIG_HOME/Orvanta/Config.reg." <<<"$out" || fail "$option: no settings"
+  grep -qF "written to $HOME/Orvanta.log unless" <<<"$out" || fail "$option: no log path"
 done
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$app" --version) || fail "--version did not end with 0"
 [[ "$out" =~ ^Orvanta\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version said: $out"
