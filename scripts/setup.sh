@@ -8,7 +8,8 @@ build=${1:-$top/build}
 shift || true
 
 packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev
-          xvfb xauth xdotool x11-utils fonts-liberation)
+          xvfb xauth xdotool x11-utils fonts-liberation libcli11-dev nlohmann-json3-dev
+          help2man)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
