@@ -33,8 +33,9 @@ FileOps& SystemFiles() {
 }
 
 bool PreviewFileOps::exists(const std::string& path) {
-  const auto changed = m_changed.find(path);
-  return changed != m_changed.end() ? changed->second : platform::fileExists(path);
+  const auto known = m_present.find(path);
+  if (known != m_present.end()) return known->second;
+  return m_present.emplace(path, platform::fileExists(path)).first->second;
 }
 
 platform::OpResult PreviewFileOps::copy(const std::string& from, const std::string& to) {
@@ -51,15 +52,18 @@ platform::OpResult PreviewFileOps::rename(const std::string& from, const std::st
 
 platform::OpResult PreviewFileOps::remove(const std::string& path) {
   if (!exists(path)) return {platform::ErrorNoFile};
-  m_changed[path] = false;
+  m_present[path] = false;
   return {};
 }
 
 platform::OpResult PreviewFileOps::place(const std::string& from, const std::string& to,
                                          bool keepSource) {
-  if (!exists(from)) return {platform::ErrorNoFile};
+  // Every caller has just found the source: only an earlier operation of
+  // the preview can have taken it away.
+  const auto source = m_present.find(from);
+  if (source != m_present.end() && !source->second) return {platform::ErrorNoFile};
   if (exists(to)) return {platform::ErrorFileExists};
-  if (!keepSource) m_changed[from] = false;
-  m_changed[to] = true;
+  if (!keepSource) m_present[from] = false;
+  m_present[to] = true;
   return {};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <map>
+#include <unordered_map>
 #include <string>
 
 #include "core/ID3Tag.h"
@@ -52,8 +52,9 @@ class PreviewFileOps final : public FileOps {
  private:
   platform::OpResult place(const std::string& from, const std::string& to, bool keepSource);
 
-  /// Paths whose state differs from the disk: true made, false taken away.
-  std::map<std::string, bool> m_changed;
+  /// Whether a file is at each path looked at so far, as the operations
+  /// have left it: the disk is asked once per path.
+  std::unordered_map<std::string, bool> m_present;
 };
 
 /// The real file system, for the runs that are given no other.
