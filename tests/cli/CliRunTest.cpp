@@ -3,6 +3,7 @@
 // store, and Ctrl+C as a real signal.
 
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -273,6 +274,61 @@ TEST(InterruptTest, CtrlCStopsAfterTheFileInHandAndTheSummaryFollows) {
   EXPECT_EQ(listNames(home / "music").size(), static_cast<std::size_t>(Files));
   const std::string log = readFile(home / "run.log");
   EXPECT_NE(log.find("Log file end: "), std::string::npos);
+}
+
+TEST(ProgressTest, ABarOnATerminalRedrawnAtMostTwentyTimesASecondAndGoneAtTheEnd) {
+  TempDir home;
+  std::filesystem::create_directories(home / "music");
+  constexpr int Files = 3000;
+  for (int i = 0; i < Files; ++i)
+    writeFile(home.path() + "/music/" + std::to_string(i) + ".mp3",
+              "audio" + tagBlock({"Song " + std::to_string(i), "Band", "", "", "", 1}));
+  const std::string outPath = home / "out.txt";
+  const std::string homeVar = "HOME=" + home.path();
+  const std::string configVar = "XDG_CONFIG_HOME=" + home.path();
+  const std::string folder = home / "music";
+  const std::string target = home / "copies";
+  struct winsize size {};
+  size.ws_col = 100;
+  size.ws_row = 24;
+  int terminal = -1;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = forkpty(&terminal, nullptr, nullptr, &size);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // Standard error stays on the terminal; the results go to a file.
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, STDOUT_FILENO);
+    const char* argv[] = {ORVANTA_CLI,    "-a",       "copy",         "-t",
+                          target.c_str(), "--no-log", folder.c_str(), nullptr};
+    const char* envp[] = {homeVar.c_str(), configVar.c_str(), nullptr};
+    execve(argv[0], const_cast<char**>(argv), const_cast<char**>(envp));
+    _exit(127);
+  }
+  std::string shown;
+  char buffer[4096];
+  for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, n);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  close(terminal);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), ExitDone);
+
+  std::size_t draws = 0;
+  for (std::size_t at = shown.find("\r["); at != std::string::npos; at = shown.find("\r[", at + 1))
+    ++draws;
+  EXPECT_GE(draws, 1u) << shown;
+  EXPECT_LE(static_cast<double>(draws), 20 * seconds + 1) << draws << " draws in " << seconds;
+  EXPECT_NE(shown.find(" files/s"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("/" + std::to_string(Files) + " "), std::string::npos) << shown;
+  // The last thing on the terminal takes the bar away.
+  const std::string erase = "\r\x1b[K";
+  ASSERT_GE(shown.size(), erase.size());
+  EXPECT_EQ(shown.substr(shown.size() - erase.size()), erase);
+  // The results all went to standard output, none into the bar.
+  EXPECT_EQ(linesOf(readFile(outPath)).size(), static_cast<std::size_t>(Files + 1));
 }
 
 }  // namespace
