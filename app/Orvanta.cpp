@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -67,6 +68,13 @@ int main(int argc, char** argv) {
   platform::useUserLocale();
   // Not the display name: on X11 Qt would add that to every window title.
   QCoreApplication::setApplicationName(QStringLiteral("Orvanta"));
+  // Ties the windows to the installed desktop entry (Wayland's app id).
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Orvanta"));
+  // Every window and box without an icon of its own shows the program's.
+  QIcon icon;
+  for (const int size : {48, 256})
+    icon.addFile(QStringLiteral(":/icons/org.example.Orvanta-%1.png").arg(size), QSize(size, size));
+  QApplication::setWindowIcon(icon);
   UseClassicStyle();
   UseProgramFont();
 

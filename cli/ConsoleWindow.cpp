@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/Console.h"
+#include "platform/ErrorText.h"
 
 ConsoleWindow::ConsoleWindow(RunSettings settings, RunFlags& flags, Terminal& terminal,
                              long doneBefore, long totalBefore)
@@ -39,4 +40,12 @@ void ConsoleWindow::processEvents() {
 
 void ConsoleBoxes::showMessage(MessageKind kind, const std::string& text) {
   m_terminal.err((kind == MessageKind::Warning ? "warning: " : "error: ") + text);
+}
+
+void ConsoleBoxes::showFault(MessageKind kind, const std::string& text, const SystemFault& fault) {
+  if (fault.error == 0) {
+    showMessage(kind, text);
+    return;
+  }
+  showMessage(kind, text + " (" + fault.path + ": " + platform::errorText(fault.error) + ")");
 }

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Console.h"
+#include "platform/ErrorText.h"
 #include "platform/FileSystem.h"
 #include "run/RunLog.h"
 

@@ -6,7 +6,7 @@
 
 #include "cli/Options.h"
 #include "core/NameBuilder.h"
-#include "platform/Console.h"
+#include "platform/ErrorText.h"
 #include "platform/FileSystem.h"
 #include "run/RunLogReader.h"
 

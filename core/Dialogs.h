@@ -7,12 +7,27 @@
 
 enum class MessageKind { Warning, Error };
 
+/// The failure of the system that a box reports: the path it concerns and
+/// the platform's error code (0 when the system gave none).
+struct SystemFault {
+  std::string path;
+  int error = 0;
+  bool operator==(const SystemFault&) const = default;
+};
+
 /// Modal message boxes with a single OK button.
 class MessageBoxes {
  public:
   virtual ~MessageBoxes() = default;
   /// Shows the box ("Warning" or "Error" as title) and returns once it is closed.
   virtual void showMessage(MessageKind kind, const std::string& text) = 0;
+  /// The same box for a failure of the system. The text stays as it is; a box
+  /// that can say more shows the path and the system's words for the error
+  /// below it. One that cannot shows the text alone.
+  virtual void showFault(MessageKind kind, const std::string& text, const SystemFault& fault) {
+    (void)fault;
+    showMessage(kind, text);
+  }
 };
 
 /// What the missing-tag dialog holds when it closes. Texts are UTF-8.

@@ -97,12 +97,14 @@ int ReadID3Tag(const std::string& path, TID3Tag& block, bool ask, TagDialog& dia
   std::memset(&block, 0, sizeof block);
 
   platform::File file;
+  const auto report = [&](const std::string& text) {
+    boxes.showFault(MessageKind::Error, text, {path, file.error()});
+  };
   const bool opened = file.open(path, platform::File::Mode::Read);
-  if (!opened) boxes.showMessage(MessageKind::Error, "Error opening file " + path + "!");
+  if (!opened) report("Error opening file " + path + "!");
   if (!opened || !file.seekFromEnd(-static_cast<std::int64_t>(sizeof block)))
-    boxes.showMessage(MessageKind::Error, "Error seeking in file " + path + "!");
-  if (!opened || file.read(&block, sizeof block) < 0)
-    boxes.showMessage(MessageKind::Error, "Error reading file " + path + "!");
+    report("Error seeking in file " + path + "!");
+  if (!opened || file.read(&block, sizeof block) < 0) report("Error reading file " + path + "!");
   if (opened) file.close();
 
   if (std::memcmp(block.Identifier, "TAG", 3) == 0) return 0;

@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstring>
 
 #include "platform/Console.h"
 
@@ -36,12 +35,6 @@ int terminalColumns() {
   struct winsize size {};
   if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
   return 80;
-}
-
-std::string errorText(int code) {
-  char buffer[256];
-  // The GNU form returns the text, which need not be in the buffer.
-  return strerror_r(code, buffer, sizeof buffer);
 }
 
 }  // namespace platform

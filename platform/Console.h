@@ -3,7 +3,7 @@
 #include <string>
 
 /// What a program run from a terminal needs of it: the stop request of
-/// Ctrl+C, whether an output goes to a terminal, and texts for error codes.
+/// Ctrl+C and whether an output goes to a terminal.
 namespace platform {
 
 /// From now on the first Ctrl+C only raises the flag below, so that the
@@ -17,8 +17,5 @@ enum class Stream { Output, Error };
 bool isTerminal(Stream stream);
 /// The width in columns of the terminal of the error stream; 80 when unknown.
 int terminalColumns();
-
-/// The system's text for a file-operation error code.
-std::string errorText(int code);
 
 }  // namespace platform

@@ -26,9 +26,15 @@ bool File::open(const std::string& path, Mode mode) {
   // the flag changes nothing, so it stays.
   const int access = mode == Mode::Read ? O_RDONLY : O_WRONLY;
   const int fd = ::open(path.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    m_error = errno;
+    return false;
+  }
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const bool known = fstat(fd, &st) == 0;
+  if (!known || !S_ISREG(st.st_mode)) {
+    // The copy's numbers for the same refusal: a folder, or a pipe or device.
+    m_error = !known ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
     return false;
   }
@@ -40,7 +46,9 @@ bool File::seekFromEnd(std::int64_t offset) {
   if (!isOpen()) return false;
   // Only regular files are open here, and for them the kernel refuses a
   // position before the start with EINVAL and leaves the old one.
-  return lseek(fdOf(m_handle), static_cast<off_t>(offset), SEEK_END) >= 0;
+  if (lseek(fdOf(m_handle), static_cast<off_t>(offset), SEEK_END) >= 0) return true;
+  m_error = errno;
+  return false;
 }
 
 std::int64_t File::read(void* buffer, std::size_t n) {
@@ -51,6 +59,7 @@ std::int64_t File::read(void* buffer, std::size_t n) {
     const ssize_t got = ::read(fdOf(m_handle), next + total, n - total);
     if (got < 0) {
       if (errno == EINTR) continue;
+      m_error = errno;
       return -1;
     }
     if (got == 0) break;
@@ -63,13 +72,17 @@ bool File::write(const void* data, std::size_t n) {
   if (!isOpen()) return false;
   const int fd = fdOf(m_handle);
   struct stat before;
-  if (fstat(fd, &before) != 0) return false;
+  if (fstat(fd, &before) != 0) {
+    m_error = errno;
+    return false;
+  }
   const off_t position = lseek(fd, 0, SEEK_CUR);
   const int error = posix::writeAll(fd, data, n);
   if (error == 0) return true;
   // A tag is 128 bytes at the end of a song: cut back what did get written so
   // that a full disk never leaves half a tag behind.
   if (ftruncate(fd, before.st_size) == 0 && position >= 0) lseek(fd, position, SEEK_SET);
+  m_error = error;
   errno = error;
   return false;
 }

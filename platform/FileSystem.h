@@ -63,9 +63,12 @@ class File {
   /// back to the size it had before, so it is never left half-extended.
   bool write(const void* data, std::size_t n);
   void close();
+  /// The platform's error code of the last call that failed, 0 when none did.
+  int error() const { return m_error; }
 
  private:
   std::intptr_t m_handle = -1;
+  int m_error = 0;
 };
 
 /// A wildcard walk over one folder. Entries are fetched one at a time, so the
@@ -135,7 +138,5 @@ std::vector<std::string> subfolders(const std::string& folder);
 /// The sub-folders of `folder` that are folders themselves, not links to
 /// one, sorted: a walk down the tree that follows them could loop.
 std::vector<std::string> ownSubfolders(const std::string& folder);
-/// The mounted volumes that can be entered, "/" first, by mount point.
-std::vector<std::string> mountPoints();
 
 }  // namespace platform

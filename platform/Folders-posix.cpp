@@ -1,4 +1,4 @@
-// Folders and mounted volumes for the folder lists and drive selectors.
+// Folders for the folder lists.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -8,12 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <set>
-#include <sstream>
 
 #include "platform/FileSystem.h"
 
@@ -25,32 +21,6 @@ namespace {
 std::string folderText(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
-}
-
-/// /proc/self/mounts writes blanks, tabs, newlines and backslashes in paths
-/// as three octal digits after a backslash.
-std::string unescapeMountField(const std::string& field) {
-  std::string out;
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '3' &&
-        field[i + 2] >= '0' && field[i + 2] <= '7' && field[i + 3] >= '0' && field[i + 3] <= '7') {
-      out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
-                               (field[i + 3] - '0'));
-      i += 3;
-    } else {
-      out += field[i];
-    }
-  }
-  return out;
-}
-
-/// Kernel views that hold no files of the user's.
-bool isPseudoFileSystem(const std::string& type) {
-  static const std::set<std::string> pseudo = {
-      "proc",    "sysfs",       "cgroup", "cgroup2",  "devpts",     "mqueue",    "tracefs",
-      "debugfs", "securityfs",  "pstore", "bpf",      "configfs",   "fusectl",   "hugetlbfs",
-      "autofs",  "binfmt_misc", "nsfs",   "efivarfs", "rpc_pipefs", "selinuxfs", "devtmpfs"};
-  return pseudo.count(type) != 0;
 }
 
 }  // namespace
@@ -117,30 +87,6 @@ std::vector<std::string> ownSubfolders(const std::string& folder) {
   closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
-}
-
-std::vector<std::string> mountPoints() {
-  std::vector<std::string> points;
-  if (canEnter("/")) points.emplace_back("/");
-  std::unique_ptr<FILE, int (*)(FILE*)> mounts(std::fopen("/proc/self/mounts", "re"), &std::fclose);
-  if (!mounts) return points;
-  std::vector<std::string> others;
-  char* line = nullptr;
-  std::size_t capacity = 0;
-  while (getline(&line, &capacity, mounts.get()) >= 0) {
-    std::istringstream fields(line);
-    std::string device;
-    std::string point;
-    std::string type;
-    if (!(fields >> device >> point >> type) || isPseudoFileSystem(type)) continue;
-    point = unescapeMountField(point);
-    if (point == "/" || std::find(others.begin(), others.end(), point) != others.end()) continue;
-    if (canEnter(point)) others.push_back(point);
-  }
-  std::free(line);
-  std::sort(others.begin(), others.end());
-  points.insert(points.end(), others.begin(), others.end());
-  return points;
 }
 
 }  // namespace platform

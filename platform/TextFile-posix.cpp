@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/PosixIo.h"
 #include "platform/TextFile.h"
 
@@ -14,7 +16,10 @@ TextFile::~TextFile() { close(); }
 bool TextFile::create(const std::string& path) {
   close();
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    m_error = errno;
+    return false;
+  }
   m_handle = fd;
   return true;
 }
@@ -24,14 +29,17 @@ bool TextFile::isOpen() const { return m_handle >= 0; }
 bool TextFile::writeLine(const std::string& line) {
   if (!isOpen()) return false;
   const std::string bytes = line + "\r\n";
-  return posix::writeAll(static_cast<int>(m_handle), bytes.data(), bytes.size()) == 0;
+  m_error = posix::writeAll(static_cast<int>(m_handle), bytes.data(), bytes.size());
+  return m_error == 0;
 }
 
 bool TextFile::close() {
   if (!isOpen()) return false;
   const int fd = static_cast<int>(m_handle);
   m_handle = -1;
-  return ::close(fd) == 0;
+  if (::close(fd) == 0) return true;
+  m_error = errno;
+  return false;
 }
 
 }  // namespace platform

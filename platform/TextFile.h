@@ -19,9 +19,12 @@ class TextFile {
   bool isOpen() const;
   bool writeLine(const std::string& line);
   bool close();
+  /// The platform's error code of the last call that failed, 0 when none did.
+  int error() const { return m_error; }
 
  private:
   std::intptr_t m_handle = -1;
+  int m_error = 0;
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 
 #include "core/ID3Tag.h"
 #include "core/NameBuilder.h"
+#include "platform/ErrorText.h"
 #include "platform/FileSystem.h"
 #include "run/Paths.h"
 #include "run/RunLog.h"
@@ -120,8 +121,9 @@ void BatchRun::processEntries(const std::string& fromDir) {
     m_log.writeEvent("ABORTED: No mp3-file found in " + fromDir + "!");
   } else if (code != 0) {
     const std::string number = std::to_string(code);
-    m_services.boxes.showMessage(MessageKind::Error,
-                                 "Error (" + number + ") opening the directory " + fromDir + "!");
+    m_services.boxes.showFault(MessageKind::Error,
+                               "Error (" + number + ") opening the directory " + fromDir + "!",
+                               {fromDir, platform::walkSystemError(code)});
     m_log.writeEvent("INTERNAL ERROR (" + number + ") opening the directory " + fromDir + "!");
   }
   if (code != 0 && m_services.report != nullptr) m_services.report->walkFailed(code);
@@ -207,7 +209,8 @@ void BatchRun::succeed(const std::string& source, const std::string& newPath, st
 
 void BatchRun::fail(const std::string& source, const std::string& newPath, int code) {
   const std::string number = std::to_string(code);
-  m_services.boxes.showMessage(MessageKind::Error, "Internal error (" + number + ")!");
+  m_services.boxes.showFault(MessageKind::Error, "Internal error (" + number + ")!",
+                             {newPath, code});
   m_log.writeEvent(source + " INTERNAL ERROR (" + number + ") ON " + newPath);
   AddToCounter(m_window, RunCounter::Skipped);
   tell(source, newPath, FileStatus::Failed, code);
@@ -236,8 +239,9 @@ void RunBatch(RunFlags& flags, const RunServices& services) { BatchRun(flags, se
 
 bool CreateRunLog(RunLog& log, const std::string& path, MessageBoxes& boxes) {
   if (log.create(path)) return true;
-  boxes.showMessage(MessageKind::Warning,
-                    "Could not create log file: " + path + ". Continuing without a logfile.");
+  boxes.showFault(MessageKind::Warning,
+                  "Could not create log file: " + path + ". Continuing without a logfile.",
+                  {path, log.createError()});
   return false;
 }
 

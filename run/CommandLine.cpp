@@ -71,8 +71,9 @@ void RenameArgument(const std::string& argument, const std::string& path,
 
   const platform::OpResult result = files.rename(path, target);
   if (!result.ok()) {
-    services.boxes.showMessage(MessageKind::Error,
-                               "Internal error (" + std::to_string(result.error) + ")!");
+    services.boxes.showFault(MessageKind::Error,
+                             "Internal error (" + std::to_string(result.error) + ")!",
+                             {target, result.error});
     AddToCounter(window, RunCounter::Skipped);
     tell(target, FileStatus::Failed, result.error);
     return;

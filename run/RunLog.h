@@ -33,6 +33,8 @@ class RunLog {
 
   /// Creates the log at `path`, replacing a file of that name.
   bool create(const std::string& path);
+  /// The platform's error code of a create that failed.
+  int createError() const { return m_file.error(); }
   /// True from a successful create until the footer, or until a line failed.
   bool isOpen() const { return m_open; }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up and builds Orvanta, then starts it with the given arguments.
+# Sets up and builds the program alone (not the tests or the benchmark), then
+# starts it with the given arguments.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-"$top/scripts/setup.sh" "$top/build" >&2
+ORVANTA_TARGET=Orvanta "$top/scripts/setup.sh" "$top/build" >&2
 exec "$top/build/app/Orvanta" "$@"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Orvanta needs on Debian 12, then configures and builds it.
 # Usage: scripts/setup.sh [BUILD_DIR] [extra cmake arguments...]
+# ORVANTA_TARGET=NAME builds that one target instead of everything.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -9,7 +10,7 @@ shift || true
 
 packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev
           xvfb xauth xdotool x11-utils fonts-liberation libcli11-dev nlohmann-json3-dev
-          help2man)
+          help2man librsvg2-bin desktop-file-utils appstream dpkg-dev file)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -25,4 +26,4 @@ werror=OFF
 [ -n "${CI:-}" ] && werror=ON
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_COMPILE_WARNING_AS_ERROR=$werror "$@"
-cmake --build "$build"
+cmake --build "$build" ${ORVANTA_TARGET:+--target "$ORVANTA_TARGET"}

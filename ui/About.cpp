@@ -2,9 +2,25 @@
 
 #include <QGroupBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <initializer_list>
 
 namespace {
+
+/// The box's frame: one flat line, a little inside the window's edge, so it
+/// never reads as a second border of the window.
+class InsetFrameBox final : public QGroupBox {
+ public:
+  explicit InsetFrameBox(QWidget* parent) : QGroupBox(parent) { setFlat(true); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(rect().adjusted(AboutFrameInset, AboutFrameInset, -AboutFrameInset - 1,
+                                     -AboutFrameInset - 1));
+  }
+};
 
 /// A click is a left-button release over the widget that had the press.
 bool isClickOn(const QWidget* widget, const QMouseEvent* event) {
@@ -15,7 +31,7 @@ bool isClickOn(const QWidget* widget, const QMouseEvent* event) {
 
 TAboutForm1::TAboutForm1(QWidget* parent)
     : ModalDialog(QStringLiteral("About Orvanta v2.0.1"), 217, 186, parent) {
-  GroupBox1 = new QGroupBox(this);
+  GroupBox1 = new InsetFrameBox(this);
   GroupBox1->setGeometry(0, 0, 217, 185);
 
   const auto line = [this](const char* text, int top) -> QLabel* {

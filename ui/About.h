@@ -8,6 +8,9 @@ class QMouseEvent;
 
 /// The About box (AboutForm1): the program's name and version and a few lines
 /// about it. A click almost anywhere closes it; it has no buttons.
+/// How far inside GroupBox1's edges its frame is drawn, in pixels.
+inline constexpr int AboutFrameInset = 3;
+
 class TAboutForm1 : public ModalDialog {
   Q_OBJECT
 

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "ui/FolderOrder.h"
 #include "ui/Text.h"
+#include "ui/Volumes.h"
 
 namespace {
 
@@ -123,7 +125,7 @@ void FolderList::fill() {
     addFolderItem(path, element, ++level, true);
   }
   QListWidgetItem* current = item(count() - 1);
-  for (const std::string& name : platform::subfolders(m_directory))
+  for (const std::string& name : ListedSubfolders(m_directory, platform::subfolders(m_directory)))
     addFolderItem(joined(m_directory, name), name, level + 1, false);
   setCurrentItem(current);
   scrollToItem(current);
@@ -142,7 +144,7 @@ void DriveCombo::showPopup() {
 
 void DriveCombo::refreshVolumes() {
   clear();
-  for (const std::string& point : platform::mountPoints()) addItem(toQt(point), bytes(point));
+  for (const std::string& point : UserVolumes()) addItem(toQt(point), bytes(point));
   showVolumeOfList();
 }
 

@@ -11,6 +11,7 @@
 #include "ui/FolderList.h"
 #include "ui/ID3Filter.h"
 #include "ui/LogSaveDialog.h"
+#include "ui/PathLabel.h"
 #include "ui/ProgressBar.h"
 #include "ui/RadioGroup.h"
 #include "ui/Text.h"
@@ -131,7 +132,8 @@ void TForm1::createStatusGroups() {
   LogCheckBox1->setGeometry(8, 16, 97, 17);
   LogCheckBox1->setChecked(true);
   LogButton1 = button(LogBox1, QStringLiteral("..."), {8, 40, 17, 17});
-  LogLabel1 = fixedLabel(LogBox1, toQt(platform::homeFolder() + "/Orvanta.log"), {32, 40, 129, 13});
+  LogLabel1 = new PathLabel(toQt(platform::homeFolder() + "/Orvanta.log"), LogBox1);
+  LogLabel1->setGeometry(32, 40, 129, 13);
   LogSaveDialog1 = new LogSaveDialog(this);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "core/Dialogs.h"
 
 class QWidget;
@@ -9,7 +11,21 @@ class WidgetMessageBoxes final : public MessageBoxes {
  public:
   explicit WidgetMessageBoxes(QWidget* parent) : m_parent(parent) {}
   void showMessage(MessageKind kind, const std::string& text) override;
+  /// Puts the system's words for the error and the path under the text, as
+  /// the box's informative text: "File name too long: /music/...".
+  void showFault(MessageKind kind, const std::string& text, const SystemFault& fault) override;
 
  private:
+  void show(MessageKind kind, const std::string& text, const QString& detail);
+
   QWidget* m_parent;
 };
+
+/// The informative text of a box for `fault`: the system's words for its
+/// error, a colon and the path; the path alone when the system gave no error.
+QString FaultDetail(const SystemFault& fault);
+
+/// `text` with invisible break points after each path separator and inside
+/// long unbroken runs, so that a box wraps a long path instead of growing
+/// wider than the screen.
+QString Breakable(const QString& text);

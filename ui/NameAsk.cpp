@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QTextDocument>
 #include <algorithm>
 
 #include "ui/Text.h"
@@ -14,14 +13,6 @@ namespace {
 
 constexpr int NameLabelLeft = 13;
 constexpr int NameLabelMinWidth = 60;
-
-/// Qt shows a tooltip that looks like markup as rich text; a file name such
-/// as "<b>Live</b>.mp3" goes in escaped, so it reads as it is.
-QString plainToolTip(const QString& text) {
-  if (!Qt::mightBeRichText(text)) return text;
-  return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
-         QStringLiteral("</p>");
-}
 
 }  // namespace
 
@@ -74,7 +65,7 @@ void TForm2::showOldName() {
   const int needed = metrics.horizontalAdvance(m_oldName);
   const bool fits = needed <= room;
   NameLabel1->setText(fits ? m_oldName : metrics.elidedText(m_oldName, Qt::ElideMiddle, room));
-  NameLabel1->setToolTip(fits ? QString() : plainToolTip(m_oldName));
+  NameLabel1->setToolTip(fits ? QString() : PlainToolTip(m_oldName));
   NameLabel1->resize(std::clamp(needed, NameLabelMinWidth, room),
                      std::max(NameLabel1->height(), metrics.height()));
 }
@@ -94,9 +85,13 @@ void TForm2::changeEvent(QEvent* event) {
 void TForm2::showEvent(QShowEvent* event) {
   ModalDialog::showEvent(event);
   if (event->spontaneous()) return;
-  // Windows-like: the box has the focus with its text selected.
+  // The box has the focus with the name selected, but not its extension,
+  // which must stay: typing replaces the name alone.
   NameEdit1->setFocus();
-  NameEdit1->selectAll();
+  const QString text = NameEdit1->text();
+  const QString extension = QStringLiteral(".mp3");
+  const bool hasExtension = text.endsWith(extension, Qt::CaseInsensitive);
+  NameEdit1->setSelection(0, hasExtension ? text.size() - extension.size() : text.size());
 }
 
 void TForm2::closeAsOk() { Ok1Click(); }

@@ -1,9 +1,18 @@
 #pragma once
 
 #include <QString>
+#include <QTextDocument>
 #include <string>
 
 /// Texts cross between the program's 8-bit strings and Qt here, and nowhere
 /// else. Paths are kept as bytes; these give what a person sees and types.
 inline QString toQt(const std::string& text) { return QString::fromLocal8Bit(text); }
 inline std::string fromQt(const QString& text) { return text.toLocal8Bit().toStdString(); }
+
+/// Qt shows a tooltip that looks like markup as rich text; a name such as
+/// "<b>Live</b>.mp3" goes in escaped, so it reads as it is.
+inline QString PlainToolTip(const QString& text) {
+  if (!Qt::mightBeRichText(text)) return text;
+  return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
+         QStringLiteral("</p>");
+}

@@ -2,7 +2,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,11 @@ Shown error(const std::string& text) { return {MessageKind::Error, text}; }
 std::vector<Shown> openSeekReadBoxes(const std::string& path) {
   return {error("Error opening file " + path + "!"), error("Error seeking in file " + path + "!"),
           error("Error reading file " + path + "!")};
+}
+
+/// The three boxes' faults: each names the path and the open's error.
+std::vector<std::optional<SystemFault>> openSeekReadFaults(const std::string& path, int error) {
+  return std::vector<std::optional<SystemFault>>(3, SystemFault{path, error});
 }
 
 TagAnswer ok(int genre = -1) {
@@ -152,6 +159,7 @@ TEST_F(ReadTag, MissingFileShowsThreeBoxesAndIsUntagged) {
   const std::string path = dir / "missing.mp3";
   EXPECT_EQ(read(path, false), -1) << "never judged by the previous file's tag";
   EXPECT_EQ(boxes.shown, openSeekReadBoxes(path));
+  EXPECT_EQ(boxes.faults, openSeekReadFaults(path, ENOENT));
   EXPECT_TRUE(dialog.fileNames.empty());
 }
 
@@ -172,6 +180,7 @@ TEST_F(ReadTag, FolderIsUntaggedAfterTheReadingBox) {
   EXPECT_EQ(read(path, false), -1);
   ASSERT_FALSE(boxes.shown.empty());
   EXPECT_EQ(boxes.shown.back(), error("Error reading file " + path + "!"));
+  EXPECT_EQ(boxes.faults.back(), (SystemFault{path, EISDIR}));
 }
 
 /// Runs `body` in a child process as the unprivileged user "nobody" and
@@ -194,10 +203,11 @@ TEST_F(ReadTag, FileWithoutReadPermissionIsUntagged) {
   const int outcome = runAsNobody([&] {
     if (read(path, false) != -1) return 1;
     if (boxes.shown != openSeekReadBoxes(path)) return 2;
+    if (boxes.faults != openSeekReadFaults(path, EACCES)) return 3;
     return 0;
   });
   if (outcome == -1) GTEST_SKIP() << "cannot switch to the user nobody";
-  EXPECT_EQ(outcome, 0) << "1: judged tagged, 2: not the three boxes";
+  EXPECT_EQ(outcome, 0) << "1: judged tagged, 2: not the three boxes, 3: not access denied";
 }
 
 TEST_F(ReadTag, SkipLeavesTheBlankTag) {

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,15 @@ TEST(File, NeverCreatesAFileAndRefusesWhatIsNotAFile) {
   for (const auto mode : {File::Mode::Read, File::Mode::Write}) {
     File file;
     EXPECT_FALSE(file.open(dir / "missing.mp3", mode));
+    EXPECT_EQ(file.error(), ENOENT);
     EXPECT_FALSE(file.isOpen());
     EXPECT_FALSE(exists(dir / "missing.mp3"));
     EXPECT_FALSE(file.open(dir / "folder.mp3", mode));
+    EXPECT_EQ(file.error(), EISDIR);
     // A FIFO must neither hang the open nor count as a song.
     EXPECT_FALSE(file.open(dir / "pipe.mp3", mode));
+    // A pipe with no reader refuses a writer by itself.
+    EXPECT_EQ(file.error(), mode == File::Mode::Read ? EINVAL : ENXIO);
   }
 }
 
@@ -41,6 +46,7 @@ TEST(File, SeekingBeforeTheStartFailsAndKeepsThePosition) {
   File file;
   ASSERT_TRUE(file.open(dir / "short.mp3", File::Mode::Read));
   EXPECT_FALSE(file.seekFromEnd(-128));
+  EXPECT_EQ(file.error(), EINVAL);
   std::array<char, 128> block{};
   ASSERT_EQ(file.read(block.data(), block.size()), 50);
   EXPECT_EQ(std::string(block.data(), 50), bytes);
@@ -110,6 +116,7 @@ TEST(File, AWriteThatRunsOutOfSpaceIsCutBack) {
   ASSERT_TRUE(file.open(small.path() + "/song.mp3", File::Mode::Write));
   ASSERT_TRUE(file.seekFromEnd(0));
   EXPECT_FALSE(file.write(big.data(), big.size()));
+  EXPECT_EQ(file.error(), ENOSPC);
   EXPECT_EQ(sizeOf(small.path() + "/song.mp3"), 1000);
   // The position went back too, so a second attempt does not leave a hole.
   ASSERT_TRUE(file.write("TAG", 3));

@@ -1,9 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -97,24 +95,6 @@ TEST(Folders, SubfoldersSortedByBytesWithLinksAndOddNames) {
   EXPECT_EQ(platform::subfolders(dir.path()),
             (Names{".hidden", "C", "a", "b", "link-to-a", "\xc3\xa9t\xc3\xa9", "\xff-not-utf8"}));
   EXPECT_EQ(platform::subfolders(dir / "missing"), Names{});
-}
-
-TEST(Folders, MountPointsStartAtTheRootWithoutDuplicatesOrKernelViews) {
-  TempDir dir;
-  // A mount point with a blank shows how the mount table's escapes come back.
-  platform_testing::SmallTmpfs spaced(dir / "with space", "size=16k");
-  const Names points = platform::mountPoints();
-  ASSERT_FALSE(points.empty());
-  EXPECT_EQ(points.front(), "/");
-  EXPECT_EQ(std::set<std::string>(points.begin(), points.end()).size(), points.size());
-  for (const auto& point : points) {
-    EXPECT_TRUE(platform::canEnter(point)) << point;
-    EXPECT_NE(point, "/proc");
-    EXPECT_NE(point, "/sys");
-  }
-  if (spaced.mounted()) {
-    EXPECT_NE(std::find(points.begin(), points.end(), dir / "with space"), points.end());
-  }
 }
 
 }  // namespace

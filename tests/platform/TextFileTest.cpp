@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -53,8 +54,11 @@ TEST(TextFile, EveryStepReportsFailure) {
   TempDir dir;
   TextFile log;
   EXPECT_FALSE(log.create(dir / "missing/Orvanta.log"));
+  EXPECT_EQ(log.error(), ENOENT);
   EXPECT_FALSE(log.create(""));
+  EXPECT_EQ(log.error(), ENOENT);
   EXPECT_FALSE(log.create(dir.path()));
+  EXPECT_EQ(log.error(), EISDIR);
   EXPECT_FALSE(log.isOpen());
   EXPECT_FALSE(log.writeLine("nowhere"));
   EXPECT_FALSE(log.close());
@@ -64,6 +68,7 @@ TEST(TextFile, AFullDiskFailsTheLine) {
   TextFile log;
   if (!log.create("/dev/full")) GTEST_SKIP() << "no /dev/full";
   EXPECT_FALSE(log.writeLine("no room"));
+  EXPECT_EQ(log.error(), ENOSPC);
   log.close();
 }
 

@@ -188,6 +188,7 @@ TEST_F(CommandLineTest, FailedRenameIsReportedAndAppendsNothing) {
   rename({folder / "u.mp3"});
 
   EXPECT_THAT(boxes.shown, ElementsAre(Error("Internal error (2)!")));
+  EXPECT_THAT(boxes.faults, ElementsAre(SystemFault{folder / "no such folder/x.mp3", ENOENT}));
   EXPECT_TRUE(HasBytes(folder / "u.mp3", bytes));
   EXPECT_TRUE(HasBytes(folder / "Nina - Song.mp3", "older file"));
   EXPECT_EQ(window.counts(), "1/1/0");

@@ -20,6 +20,7 @@ struct WalkCase {
   MessageKind kind;
   std::string box;   // the folder text stands for "@"
   std::string line;  // the same
+  int error = 0;     // the system error the box names with the folder, if any
 };
 
 std::string WithFolder(std::string text, const std::string& folder) {
@@ -39,6 +40,11 @@ TEST_P(WalkTest, ProcessingWalkThatCannotStartEndsTheRun) {
 
   EXPECT_THAT(boxes.shown,
               ElementsAre(ScriptedBoxes::Shown{c.kind, WithFolder(c.box, window.from)}));
+  if (c.error != 0) {
+    EXPECT_THAT(boxes.faults, ElementsAre(SystemFault{window.from, c.error}));
+  } else {
+    EXPECT_THAT(boxes.faults, ElementsAre(std::nullopt));
+  }
   EXPECT_THAT(events(), ElementsAre(at(WithFolder(c.line, window.from))));
   EXPECT_EQ(window.counts(), c.total + "/0/0");
   EXPECT_EQ(window.position, 0);
@@ -72,16 +78,17 @@ INSTANTIATE_TEST_SUITE_P(Codes, WalkTest,
                                                     "0",
                                                     MessageKind::Error,
                                                     "Error (3) opening the directory @!",
-                                                    "INTERNAL ERROR (3) opening the directory @!"},
-                                           WalkCase{
-                                               "OnlyDirectories",
-                                               {"x.mp3", "Y.Mp3"},
-                                               {},
-                                               "",
-                                               "2",
-                                               MessageKind::Error,
-                                               "Error (18) opening the directory @!",
-                                               "INTERNAL ERROR (18) opening the directory @!"}),
+                                                    "INTERNAL ERROR (3) opening the directory @!",
+                                                    ENOENT},
+                                           WalkCase{"OnlyDirectories",
+                                                    {"x.mp3", "Y.Mp3"},
+                                                    {},
+                                                    "",
+                                                    "2",
+                                                    MessageKind::Error,
+                                                    "Error (18) opening the directory @!",
+                                                    "INTERNAL ERROR (18) opening the directory @!",
+                                                    EISDIR}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(BatchRunTest, AbortStopsBeforeTheNextFile) {
@@ -180,6 +187,7 @@ TEST_F(BatchRunTest, LogThatCannotBeCreatedTurnsLoggingOff) {
   for (const std::string& path : {logs / "missing/Orvanta.log", std::string()}) {
     SCOPED_TRACE(path);
     boxes.shown.clear();
+    boxes.faults.clear();
     std::filesystem::remove_all(target / AbbaName);
     window.log = true;
     window.logFile = path;
@@ -190,6 +198,7 @@ TEST_F(BatchRunTest, LogThatCannotBeCreatedTurnsLoggingOff) {
     EXPECT_THAT(boxes.shown, ElementsAre(ScriptedBoxes::Shown{
                                  MessageKind::Warning, "Could not create log file: " + path +
                                                            ". Continuing without a logfile."}));
+    EXPECT_THAT(boxes.faults, ElementsAre(SystemFault{path, ENOENT}));
     EXPECT_FALSE(window.log);
     EXPECT_FALSE(window.enabled[RunControl::LogButton1]);
     EXPECT_EQ(window.counts(), "1/0/1");

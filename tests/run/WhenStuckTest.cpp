@@ -177,6 +177,7 @@ TEST_P(FailedOperationTest, DirectoryAtTheNewPathIsNotTakenButTheOperationFails)
   EXPECT_THAT(nameDialog.shownNames, IsEmpty());
   EXPECT_THAT(boxes.shown,
               ElementsAre(ScriptedBoxes::Shown{MessageKind::Error, "Internal error (17)!"}));
+  EXPECT_THAT(boxes.faults, ElementsAre(SystemFault{newPath, 17}));
   EXPECT_THAT(events(), ElementsAre(at(source / "a.mp3" + " INTERNAL ERROR (17) ON " + newPath)));
   EXPECT_EQ(window.counts(), GetParam().total + "/1/0");
   EXPECT_THAT(listNames(newPath), IsEmpty());
@@ -219,6 +220,7 @@ TEST_F(BatchRunTest, FileGoneWhileAskingIsAFailureNotASuccess) {
 
   EXPECT_THAT(boxes.shown,
               ElementsAre(ScriptedBoxes::Shown{MessageKind::Error, "Internal error (2)!"}));
+  EXPECT_THAT(boxes.faults, ElementsAre(SystemFault{source / "Nina - Song.mp3", 2}));
   EXPECT_THAT(events(), ElementsAre(at(source / "u.mp3" + " INTERNAL ERROR (2) ON " +
                                        source / "Nina - Song.mp3")));
   EXPECT_EQ(window.counts(), "1/1/0");

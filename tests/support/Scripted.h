@@ -22,8 +22,15 @@ class ScriptedBoxes final : public MessageBoxes {
   };
   void showMessage(MessageKind kind, const std::string& text) override {
     shown.push_back({kind, text});
+    faults.emplace_back();
+  }
+  void showFault(MessageKind kind, const std::string& text, const SystemFault& fault) override {
+    shown.push_back({kind, text});
+    faults.emplace_back(fault);
   }
   std::vector<Shown> shown;
+  /// One per box shown, in step with `shown`: the fault a box reported, if any.
+  std::vector<std::optional<SystemFault>> faults;
 };
 
 /// A missing-tag dialog that gives the queued answers in turn and records the

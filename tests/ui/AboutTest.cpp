@@ -1,6 +1,7 @@
 // The About box: a click on almost any part of it closes it; keys do not.
 
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <ostream>
 #include <string>
@@ -110,6 +111,37 @@ TEST(About, CanBeShownAgain) {
     d.exec();
   }
   EXPECT_FALSE(d.isVisible());
+}
+
+// The window's edge is the window's own border; the box's frame is a single
+// line drawn inside it, on all four sides.
+TEST(About, TheFrameIsOneFlatLineInsideTheWindowEdge) {
+  TAboutForm1 d;
+  d.show();
+  const QImage image = d.grab().toImage();
+  const QRgb background = d.palette().color(QPalette::Window).rgb();
+  const QRgb line = d.palette().color(QPalette::Mid).rgb();
+  const int in = AboutFrameInset;
+  const int right = d.GroupBox1->width() - 1;
+  const int bottom = d.GroupBox1->height() - 1;
+  struct Side {
+    const char* name;
+    QPoint edge;
+    QPoint frame;
+    QPoint inside;
+  };
+  const Side sides[] = {
+      {"left", {0, 100}, {in, 100}, {in + 1, 100}},
+      {"right", {right, 100}, {right - in, 100}, {right - in - 1, 100}},
+      {"top", {100, 0}, {100, in}, {100, in + 1}},
+      {"bottom", {100, bottom}, {100, bottom - in}, {100, bottom - in - 1}},
+  };
+  for (const Side& side : sides) {
+    SCOPED_TRACE(side.name);
+    EXPECT_EQ(image.pixel(side.edge), background);
+    EXPECT_EQ(image.pixel(side.frame), line);
+    EXPECT_EQ(image.pixel(side.inside), background) << "one line, not an etched pair";
+  }
 }
 
 }  // namespace

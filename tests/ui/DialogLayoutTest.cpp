@@ -184,7 +184,7 @@ TEST_F(DialogLayout, AboutBox) {
   TAboutForm1 d;
   expectFrame(d, QStringLiteral("About Orvanta v2.0.1"), {217, 186});
   EXPECT_EQ(d.GroupBox1->title(), QString());
-  EXPECT_FALSE(d.GroupBox1->isFlat());
+  EXPECT_TRUE(d.GroupBox1->isFlat());
   QWidget* g = d.GroupBox1;
   expectLayout({
       {"GroupBox1", d.GroupBox1, &d, {0, 0, 217, 185}, {}},

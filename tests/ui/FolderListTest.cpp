@@ -4,13 +4,16 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
+#include <set>
 
 #include <gtest/gtest.h>
 
 #include "platform/FileSystem.h"
 #include "tests/support/TempDir.h"
 #include "ui/FolderList.h"
+#include "ui/FolderOrder.h"
 #include "ui/Font.h"
+#include "ui/Volumes.h"
 
 namespace testing_support {
 namespace {
@@ -69,13 +72,109 @@ TEST_F(FolderListTest, ShowsThePathFromTheRootThenTheSortedSubfolders) {
   ASSERT_TRUE(list.setDirectory(folder.path()));
   EXPECT_EQ(list.directory(), folder.path());
   std::vector<std::string> expected = pathsDownTo(folder.path());
-  for (const char* name : {"C", "a", "b", "\xff\xfe-latin1"}) expected.push_back(folder / name);
+  for (const char* name : {"a", "b", "C", "\xff\xfe-latin1"}) expected.push_back(folder / name);
   std::vector<std::string> shown;
   for (int i = 0; i < list.count(); ++i) shown.push_back(itemPath(list.item(i)));
   EXPECT_EQ(shown, expected);
   EXPECT_EQ(list.item(0)->text(), "/");
   EXPECT_EQ(itemPath(list.currentItem()), folder.path());
   EXPECT_EQ(spy.count(), 1);
+}
+
+// As a file manager lists them: letters in any case together, numbers by
+// value, and no dot folders, which hold settings, not songs.
+TEST_F(FolderListTest, SortsAsAFileManagerDoesAndLeavesOutDotFolders) {
+  for (const char* name : {"Zed", "alpha", "track10", "track9", "Track2", ".config", ".cache"})
+    std::filesystem::create_directories(folder / ("music/" + std::string(name)));
+  ASSERT_TRUE(list.setDirectory(folder / "music"));
+  EXPECT_EQ(list.currentItem()->text(), "music");
+  std::vector<std::string> shown;
+  for (int i = list.currentRow() + 1; i < list.count(); ++i)
+    shown.push_back(list.item(i)->text().toStdString());
+  EXPECT_EQ(shown, (std::vector<std::string>{"alpha", "Track2", "track9", "track10", "Zed"}));
+}
+
+// A dot folder the user is in is shown, and so are the dot folders inside it.
+TEST_F(FolderListTest, InsideADotFolderItsDotFoldersAreListed) {
+  std::filesystem::create_directories(folder / ".config/.inner");
+  std::filesystem::create_directories(folder / ".config/Orvanta");
+  ASSERT_TRUE(list.setDirectory(folder / ".config"));
+  std::vector<std::string> expected = pathsDownTo(folder / ".config");
+  expected.push_back(folder / ".config/.inner");
+  expected.push_back(folder / ".config/Orvanta");
+  std::vector<std::string> shown;
+  for (int i = 0; i < list.count(); ++i) shown.push_back(itemPath(list.item(i)));
+  EXPECT_EQ(shown, expected);
+}
+
+TEST(ListedSubfoldersTest, OrdersByCollationAndFiltersDotNames) {
+  struct Row {
+    const char* folder;
+    std::vector<std::string> names;
+    std::vector<std::string> listed;
+  };
+  const Row rows[] = {
+      {"/music", {"b", "A", "a", "B"}, {"A", "a", "B", "b"}},
+      {"/music", {"disc 10", "disc 2", "Disc 1"}, {"Disc 1", "disc 2", "disc 10"}},
+      {"/music", {".git", "..hidden", "ok"}, {"ok"}},
+      {"/home/u/.local", {".x", "share"}, {".x", "share"}},
+      {"/", {".snapshots", "home"}, {"home"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.folder);
+    EXPECT_EQ(ListedSubfolders(row.folder, row.names), row.listed);
+  }
+}
+
+TEST(VolumesTest, OnlyTheRootTheHomeVolumeAndUserMountsAreListed) {
+  struct Row {
+    const char* root;
+    const char* type;
+    const char* homeRoot;
+    bool listed;
+  };
+  const Row rows[] = {
+      {"/", "ext4", "/", true},
+      {"/", "overlay", "/", true},
+      {"/home", "btrfs", "/home", true},
+      {"/home", "btrfs", "/", false},
+      {"/media/u/STICK", "vfat", "/", true},
+      {"/run/media/u/Disk", "exfat", "/", true},
+      {"/mnt/music", "ext4", "/", true},
+      {"/mnt/nas", "nfs4", "/", true},
+      {"/proc", "proc", "/", false},
+      {"/sys/fs/cgroup", "cgroup2", "/", false},
+      {"/run/user/1000", "tmpfs", "/", false},
+      {"/dev/shm", "tmpfs", "/", false},
+      {"/snap/core22/1380", "squashfs", "/", false},
+      {"/boot/efi", "vfat", "/", false},
+      {"/mnt/ram", "tmpfs", "/", false},
+      {"/mediaX", "ext4", "/", false},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(IsUserVolume(QString::fromUtf8(row.root), row.type, QString::fromUtf8(row.homeRoot)),
+              row.listed)
+        << row.root << " " << row.type;
+  }
+}
+
+TEST(VolumesTest, TheRealListStartsAtTheRootWithEnterableVolumesOnly) {
+  const std::vector<std::string> volumes = UserVolumes();
+  ASSERT_FALSE(volumes.empty());
+  EXPECT_EQ(volumes.front(), "/");
+  EXPECT_EQ(std::set<std::string>(volumes.begin(), volumes.end()).size(), volumes.size());
+  for (const std::string& volume : volumes) {
+    EXPECT_TRUE(platform::canEnter(volume)) << volume;
+    for (const char* never : {"/proc", "/sys", "/dev", "/run/user"})
+      EXPECT_NE(volume.rfind(never, 0), 0u) << volume;
+  }
+}
+
+TEST_F(FolderListTest, TheDriveSelectorListsTheUserVolumes) {
+  DriveCombo drive(&list);
+  std::vector<std::string> listed;
+  for (int i = 0; i < drive.count(); ++i) listed.push_back(drive.itemText(i).toStdString());
+  EXPECT_EQ(listed, UserVolumes());
 }
 
 TEST_F(FolderListTest, ADoubleClickOrEnterEntersAFolderAndASingleClickDoesNot) {

@@ -1,10 +1,12 @@
 // The main window as it opens, and its enabling rules.
 
 #include <QFontDatabase>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QStyleOptionGroupBox>
 #include <QTest>
+#include <QToolTip>
 
 #include "platform/FileSystem.h"
 #include "tests/ui/WindowFixture.h"
@@ -292,6 +294,19 @@ TEST_F(MainWindowTest, TheLogTickEnablesTheLogButtonAndKeepsThePath) {
   EXPECT_TRUE(form->LogButton1->isEnabled());
   form->LogCheckBox1->setChecked(false);
   EXPECT_FALSE(form->LogButton1->isEnabled());
+}
+
+// The label is cut to its width; its tooltip gives the whole path, whichever
+// way the path was set.
+TEST_F(MainWindowTest, TheLogPathLabelHasTheWholePathAsItsTooltip) {
+  const QString path = QStringLiteral("/home/someone/music/logs/of/every/run/Orvanta run.log");
+  form->LogLabel1->setText(path);
+  ASSERT_GT(form->LogLabel1->fontMetrics().horizontalAdvance(path), form->LogLabel1->width());
+  QHelpEvent ask(QEvent::ToolTip, QPoint(4, 4), form->LogLabel1->mapToGlobal(QPoint(4, 4)));
+  QApplication::sendEvent(form->LogLabel1, &ask);
+  EXPECT_TRUE(ask.isAccepted());
+  EXPECT_EQ(QToolTip::text(), path);
+  QToolTip::hideText();
 }
 
 TEST_F(MainWindowTest, OnlyTheReplacementFieldLimitsTyping) {

@@ -107,15 +107,32 @@ INSTANTIATE_TEST_SUITE_P(Ways, NameAnswer, ::testing::ValuesIn(kAnswers),
                            return ui_testing::caseName(info.param.how);
                          });
 
-TEST(NameConflictDialog, ComesUpWithTheNameSelectedForEditing) {
-  TForm2 d;
-  whenModal([&](QDialog& up) {
-    EXPECT_EQ(up.focusWidget(), d.NameEdit1);
-    EXPECT_EQ(d.NameEdit1->selectedText(), QStringLiteral("taken.mp3"));
-    d.Ok1->click();
-  });
-  std::string name = "taken.mp3";
-  d.askNewName(name);
+// The extension must stay, so only the part before it is selected: typing
+// replaces the name and keeps ".mp3".
+TEST(NameConflictDialog, ComesUpWithTheNameBeforeTheExtensionSelected) {
+  struct Row {
+    const char* name;
+    const char* selected;
+    const char* afterTyping;
+  };
+  const Row rows[] = {
+      {"taken.mp3", "taken", "New.mp3"},
+      {"A - B.MP3", "A - B", "New.MP3"},
+      {"no extension", "no extension", "New"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TForm2 d;
+    whenModal([&](QDialog& up) {
+      EXPECT_EQ(up.focusWidget(), d.NameEdit1);
+      EXPECT_EQ(d.NameEdit1->selectedText(), QString::fromUtf8(row.selected));
+      QTest::keyClicks(d.NameEdit1, QStringLiteral("New"));
+      d.Ok1->click();
+    });
+    std::string name = row.name;
+    EXPECT_FALSE(d.askNewName(name));
+    EXPECT_EQ(name, row.afterTyping);
+  }
 }
 
 TEST(NameConflictDialog, EachShowingShowsTheNameOfThatCall) {

@@ -1,0 +1,96 @@
+// Message boxes: a failure of the system shows the path and the system's
+// words under the unchanged text, and a long path wraps within the screen.
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <cerrno>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/ui/WhenModal.h"
+#include "ui/MessageBoxes.h"
+
+namespace {
+
+using ui_testing::whenModal;
+
+/// What the box showed, with the invisible break points taken out again.
+struct Seen {
+  QString title;
+  QString text;
+  QString detail;
+  Qt::TextFormat detailFormat = Qt::AutoText;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  int width = 0;
+  int screenWidth = 0;
+};
+
+Seen showAndRead(const std::function<void(WidgetMessageBoxes&)>& show) {
+  Seen seen;
+  whenModal([&](QDialog& dialog) {
+    auto& box = static_cast<QMessageBox&>(dialog);
+    const QChar breakPoint(0x200B);
+    seen.title = box.windowTitle();
+    seen.text = box.text().remove(breakPoint);
+    seen.detail = box.informativeText().remove(breakPoint);
+    seen.icon = box.icon();
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+      seen.detailFormat = label->textFormat();
+    seen.width = box.frameGeometry().width();
+    seen.screenWidth = box.screen()->availableGeometry().width();
+    box.accept();
+  });
+  WidgetMessageBoxes boxes(nullptr);
+  show(boxes);
+  return seen;
+}
+
+TEST(MessageBoxes, FaultShowsTheSystemsWordsAndThePathBelowTheUnchangedText) {
+  const Seen seen = showAndRead([](WidgetMessageBoxes& boxes) {
+    boxes.showFault(MessageKind::Error, "Internal error (36)!",
+                    {"/music/<b>Live</b>.mp3", ENAMETOOLONG});
+  });
+  EXPECT_EQ(seen.title, "Error");
+  EXPECT_EQ(seen.icon, QMessageBox::Critical);
+  EXPECT_EQ(seen.text, "Internal error (36)!");
+  EXPECT_EQ(seen.detail, "File name too long: /music/<b>Live</b>.mp3");
+  EXPECT_EQ(seen.detailFormat, Qt::PlainText) << "a path is never read as markup";
+}
+
+TEST(MessageBoxes, PlainMessageHasNoDetail) {
+  const Seen seen = showAndRead(
+      [](WidgetMessageBoxes& boxes) { boxes.showMessage(MessageKind::Warning, "No mp3-file!"); });
+  EXPECT_EQ(seen.title, "Warning");
+  EXPECT_EQ(seen.icon, QMessageBox::Warning);
+  EXPECT_EQ(seen.text, "No mp3-file!");
+  EXPECT_EQ(seen.detail, "");
+}
+
+TEST(MessageBoxes, FaultWithoutAnErrorCodeShowsThePathAlone) {
+  EXPECT_EQ(FaultDetail({"/music/a.mp3", 0}), "/music/a.mp3");
+}
+
+// A name of 300 characters in a deep folder: one unbroken run in the text and
+// in the detail, far wider than any screen in one line.
+TEST(MessageBoxes, LongPathWrapsInsteadOfWideningTheBoxPastTheScreen) {
+  const std::string path = "/music/" + std::string(120, 'f') + "/" + std::string(300, 'n') + ".mp3";
+  const Seen seen = showAndRead([&](WidgetMessageBoxes& boxes) {
+    boxes.showFault(MessageKind::Error, "Error opening file " + path + "!", {path, ENAMETOOLONG});
+  });
+  EXPECT_EQ(seen.text.toStdString(), "Error opening file " + path + "!");
+  EXPECT_EQ(seen.detail.toStdString(), "File name too long: " + path);
+  EXPECT_GT(seen.screenWidth, 0);
+  EXPECT_LT(seen.width, seen.screenWidth);
+}
+
+TEST(MessageBoxes, BreakPointsFallAfterSeparatorsAndInsideLongRunsOnly) {
+  const QChar z(0x200B);
+  EXPECT_EQ(Breakable(QStringLiteral("Could not create log file: /a/b.log.")),
+            QStringLiteral("Could not create log file: /") + z + "a/" + z + "b.log.");
+  const QString run(45, QLatin1Char('x'));
+  EXPECT_EQ(Breakable(run), run.left(30) + z + run.mid(30));
+}
+
+}  // namespace
