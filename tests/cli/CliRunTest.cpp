@@ -164,6 +164,87 @@ TEST_F(MusicFolder, FailureCarriesTheSystemsNumber) {
   EXPECT_EQ(done.status, ExitProblems);
 }
 
+/// One option of the table and what the run it gives does to one file.
+struct OptionRun {
+  const char* name;
+  std::vector<std::string> options;
+  const char* status;
+  /// The new path, "@" standing for the source folder, "%" for the target
+  /// and "#" for the home.
+  const char* target;
+  bool log;
+};
+
+std::ostream& operator<<(std::ostream& out, const OptionRun& c) { return out << c.name; }
+
+class OptionRunTest : public ::testing::TestWithParam<OptionRun> {};
+
+TEST_P(OptionRunTest, RunsAsTheOptionSays) {
+  TempDir home;
+  const std::string music = home / "music";
+  const std::string target = home / "target";
+  std::filesystem::create_directories(music);
+  std::filesystem::create_directories(target);
+  // The stored settings: a copy into the target, the default pattern, a log.
+  std::filesystem::create_directories(home / ".config/Orvanta");
+  writeFile(home / ".config/Orvanta/Config.reg",
+            "Windows Registry Editor Version 5.00\r\n\r\n"
+            "[HKEY_CURRENT_USER\\Software\\Orvanta\\Config]\r\n"
+            "\"NewName\"=\"%A - %T\"\r\n"
+            "\"CopyMoveRename\"=dword:00000000\r\n"
+            "\"LogCheckBox\"=dword:00000001\r\n"
+            "\"LogLabel\"=\"" +
+                home.path() +
+                "/stored.log\"\r\n"
+                "\"FromDir\"=\"" +
+                music + "\"\r\n\"ToDir\"=\"" + target + "\"\r\n");
+  writeFile(music + "/a.mp3", taggedFile({"Water loo", "Ab ba", "Gold", "1974", "", 13}));
+
+  std::vector<std::string> arguments{"--json"};
+  for (const std::string& option : GetParam().options)
+    arguments.push_back(option[0] == '@' ? home.path() + "/" + option.substr(1) : option);
+  const Finished done = runCli(home, arguments);
+  ASSERT_EQ(done.status, ExitDone) << done.err;
+  const std::vector<std::string> lines = linesOf(done.out);
+  ASSERT_EQ(lines.size(), 2u) << done.out;
+  const nlohmann::json result = nlohmann::json::parse(lines[0]);
+  EXPECT_EQ(result["status"], GetParam().status);
+  std::string expected = GetParam().target;
+  if (expected[0] == '@') expected = music + expected.substr(1);
+  if (expected[0] == '%') expected = target + expected.substr(1);
+  if (expected[0] == '#') expected = home.path() + expected.substr(1);
+  EXPECT_EQ(result["target"], expected);
+  EXPECT_TRUE(exists(expected));
+  EXPECT_EQ(exists(home / "stored.log") || exists(home / "given.log"), GetParam().log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, OptionRunTest,
+    ::testing::Values(
+        OptionRun{"StoredSettings", {}, "copied", "%/Ab ba - Water loo.mp3", true},
+        OptionRun{"Pattern", {"-p", "%Y %B %T"}, "copied", "%/1974 Gold Water loo.mp3", true},
+        OptionRun{"SpacesRemove", {"-s", "remove"}, "copied", "%/Abba-Waterloo.mp3", true},
+        OptionRun{
+            "SpacesReplace", {"--spaces", "replace:_"}, "copied", "%/Ab_ba_-_Water_loo.mp3", true},
+        OptionRun{"SpacesKeep", {"-s", "keep"}, "copied", "%/Ab ba - Water loo.mp3", true},
+        OptionRun{"Rename", {"-a", "rename"}, "renamed", "@/Ab ba - Water loo.mp3", true},
+        OptionRun{"Move", {"--action", "move"}, "moved", "%/Ab ba - Water loo.mp3", true},
+        OptionRun{"MoveIntoItsOwnFolderRenames",
+                  {"-a", "move", "-t", "@music"},
+                  "renamed",
+                  "@/Ab ba - Water loo.mp3",
+                  true},
+        OptionRun{"Target",
+                  {"-t", "@elsewhere/deeper"},
+                  "copied",
+                  "#/elsewhere/deeper/Ab ba - Water loo.mp3",
+                  true},
+        OptionRun{"Folder", {"@music"}, "copied", "%/Ab ba - Water loo.mp3", true},
+        OptionRun{"NoLog", {"--no-log"}, "copied", "%/Ab ba - Water loo.mp3", false},
+        OptionRun{"Log", {"-l", "@given.log"}, "copied", "%/Ab ba - Water loo.mp3", true},
+        OptionRun{
+            "Files", {"--files", "@music/a.mp3"}, "renamed", "@/Ab ba - Water loo.mp3", false}));
+
 struct StatusCase {
   const char* name;
   std::vector<std::string> arguments;
