@@ -30,8 +30,12 @@ inline constexpr int WalkNoMoreEntries = 18;
 
 /// Error codes the program gives for what it finds itself: no file where one
 /// should be, a target that is taken.
-inline constexpr int ErrorNoFile = 2;
-inline constexpr int ErrorFileExists = 17;
+inline constexpr int ErrorNoFile = 2;  // ENOENT, ERROR_FILE_NOT_FOUND
+#ifdef _WIN32
+inline constexpr int ErrorFileExists = 80;  // ERROR_FILE_EXISTS
+#else
+inline constexpr int ErrorFileExists = 17;  // EEXIST
+#endif
 
 /// The outcome of a file operation: 0, or the platform's error code.
 struct OpResult {
