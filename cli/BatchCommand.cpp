@@ -33,15 +33,20 @@ class FolderMakingFileOps final : public SystemFileOps {
   std::string m_made;
 };
 
+/// `folder` with its separator at the end: a root has one already.
+std::string WithSeparator(const std::string& folder) {
+  return !folder.empty() && folder.back() == platform::PathSeparator
+             ? folder
+             : folder + platform::PathSeparator;
+}
+
 std::string ChildFolder(const std::string& folder, const std::string& name) {
-  return folder.size() == 1 ? folder + name : folder + platform::PathSeparator + name;
+  return WithSeparator(folder) + name;
 }
 
 /// True when `folder` is `top` or lies below it.
 bool IsWithin(const std::string& folder, const std::string& top) {
-  if (folder == top) return true;
-  const std::string prefix = top.size() == 1 ? top : top + platform::PathSeparator;
-  return folder.rfind(prefix, 0) == 0;
+  return folder == top || folder.rfind(WithSeparator(top), 0) == 0;
 }
 
 /// One source folder and the target folder of its files.

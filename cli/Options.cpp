@@ -4,7 +4,6 @@
 #include <iostream>
 
 #include "platform/FileSystem.h"
-#include "run/Paths.h"
 
 namespace {
 
@@ -73,37 +72,10 @@ void DefineOptions(CLI::App& app, CliOptions& options) {
   undo->callback([&options] { options.undo = true; });
 }
 
-/// "." and ".." taken out of an absolute path, on its text alone.
-std::string Normalised(const std::string& path) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find(platform::PathSeparator, start);
-    if (end == std::string::npos) end = path.size();
-    const std::string part = path.substr(start, end - start);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    start = end + 1;
-  }
-  std::string folder;
-  for (const std::string& part : parts) folder += platform::PathSeparator + part;
-  return folder.empty() ? std::string(1, platform::PathSeparator) : folder;
-}
-
-/// A file path made absolute against `startFolder`, otherwise as given.
-std::string AbsoluteFile(const std::string& path, const std::string& startFolder) {
-  if (!path.empty() && path.front() == platform::PathSeparator) return path;
-  return startFolder.size() == 1 ? startFolder + path : JoinPath(startFolder, path);
-}
-
 }  // namespace
 
 std::string AbsoluteFolder(const std::string& path, const std::string& startFolder) {
-  if (!path.empty() && path.front() == platform::PathSeparator) return Normalised(path);
-  return Normalised(startFolder + platform::PathSeparator + path);
+  return platform::absolutePath(path, startFolder);
 }
 
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOptions& options) {
@@ -166,7 +138,7 @@ BatchPlan MakePlan(const CliOptions& options, const std::optional<StoredSettings
   }
   if (options.log) {
     s.LogCheckBox = true;
-    s.LogLabel = AbsoluteFile(*options.log, startFolder);
+    s.LogLabel = platform::absolutePath(*options.log, startFolder);
   }
   if (options.noLog) s.LogCheckBox = false;
 

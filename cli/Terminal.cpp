@@ -54,7 +54,8 @@ void Terminal::setProgress(long done, long total) {
 }
 
 void Terminal::tick() {
-  if (!m_showBar) return;
+  // Before the files are counted there is nothing to show.
+  if (!m_showBar || m_total == 0) return;
   const Clock::time_point now = Clock::now();
   if (m_drawn && now - m_lastDraw < RedrawInterval) return;
   m_lastDraw = now;

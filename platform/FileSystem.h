@@ -139,6 +139,10 @@ bool canEnter(const std::string& folder);
 /// The names of the sub-folders of `folder`, sorted, "." and ".." left out;
 /// names that are not valid UTF-8 are kept as they are.
 std::vector<std::string> subfolders(const std::string& folder);
+/// `path` made absolute against the folder text `base`, with "." and ".."
+/// taken out on the text alone (links are not resolved), separators single
+/// and none at the end but for the root.
+std::string absolutePath(const std::string& path, const std::string& base);
 /// The sub-folders of `folder` that are folders themselves, not links to
 /// one, sorted: a walk down the tree that follows them could loop.
 std::vector<std::string> ownSubfolders(const std::string& folder);

@@ -23,6 +23,26 @@ std::string folderText(std::string path) {
   return path;
 }
 
+/// "." and ".." taken out of an absolute path, on its text alone.
+std::string normalised(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find(PathSeparator, start);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string folder;
+  for (const std::string& part : parts) folder += PathSeparator + part;
+  return folder.empty() ? std::string(1, PathSeparator) : folder;
+}
+
 }  // namespace
 
 std::string currentFolder() {
@@ -72,6 +92,11 @@ std::vector<std::string> subfolders(const std::string& folder) {
   // Byte order: std::string compares its bytes as unsigned values.
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::string absolutePath(const std::string& path, const std::string& base) {
+  if (!path.empty() && path.front() == PathSeparator) return normalised(path);
+  return normalised(base + PathSeparator + path);
 }
 
 std::vector<std::string> ownSubfolders(const std::string& folder) {
