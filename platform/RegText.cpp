@@ -83,7 +83,9 @@ Value parseData(std::string_view data) {
   } else if (!data.empty() && data.front() == '"') {
     if (takeQuoted(data, value.text) && trimmed(data).empty()) value.kind = Kind::Text;
   } else if (takePrefix(data, "dword:")) {
-    if (data.size() != 8) return value;
+    // The registry editor writes eight digits; people typing by hand write
+    // fewer, and "dword:0" means 0.
+    if (data.empty() || data.size() > 8) return value;
     std::uint32_t n = 0;
     for (char c : data) {
       const int digit = hexDigit(c);
@@ -155,6 +157,20 @@ bool continues(const std::string& line) {
   if (!takePrefix(s, "=")) return false;
   s = trimmed(s);
   return takePrefix(s, "hex");
+}
+
+bool continuesHexList(const std::string& line) {
+  if (line.empty() || !isBlank(line.front())) return false;
+  std::string_view s = trimmed(line);
+  if (!s.empty() && s.back() == '\\') s = trimmed(s.substr(0, s.size() - 1));
+  if (!s.empty() && s.back() == ',') s.remove_suffix(1);
+  std::vector<unsigned char> bytes;
+  return !s.empty() && parseBytes(s, bytes);
+}
+
+bool endsInBackslash(const std::string& line) {
+  const std::string_view s = trimmed(line);
+  return !s.empty() && s.back() == '\\';
 }
 
 void joinContinuation(std::string& line, const std::string& next) {

@@ -11,7 +11,7 @@ namespace platform::regtext {
 /// The kind of a value as its line gives it.
 enum class Kind {
   Text,        // "Name"="text"
-  Integer,     // "Name"=dword:0000002a
+  Integer,     // "Name"=dword:0000002a (one to eight digits)
   Hex,         // "Name"=hex(N):..., "Name"=hex:... (N = -1)
   Deleted,     // "Name"=-, the registry editor's way of removing a value
   Unreadable,  // the name could be read, the data could not
@@ -35,6 +35,16 @@ bool sectionName(const std::string& line, std::string& name);
 /// True when `line` is a hex value line that goes on in the next line: the
 /// registry editor ends such a line in a backslash.
 bool continues(const std::string& line);
+
+/// True when `line` can go on a hex list: leading blanks, then byte values
+/// separated by commas, perhaps ended by a comma and a backslash. Only such a
+/// line is joined to a continued hex value; a line that starts a value, a
+/// section or a comment never is.
+bool continuesHexList(const std::string& line);
+
+/// True when `line` ends in a backslash: a reader may take the next line as
+/// its continuation, so nothing new is written right after it.
+bool endsInBackslash(const std::string& line);
 
 /// Joins a continuation line to the line before it, as the registry editor
 /// reads them: the backslash and the next line's leading blanks go.

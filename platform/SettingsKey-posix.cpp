@@ -10,7 +10,14 @@
 // the old store or the new one. An advisory lock on the separate file
 // Config.reg.lock is held from open to close, so two running copies never
 // interleave (a lock on Config.reg itself would stay behind on the replaced
-// file). Lines the program does not know are written back as they were.
+// file). Lines the program does not know are written back as they were, each
+// with its own line end.
+//
+// Only a regular file of a sane size is read, without blocking: a FIFO, a
+// device or a huge file in its place is a store that cannot be opened, and is
+// never replaced. The lock is waited for a few seconds at most; a copy that
+// holds it longer is taken as stuck, and this process then reads the store as
+// it is and never writes it.
 //
 // hex(1) and hex(2) values are read as 8-bit bytes ending at the first zero
 // byte, the same bytes a quoted text holds (UTF-8 here); the registry editor
@@ -22,10 +29,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -43,15 +54,34 @@ using regtext::Value;
 constexpr const char* RootName = "HKEY_CURRENT_USER";
 constexpr const char* Utf8Bom = "\xEF\xBB\xBF";
 
-/// One logical line of the file: its physical lines as they were read (more
-/// than one for a continued hex value) and, inside the key's section, the
-/// value it stores.
+/// A store larger than this is damaged (ours holds a few hundred bytes); it
+/// is neither read nor replaced.
+constexpr off_t MaxStoreSize = 4 << 20;
+
+/// How long an open waits for another running copy to release the store.
+constexpr std::chrono::seconds LockWait{3};
+constexpr std::chrono::milliseconds LockRetry{20};
+
+/// Set once the lock was not had in time: from then on this process reads
+/// the store without the lock and never writes it.
+std::atomic<bool> readOnlyStore{false};
+
+/// One logical line of the file: its physical lines as they were read, each
+/// with its line end ("" for a last line without one; more than one line for
+/// a continued hex value) and, inside the key's section, the value it stores.
 struct Record {
   std::vector<std::string> lines;
   bool inKey = false;
   bool isValue = false;
   std::string name;
   Value value;
+  /// The line ends as read, one per line; lines that the program writes have
+  /// none here and end as the file's first line does.
+  std::vector<std::string> ends;
+
+  /// True when a reader may take the line after this record for its
+  /// continuation.
+  bool dangles() const { return regtext::endsInBackslash(lines.back()); }
 };
 
 std::string folderOfStore() {
@@ -78,15 +108,23 @@ bool makeFolders(const std::string& folder) {
   return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-/// The whole file; nullopt when it cannot be read, "" when it is absent.
-std::optional<std::string> readWhole(const std::string& path, bool& exists) {
-  exists = false;
-  const posix::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+/// The whole file; nullopt when it cannot be read or is no regular file of
+/// at most MaxStoreSize bytes, "" when it is absent. Nothing here blocks: a
+/// FIFO or a device is refused before it is read from.
+std::optional<std::string> readWhole(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return std::string();
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode) || st.st_size > MaxStoreSize) return std::nullopt;
+  const posix::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd.valid()) {
     if (errno == ENOENT) return std::string();
     return std::nullopt;
   }
-  exists = true;
+  // The entry may have been swapped since the first look.
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   std::string data;
   char buffer[65536];
   while (true) {
@@ -95,8 +133,35 @@ std::optional<std::string> readWhole(const std::string& path, bool& exists) {
     if (n < 0) return std::nullopt;
     if (n == 0) break;
     data.append(buffer, static_cast<std::size_t>(n));
+    // A file that grows while it is read is no store either.
+    if (data.size() > static_cast<std::size_t>(MaxStoreSize)) return std::nullopt;
   }
   return data;
+}
+
+enum class Lock { Held, Unavailable, TimedOut };
+
+/// Takes the lock on `fd`, waiting LockWait at most. Unavailable when the
+/// file system gives no locks.
+Lock lockWithin(int fd) {
+  const auto deadline = std::chrono::steady_clock::now() + LockWait;
+  while (true) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return Lock::Held;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return Lock::Unavailable;
+    if (std::chrono::steady_clock::now() >= deadline) return Lock::TimedOut;
+    std::this_thread::sleep_for(LockRetry);
+  }
+}
+
+/// The lock was not had in time: this process goes on with the store as it
+/// is and never writes it, and says so once.
+void becomeReadOnly(const std::string& lockPath) {
+  if (readOnlyStore.exchange(true)) return;
+  std::fprintf(stderr,
+               "Orvanta: the settings store is locked by another running copy (%s); its "
+               "settings are used as stored and will not be saved.\n",
+               lockPath.c_str());
 }
 
 /// The file that a write replaces: the target of a symbolic link, so that a
@@ -108,29 +173,64 @@ std::string replacedFile(const std::string& path) {
   return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
 }
 
+/// Gives the unnamed file `fd` the name `tempName` in `dirFd`.
+bool linkUnnamed(int fd, int dirFd, const std::string& tempName) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (linkat(AT_FDCWD, self.c_str(), dirFd, tempName.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  // Without /proc; this form needs a privilege that most users lack.
+  return linkat(fd, "", dirFd, tempName.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+/// Puts `data` under `tempName` in `dirFd`, with the mode `mode`, flushed to
+/// disk. With `unnamed` the data go to an unnamed file (O_TMPFILE) that is
+/// named only when complete; that fails where the file system makes no
+/// unnamed files. On failure `tempName` is absent.
+bool writeTemporary(int dirFd, const std::string& tempName, const std::string& data, mode_t mode,
+                    bool unnamed) {
+  // A file of this name is a leftover of a write that was killed.
+  unlinkat(dirFd, tempName.c_str(), 0);
+  const int fd = unnamed ? openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
+                         : openat(dirFd, tempName.c_str(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool ok = fchmod(fd, mode) == 0 && posix::writeAll(fd, data.data(), data.size()) == 0 &&
+            fsync(fd) == 0 && (!unnamed || linkUnnamed(fd, dirFd, tempName));
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) unlinkat(dirFd, tempName.c_str(), 0);
+  return ok;
+}
+
 /// Writes `data` to a temporary file next to `path`, flushes it to disk and
 /// renames it over `path`. On any failure the temporary file goes and `path`
 /// is as it was.
+///
+/// The data are written to an unnamed file where the file system makes one,
+/// which a killed process never leaves behind; it gets its name only once it
+/// is complete and on disk, right before the rename (no call can replace a
+/// name by an unnamed file). That name is fixed, and only the holder of the
+/// lock writes, so the rare leftover of a kill between those two calls, or of
+/// a kill while a named temporary file was written, is replaced by the next
+/// write instead of piling up.
 bool replaceAtomically(const std::string& path, const std::string& data) {
   const std::string target = replacedFile(path);
-  const std::string folder = target.substr(0, target.rfind('/'));
-  std::string temp = target + ".XXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == 0 ? "/" : target.substr(0, slash);
+  const std::string name = target.substr(slash + 1);
+  const std::string tempName = name + ".new";
+  const posix::UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.valid()) return false;
+
   struct stat old;
-  bool ok = true;
-  if (stat(target.c_str(), &old) == 0) ok = fchmod(fd, old.st_mode & 07777) == 0;
-  ok = ok && posix::writeAll(fd, data.data(), data.size()) == 0 && fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    unlink(temp.c_str());
+  const mode_t mode = fstatat(dir.get(), name.c_str(), &old, 0) == 0 ? old.st_mode & 07777 : 0600;
+  if (!writeTemporary(dir.get(), tempName, data, mode, true) &&
+      !writeTemporary(dir.get(), tempName, data, mode, false))
+    return false;
+  if (renameat(dir.get(), tempName.c_str(), dir.get(), name.c_str()) != 0) {
+    unlinkat(dir.get(), tempName.c_str(), 0);
     return false;
   }
   // The rename itself reaches the disk with the folder.
-  const posix::UniqueFd dir(
-      ::open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.valid()) fsync(dir.get());
+  fsync(dir.get());
   return true;
 }
 
@@ -163,25 +263,30 @@ void SettingsKey::State::parse(const std::string& data, const std::string& secti
     start = 3;
   }
   std::vector<std::string> physical;
+  std::vector<std::string> ends;
   while (start < data.size()) {
     std::size_t end = data.find('\n', start);
-    if (end == std::string::npos) end = data.size();
-    std::string line = data.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-      if (physical.empty()) lineEnd = "\r\n";
-    }
-    physical.push_back(std::move(line));
-    start = end + 1;
+    std::size_t next = end + 1;
+    if (end == std::string::npos) end = next = data.size();
+    if (end > start && data[end - 1] == '\r') --end;
+    physical.push_back(data.substr(start, end - start));
+    ends.push_back(data.substr(end, next - end));
+    start = next;
   }
+  if (!ends.empty() && ends.front() == "\r\n") lineEnd = "\r\n";
 
   bool inKey = false;
   for (std::size_t i = 0; i < physical.size(); ++i) {
     Record record;
     record.lines.push_back(physical[i]);
+    record.ends.push_back(ends[i]);
     std::string logical = physical[i];
-    while (regtext::continues(logical) && i + 1 < physical.size()) {
+    // Only a line that goes on a hex list is taken in: a value, a section
+    // or a comment after a stray backslash stays a line of its own.
+    while (regtext::continues(logical) && i + 1 < physical.size() &&
+           regtext::continuesHexList(physical[i + 1])) {
       record.lines.push_back(physical[++i]);
+      record.ends.push_back(ends[i]);
       regtext::joinContinuation(logical, physical[i]);
     }
     std::string name;
@@ -200,10 +305,10 @@ bool SettingsKey::State::hasKey() const {
 
 void SettingsKey::State::addKey(const std::string& section) {
   if (records.empty()) {
-    records.push_back({{regtext::Header}, false, false, {}, {}});
+    records.push_back({{regtext::Header}, false, false, {}, {}, {}});
   }
-  if (!records.back().lines.back().empty()) records.push_back({{""}, false, false, {}, {}});
-  records.push_back({{"[" + section + "]"}, true, false, {}, {}});
+  if (!records.back().lines.back().empty()) records.push_back({{""}, false, false, {}, {}, {}});
+  records.push_back({{"[" + section + "]"}, true, false, {}, {}, {}});
   dirty = true;
 }
 
@@ -228,7 +333,10 @@ void SettingsKey::State::put(const std::string& name, std::vector<std::string> l
     return;
   }
   // A new value goes after the last line that is not blank in the key's
-  // first section, so the blank line before the next section stays.
+  // first section, so the blank line before the next section stays; but
+  // never right after a line that ends in a backslash, which a reader could
+  // take it to continue. The section's own line ends in "]", so the search
+  // back stops there at the latest.
   std::size_t at = 0;
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (!records[i].inKey) {
@@ -237,13 +345,24 @@ void SettingsKey::State::put(const std::string& name, std::vector<std::string> l
     }
     if (!records[i].lines.front().empty()) at = i + 1;
   }
+  while (at > 0 && records[at - 1].dangles()) --at;
   records.insert(records.begin() + static_cast<std::ptrdiff_t>(at), std::move(record));
 }
 
 std::string SettingsKey::State::text() const {
   std::string out = bom ? Utf8Bom : "";
-  for (const Record& record : records)
-    for (const std::string& line : record.lines) out += line + lineEnd;
+  for (std::size_t r = 0; r < records.size(); ++r) {
+    const Record& record = records[r];
+    for (std::size_t i = 0; i < record.lines.size(); ++i) {
+      const bool last = r + 1 == records.size() && i + 1 == record.lines.size();
+      std::string end = i < record.ends.size() ? record.ends[i] : lineEnd;
+      // A last line without a line end, or ended by a lone CR, gets a full
+      // one once something follows it.
+      if (!last && end.empty()) end = lineEnd;
+      if (!last && end == "\r") end = "\r\n";
+      out += record.lines[i] + end;
+    }
+  }
   return out;
 }
 
@@ -261,23 +380,24 @@ bool SettingsKey::open(const std::string& keyPath, bool create) {
   struct stat st;
   if (create ? !makeFolders(folder) : stat(folder.c_str(), &st) != 0) return false;
   const std::string lockPath = state->path + ".lock";
-  state->lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (state->lockFd < 0) state->lockFd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (!readOnlyStore) {
+    constexpr int flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    state->lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | flags, 0600);
+    if (state->lockFd < 0) state->lockFd = ::open(lockPath.c_str(), O_RDONLY | flags);
+  }
   if (state->lockFd >= 0) {
-    int locked;
-    while ((locked = flock(state->lockFd, LOCK_EX)) != 0 && errno == EINTR) {
-    }
-    if (locked != 0) {
+    const Lock lock = lockWithin(state->lockFd);
+    if (lock != Lock::Held) {
       ::close(state->lockFd);
       state->lockFd = -1;
     }
+    if (lock == Lock::TimedOut) becomeReadOnly(lockPath);
   }
   // Reading goes on without the lock (a store in a folder the user may not
-  // write to); writing needs it.
+  // write to, or one that a stuck copy holds); writing needs it.
   if (state->lockFd < 0 && create) return false;
 
-  bool exists = false;
-  const std::optional<std::string> data = readWhole(state->path, exists);
+  const std::optional<std::string> data = readWhole(state->path);
   // A file that is there but cannot be read would be lost by a write-back.
   if (!data) return false;
   state->parse(*data, section);

@@ -17,7 +17,14 @@ class SettingsKey {
 
   /// Opens `keyPath` (for example "Software\\Orvanta\\Config") below the
   /// user's root. Without `create` it fails when the key is absent; with it,
-  /// the key and its parents are made.
+  /// the key and its parents are made. It fails too when the store is
+  /// damaged beyond reading as a whole; such a store is never written.
+  ///
+  /// A store that another running copy may hold is waited for a few seconds
+  /// at most, never for good. When that time passes, this open and every
+  /// later one in the process read the key as it is stored without waiting,
+  /// and the process never writes the store again: an open with `create`
+  /// fails. The store says so once on standard error.
   bool open(const std::string& keyPath, bool create);
   /// A text value: "" when absent or empty; ends at its first zero
   /// character. Fails when the value has another kind.

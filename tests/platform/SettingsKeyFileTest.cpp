@@ -1,3 +1,5 @@
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -5,7 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -70,7 +72,8 @@ TEST_F(SettingsKeyTest, DamagedFileKeepsWhatCanBeRead) {
     EXPECT_EQ(text, "%T");
     EXPECT_TRUE(key.readText("SpacesEdit", text)) << "a name without quotes is no value of ours";
     EXPECT_EQ(text, "");
-    EXPECT_FALSE(key.readInteger("SkipAsk", value));
+    EXPECT_TRUE(key.readInteger("SkipAsk", value)) << "fewer than eight digits, typed by hand";
+    EXPECT_EQ(value, 1);
     EXPECT_TRUE(key.readText("LogLabel", text));
     EXPECT_EQ(text, "/tmp/log");
     EXPECT_TRUE(key.readInteger("CopyMoveRename", value));
@@ -111,6 +114,104 @@ TEST_F(SettingsKeyTest, DamagedFileKeepsWhatCanBeRead) {
   EXPECT_EQ(text, "_");
   EXPECT_TRUE(key.readText("LogLabel", text));
   EXPECT_EQ(text, "/tmp/log");
+}
+
+/// A hex value that ends in a backslash, and the line after it.
+struct DanglingRow {
+  const char* what;
+  std::string file;
+  /// A text value of the file that reads back after the save ("" for none).
+  const char* keptName;
+  const char* keptText;
+};
+
+void PrintTo(const DanglingRow& row, std::ostream* out) { *out << row.what; }
+
+class DanglingContinuation : public SettingsKeyTest,
+                             public ::testing::WithParamInterface<DanglingRow> {};
+
+TEST_P(DanglingContinuation, SwallowsNoLineAndPutsNothingNewAfterIt) {
+  const DanglingRow& row = GetParam();
+  writeStore(row.file);
+  std::string text;
+  if (*row.keptName != '\0') {
+    SettingsKey key;
+    ASSERT_TRUE(key.open(Key, false));
+    EXPECT_TRUE(key.readText(row.keptName, text));
+    EXPECT_EQ(text, row.keptText);
+  }
+  {
+    SettingsKey key;
+    ASSERT_TRUE(key.open(Key, true));
+    ASSERT_TRUE(key.writeText("NewName", "%A - %T"));
+    ASSERT_TRUE(key.writeInteger("SkipAsk", 1));
+    key.close();
+  }
+  // Every line of the file is still there, in its order, and no new line
+  // follows one that ends in a backslash.
+  const std::vector<std::string> before = linesOf(row.file);
+  const std::vector<std::string> after = linesOf(store());
+  std::size_t matched = 0;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    if (matched < before.size() && after[i] == before[matched]) {
+      ++matched;
+      continue;
+    }
+    if (i > 0 && !after[i - 1].empty()) {
+      EXPECT_NE(after[i - 1].back(), '\\') << "a new line after a dangling one:\n" << store();
+    }
+  }
+  EXPECT_EQ(matched, before.size()) << "a line went missing:\n" << store();
+
+  SettingsKey key;
+  ASSERT_TRUE(key.open(Key, false));
+  EXPECT_TRUE(key.readText("NewName", text));
+  EXPECT_EQ(text, "%A - %T") << store();
+  std::int32_t value = 0;
+  EXPECT_TRUE(key.readInteger("SkipAsk", value));
+  EXPECT_EQ(value, 1);
+  if (*row.keptName != '\0') {
+    EXPECT_TRUE(key.readText(row.keptName, text));
+    EXPECT_EQ(text, row.keptText);
+  }
+}
+
+const std::string OurKey = "[HKEY_CURRENT_USER\\Software\\Orvanta\\Config]";
+
+INSTANTIATE_TEST_SUITE_P(
+    NextLines, DanglingContinuation,
+    ::testing::Values(
+        DanglingRow{"a value of the user's own",
+                    storeWith("\"Bin\"=hex:01,02,\\\n\"MyOwn\"=\"mine\""), "MyOwn", "mine"},
+        DanglingRow{"a section of another key, with a value of our name",
+                    storeWith("\"Bin\"=hex:01,\\\n[HKEY_CURRENT_USER\\Software\\Other]\n"
+                              "\"NewName\"=\"not ours\""),
+                    "", ""},
+        DanglingRow{"a blank line and our key again",
+                    storeWith("\"Bin\"=hex:01,\\\n\n" + OurKey + "\n\"MyOwn\"=\"mine\""), "MyOwn",
+                    "mine"},
+        DanglingRow{"a comment", storeWith("\"Bin\"=hex(2):41,\\\n; a note\n\"MyOwn\"=\"mine\""),
+                    "MyOwn", "mine"},
+        DanglingRow{"the end of the file", storeWith("\"MyOwn\"=\"mine\"\n\"Bin\"=hex:01,\\"),
+                    "MyOwn", "mine"},
+        DanglingRow{"a line that goes on, then the end of the file",
+                    storeWith("\"MyOwn\"=\"mine\"\n\"Bin\"=hex:01,\\\n  02,\\"), "MyOwn", "mine"}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(SettingsKeyTest, HexListGoesOnOnlyInLinesOfBytes) {
+  writeStore(
+      storeWith("\"A\"=hex(1):61,\\\n  62 , 63,\\\n\t64\n\"B\"=hex(1):61,\\\n"
+                "\"C\"=\"c\"\n\"D\"=hex(1):61,\\\n  zz\n\"E\"=hex(1):61,\\\n62"));
+  SettingsKey key;
+  ASSERT_TRUE(key.open(Key, false));
+  std::string text;
+  EXPECT_TRUE(key.readText("A", text)) << "blanks, bytes and commas go on";
+  EXPECT_EQ(text, "abcd");
+  EXPECT_FALSE(key.readText("B", text)) << "a value line ends it";
+  EXPECT_TRUE(key.readText("C", text));
+  EXPECT_EQ(text, "c");
+  EXPECT_FALSE(key.readText("D", text)) << "no bytes: no continuation";
+  EXPECT_FALSE(key.readText("E", text)) << "no leading blank: no continuation";
 }
 
 TEST_F(SettingsKeyTest, CreateAddsTheKeyToAFileOfOtherKeys) {
@@ -222,36 +323,29 @@ TEST_F(SettingsKeyTest, OneStoreAfterAnotherSeesItsWrites) {
   EXPECT_EQ(value, 1);
 }
 
-/// True once /proc/locks shows a process waiting for a lock on `inode`.
-bool someoneWaitsFor(ino_t inode) {
-  std::ifstream locks("/proc/locks");
-  const std::string tag = ":" + std::to_string(inode) + " ";
-  for (std::string line; std::getline(locks, line);)
-    if (line.find("->") != std::string::npos && line.find(tag) != std::string::npos) return true;
-  return false;
-}
-
 TEST_F(SettingsKeyTest, SecondOpenWaitsForTheFirstClose) {
-  if (!std::ifstream("/proc/locks")) GTEST_SKIP() << "no /proc/locks to watch the waiting store";
   SettingsKey first;
   ASSERT_TRUE(first.open(Key, true));
   first.writeInteger("Count", 1);
-  struct stat lock;
-  ASSERT_EQ(stat((storePath() + ".lock").c_str(), &lock), 0);
 
   // A second store opened from a thread takes the lock through its own open
-  // file, so it waits as a second running copy would.
+  // file, so it waits as a second running copy would. It opens the lock file
+  // right before it tries the lock, which inotify shows.
+  const int watch = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, (storePath() + ".lock").c_str(), IN_OPEN), 0);
   std::int32_t seen = -1;
   std::thread second([&seen] {
     SettingsKey key;
     if (!key.open(Key, false) || !key.readInteger("Count", seen)) seen = -1;
   });
-  // Wait for the kernel to list the second store as waiting, then change the
-  // value: the second store sees the change only if it really waited.
-  bool waiting = false;
-  for (int i = 0; i < 20000 && !(waiting = someoneWaitsFor(lock.st_ino)); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_TRUE(waiting) << "the second open did not wait for the lock";
+  pollfd ready{watch, POLLIN, 0};
+  EXPECT_EQ(poll(&ready, 1, 20000), 1) << "the second store never came to the lock";
+  close(watch);
+  // Give a second store that does not wait time to read what is stored
+  // now (no key at all, since the first has not written yet); one that waits
+  // sees only the values of the close.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   first.writeInteger("Count", 2);
   first.close();
   second.join();

@@ -179,6 +179,9 @@ INSTANTIATE_TEST_SUITE_P(
         KindRow{"\"plain\"", "plain", std::nullopt}, KindRow{"\"\"", "", std::nullopt},
         KindRow{"dword:0000002a", std::nullopt, 42}, KindRow{"DWORD:FFFFFFFD", std::nullopt, -3},
         KindRow{"dword:80000000", std::nullopt, INT32_MIN},
+        // Fewer digits, as people type them by hand.
+        KindRow{"dword:0", std::nullopt, 0}, KindRow{"dword:2a", std::nullopt, 42},
+        KindRow{"dword:fffffff", std::nullopt, 0x0fffffff},
         KindRow{"hex(2):25,48,4f,4d,45,25,00", "%HOME%", std::nullopt},
         KindRow{"hex(1):61,62,00,63,64", "ab", std::nullopt}, KindRow{"hex(1):", "", std::nullopt},
         KindRow{"hex(4):2a,00,00,00", std::nullopt, 42},
@@ -188,7 +191,6 @@ INSTANTIATE_TEST_SUITE_P(
         KindRow{"hex(7):61,00,00,00", std::nullopt, std::nullopt},
         KindRow{"hex(b):01,00,00,00,00,00,00,00", std::nullopt, std::nullopt},
         // Lines that cannot be read: the value is there but unreadable.
-        KindRow{"dword:2a", std::nullopt, std::nullopt},
         KindRow{"dword:0000002a0", std::nullopt, std::nullopt},
         KindRow{"dword:0000zz2a", std::nullopt, std::nullopt},
         KindRow{"dword:", std::nullopt, std::nullopt},

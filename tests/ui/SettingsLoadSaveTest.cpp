@@ -290,8 +290,16 @@ INSTANTIATE_TEST_SUITE_P(
             {"\"SkipAsk\"=dword:80000000"},
             with({}, [](Shown& s) { s.skipAsk = -1; })},
         Row{"an integer over four bytes or misspelt: fallback",
-            {"\"CopyMoveRename\"=hex(4):02,00,00,00,00", "\"SkipAsk\"=dword:1"},
+            {"\"CopyMoveRename\"=hex(4):02,00,00,00,00", "\"SkipAsk\"=dword:000000001"},
             with({}, [](Shown& s) { s.copyMoveRename = s.skipAsk = 0; })},
+        Row{"integers typed by hand with fewer digits, saved with eight",
+            {"\"LogCheckBox\"=dword:0", "\"SkipAsk\"=dword:1", "\"CopyMoveRename\"=dword:02"},
+            with({},
+                 [](Shown& s) {
+                   s.log = false;
+                   s.skipAsk = 1;
+                   s.copyMoveRename = 2;
+                 })},
         Row{"NewName stored as an integer: fallback",
             {"\"NewName\"=dword:00000001"},
             with({}, [](Shown& s) { s.newName = "%A - %T"; })},
