@@ -138,7 +138,6 @@ int BatchCommand::run() {
     }
   }
   m_log.writeFooterAndClose();
-  m_terminal.finish();
   m_stopped = m_stopped || platform::interruptRequested();
   m_printer.summary(m_total, m_skipped, m_processed);
   m_terminal.finish();

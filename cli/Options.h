@@ -43,9 +43,11 @@ std::string HelpText();
 
 /// What a batch command does: the settings of its runs and its log.
 struct BatchPlan {
-  /// The source folders as given, made absolute; the target of each.
+  /// The settings of every run; its source folder is the first FOLDER.
   RunSettings settings;
+  /// The source folders, made absolute.
   std::vector<std::string> folders;
+  /// The files of --files, as given.
   std::vector<std::string> files;
   bool log = true;
   std::string logPath;

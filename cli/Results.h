@@ -21,7 +21,9 @@ struct ResultLine {
 };
 
 /// Writes result lines and the summary to standard output: one text line
-/// each, or with `json` one JSON object each and nothing else.
+/// each, or with `json` one JSON object each and nothing else. `quiet`
+/// leaves out the text lines of files that were not a problem; JSON is
+/// always whole.
 class ResultPrinter {
  public:
   ResultPrinter(Terminal& terminal, bool json, bool quiet)
