@@ -32,11 +32,7 @@ FileOps& SystemFiles() {
   return files;
 }
 
-bool PreviewFileOps::exists(const std::string& path) {
-  const auto known = m_present.find(path);
-  if (known != m_present.end()) return known->second;
-  return m_present.emplace(path, platform::fileExists(path)).first->second;
-}
+bool PreviewFileOps::exists(const std::string& path) { return entryAt(path) == Entry::File; }
 
 platform::OpResult PreviewFileOps::copy(const std::string& from, const std::string& to) {
   return place(from, to, true);
@@ -52,18 +48,28 @@ platform::OpResult PreviewFileOps::rename(const std::string& from, const std::st
 
 platform::OpResult PreviewFileOps::remove(const std::string& path) {
   if (!exists(path)) return {platform::ErrorNoFile};
-  m_present[path] = false;
+  m_entries[path] = Entry::None;
   return {};
+}
+
+PreviewFileOps::Entry PreviewFileOps::entryAt(const std::string& path) {
+  const auto known = m_entries.find(path);
+  if (known != m_entries.end()) return known->second;
+  // Most paths asked about are free: one lookup says so.
+  const Entry entry = platform::storedName(path).empty() ? Entry::None
+                      : platform::fileExists(path)       ? Entry::File
+                                                         : Entry::Other;
+  return m_entries.emplace(path, entry).first->second;
 }
 
 platform::OpResult PreviewFileOps::place(const std::string& from, const std::string& to,
                                          bool keepSource) {
   // Every caller has just found the source: only an earlier operation of
   // the preview can have taken it away.
-  const auto source = m_present.find(from);
-  if (source != m_present.end() && !source->second) return {platform::ErrorNoFile};
-  if (exists(to)) return {platform::ErrorFileExists};
-  if (!keepSource) m_present[from] = false;
-  m_present[to] = true;
+  const auto source = m_entries.find(from);
+  if (source != m_entries.end() && source->second != Entry::File) return {platform::ErrorNoFile};
+  if (entryAt(to) != Entry::None) return {platform::ErrorFileExists};
+  if (!keepSource) m_entries[from] = Entry::None;
+  m_entries[to] = Entry::File;
   return {};
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 
 #include "core/ID3Tag.h"
 #include "platform/FileSystem.h"
@@ -37,7 +37,8 @@ class SystemFileOps : public FileOps {
 /// The file system as it would be after the operations asked of it so far:
 /// it changes nothing on disk and remembers what each operation would have
 /// created or taken away. Only what it can know fails: a source that is no
-/// longer there, a target that is taken. A refusal of the disk itself (a
+/// longer there, a target where an entry stands (as the real operations,
+/// which never replace anything, refuse it). A refusal of the disk itself (a
 /// write-protected folder, a full disk) shows only in the real run.
 class PreviewFileOps final : public FileOps {
  public:
@@ -50,11 +51,16 @@ class PreviewFileOps final : public FileOps {
   void appendTag(const std::string&, const TID3Tag&) override {}
 
  private:
+  /// What stands at a path: nothing, a file, or another entry (a folder),
+  /// which is no file but still refuses a new one.
+  enum class Entry { None, File, Other };
+
+  Entry entryAt(const std::string& path);
   platform::OpResult place(const std::string& from, const std::string& to, bool keepSource);
 
-  /// Whether a file is at each path looked at so far, as the operations
-  /// have left it: the disk is asked once per path.
-  std::unordered_map<std::string, bool> m_present;
+  /// What stands at each path looked at so far, as the operations have left
+  /// it: the disk is asked once per path.
+  std::unordered_map<std::string, Entry> m_entries;
 };
 
 /// The real file system, for the runs that are given no other.

@@ -150,7 +150,10 @@ TEST_F(MusicFolder, JsonReadsBackAndMatchesTheDisk) {
 TEST_F(MusicFolder, FailureCarriesTheSystemsNumber) {
   // A folder at the new path is not a taken name: the copy is tried, and fails.
   std::filesystem::create_directories(out / "Queen - Bohemian Rhapsody.mp3");
+  const Finished shown = runCli(home, {"-n", "--json", "-a", "copy", "-t", out.path(), musicPath});
   const Finished done = runCli(home, {"--json", "-a", "copy", "-t", out.path(), musicPath});
+  // A preview refuses the folder's place as the copy does.
+  EXPECT_EQ(shown.out, done.out);
   int failed = 0;
   for (const std::string& line : linesOf(done.out)) {
     const nlohmann::json object = nlohmann::json::parse(line);
