@@ -20,9 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/ID3v2Bench.h"
 #include "bench/NoDialogs.h"
 #include "bench/NullWindow.h"
 #include "bench/WindowBench.h"
+#include "core/ID3v2Tag.h"
 #include "core/NameBuilder.h"
 #include "run/BatchRun.h"
 #include "tests/support/TagBytes.h"
@@ -250,6 +252,11 @@ Measurement MeasureWindow(const Options& options) {
                  {RenameWithNullWindow});
 }
 
+Measurement MeasureRenameID3v2(const Options& options) {
+  const ID3v2Timing t = MeasureID3v2Rename(options.files, options.rounds);
+  return {"rename-id3v2", "floor", t.files, t.runSeconds, t.floorSeconds};
+}
+
 int PositiveArgument(const char* text) {
   char* end = nullptr;
   const long value = std::strtol(text, &end, 10);
@@ -281,8 +288,10 @@ int main(int argc, char** argv) {
   try {
     const bench::Options options = bench::ParseOptions(argc, argv);
     // One function per measurement; each prints its own ratio line below.
-    const std::vector<bench::Measurement> results = {
+    std::vector<bench::Measurement> results = {
         bench::MeasureRename(options), bench::MeasureCopy(options), bench::MeasureWindow(options)};
+    // A build without the ID3v2 reader has no ID3v2 run to measure.
+    if (ID3v2Available()) results.push_back(bench::MeasureRenameID3v2(options));
     for (const bench::Measurement& m : results) {
       std::printf("%s: %d files, run %.3f s (%.0f files/s), %s %.3f s (%.0f files/s)\n",
                   m.name.c_str(), m.files, m.runSeconds, m.files / m.runSeconds, m.baseline.c_str(),

@@ -18,7 +18,7 @@ class NoBoxes final : public MessageBoxes {
 /// A missing-tag dialog skipped at once; the bench's files all have tags.
 class NoTagDialog final : public TagDialog {
  public:
-  TagAnswer askTag(const std::string&) override {
+  TagAnswer askTag(const std::string&, const TagAnswer&) override {
     TagAnswer skip;
     skip.skipped = true;
     return skip;

@@ -16,6 +16,7 @@ class NullWindow final : public RunWindow {
   std::string to;
   std::string pattern = NamePattern;
   int action = ActionRename;
+  TagSources sources = DefaultTagSources;
 
   std::string fromDir() const override { return from; }
   std::string toDir() const override { return to; }
@@ -27,6 +28,7 @@ class NullWindow final : public RunWindow {
   int skipAsk() const override { return WhenStuckSkip; }
   bool logChecked() const override { return false; }
   std::string logPath() const override { return {}; }
+  TagSources tagSources() const override { return sources; }
 
   void setCopyMoveRename(int index) override { action = index; }
   void setLogChecked(bool) override {}

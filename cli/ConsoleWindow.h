@@ -17,6 +17,7 @@ struct RunSettings {
   SpacesChoice spaces = SpacesChoice::NoChange;
   std::string spacesEdit = "_";
   int action = ActionCopy;
+  TagSources tagSources = DefaultTagSources;
 };
 
 /// The main window of a run without a window: the settings are fields, the
@@ -41,6 +42,7 @@ class ConsoleWindow final : public RunWindow {
   /// The console program keeps the log itself, across its runs.
   bool logChecked() const override { return false; }
   std::string logPath() const override { return {}; }
+  TagSources tagSources() const override { return m_settings.tagSources; }
 
   void setCopyMoveRename(int index) override { m_settings.action = index; }
   void setLogChecked(bool) override {}
@@ -93,7 +95,7 @@ class ConsoleBoxes final : public MessageBoxes {
 /// The two questions, which no one answers: the file is skipped.
 class SkippingDialogs final : public TagDialog, public NameDialog {
  public:
-  TagAnswer askTag(const std::string&) override {
+  TagAnswer askTag(const std::string&, const TagAnswer&) override {
     TagAnswer answer;
     answer.skipped = true;
     return answer;

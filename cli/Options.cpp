@@ -148,6 +148,7 @@ BatchPlan MakePlan(const CliOptions& options, const std::optional<StoredSettings
   plan.settings.spaces = spaces;
   plan.settings.spacesEdit = s.SpacesEdit;
   plan.settings.action = s.CopyMoveRename;
+  plan.settings.tagSources = s.TagSources;
   if (options.folders.empty()) {
     plan.folders.push_back(s.FromDir);
   } else {

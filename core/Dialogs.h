@@ -45,11 +45,13 @@ struct TagAnswer {
 class TagDialog {
  public:
   virtual ~TagDialog() = default;
-  /// Clears TagSkipped, puts `fileName` into the file box, empties the artist,
-  /// title, album, year and comments boxes in this order, shows the dialog
-  /// modally and returns what it holds once it has closed. The format and
-  /// genre selections are left as they are.
-  virtual TagAnswer askTag(const std::string& fileName) = 0;
+  /// Clears TagSkipped, puts `fileName` into the file box, puts the texts of
+  /// `offered` into the artist, title, album, year and comments boxes in this
+  /// order (empty texts for a file that has nothing to offer), shows the
+  /// dialog modally and returns what it holds once it has closed. The genre
+  /// selection becomes `offered.genre` unless that is -1; the format
+  /// selection is left as it is.
+  virtual TagAnswer askTag(const std::string& fileName, const TagAnswer& offered) = 0;
 };
 
 /// The name-conflict dialog (AskNewName).

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/Latin1.h"
-#include "platform/FileSystem.h"
 
 const std::string_view ID3Genres =
     "\"Blues\", \"Classic Rock\", \"Country\", \"Dance\", \"Disco\", \"Funk\", \"Grunge\", "
@@ -89,32 +88,55 @@ std::vector<std::string> SplitCommaText(std::string_view commaText) {
   return names;
 }
 
-int ReadID3Tag(const std::string& path, TID3Tag& block, bool ask, TagDialog& dialog,
-               MessageBoxes& boxes) {
+namespace {
+
+const std::vector<std::string>& genreNames() {
+  static const std::vector<std::string> names = SplitCommaText(ID3Genres);
+  return names;
+}
+
+}  // namespace
+
+std::string GenreName(int number) {
+  const std::vector<std::string>& names = genreNames();
+  return number >= 0 && static_cast<std::size_t>(number) < names.size() ? names[number] : "";
+}
+
+int GenreNumber(std::string_view name) {
+  const std::vector<std::string>& names = genreNames();
+  const auto found = std::find(names.begin(), names.end(), name);
+  return found == names.end() ? -1 : static_cast<int>(found - names.begin());
+}
+
+bool OpenTagFile(platform::File& file, const std::string& path, MessageBoxes& boxes) {
+  const bool opened = file.open(path, platform::File::Mode::Read);
+  if (!opened)
+    boxes.showFault(MessageKind::Error, "Error opening file " + path + "!", {path, file.error()});
+  return opened;
+}
+
+void ReadBlock(platform::File& file, const std::string& path, TID3Tag& block, MessageBoxes& boxes) {
   // The caller hands in the same block for every file; a file that cannot be
   // read, or is shorter than a block, must be judged by its own bytes only,
   // never by what the previous file left there.
   std::memset(&block, 0, sizeof block);
-
-  platform::File file;
+  const bool opened = file.isOpen();
   const auto report = [&](const std::string& text) {
     boxes.showFault(MessageKind::Error, text, {path, file.error()});
   };
-  const bool opened = file.open(path, platform::File::Mode::Read);
-  if (!opened) report("Error opening file " + path + "!");
   if (!opened || !file.seekFromEnd(-static_cast<std::int64_t>(sizeof block)))
     report("Error seeking in file " + path + "!");
   if (!opened || file.read(&block, sizeof block) < 0) report("Error reading file " + path + "!");
-  if (opened) file.close();
+}
 
-  if (std::memcmp(block.Identifier, "TAG", 3) == 0) return 0;
-  if (!ask) return -1;
+bool HasBlock(const TID3Tag& block) { return std::memcmp(block.Identifier, "TAG", 3) == 0; }
 
+int AskTag(const std::string& path, TID3Tag& block, TagDialog& dialog, const TagAnswer& offered) {
   std::memset(&block, ' ', sizeof block);
   std::memcpy(block.Identifier, "TAG", 3);
   block.Genre = 0;
 
-  const TagAnswer answer = dialog.askTag(LongNameOf(path));
+  const TagAnswer answer = dialog.askTag(LongNameOf(path), offered);
   if (answer.skipped) return -1;
 
   putField(block.Artist, answer.artist);
@@ -124,6 +146,18 @@ int ReadID3Tag(const std::string& path, TID3Tag& block, bool ask, TagDialog& dia
   putField(block.Comment, answer.comment);
   block.Genre = static_cast<unsigned char>(answer.genre);
   return 1;
+}
+
+int ReadID3Tag(const std::string& path, TID3Tag& block, bool ask, TagDialog& dialog,
+               MessageBoxes& boxes) {
+  platform::File file;
+  OpenTagFile(file, path, boxes);
+  ReadBlock(file, path, block, boxes);
+  file.close();
+
+  if (HasBlock(block)) return 0;
+  if (!ask) return -1;
+  return AskTag(path, block, dialog, TagAnswer{});
 }
 
 void AppendID3Tag(const std::string& path, const TID3Tag& block) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Dialogs.h"
+#include "platform/FileSystem.h"
 
 /// The ID3v1 tag block, exactly as it lies in the last 128 bytes of a file.
 struct TID3Tag {
@@ -24,10 +25,27 @@ extern const std::string_view ID3Genres;
 /// The names of a comma text ("A", "B", ...), in order.
 std::vector<std::string> SplitCommaText(std::string_view commaText);
 
+/// The name of genre `number`; "" for a number outside the table.
+std::string GenreName(int number);
+/// The number of the genre called `name` (exactly), or -1.
+int GenreNumber(std::string_view name);
+
 /// Reads the tag of the file at `path` into `block`: 0 tagged, 1 the user
 /// entered a tag (asked only when `ask` is set), -1 skip the file.
 int ReadID3Tag(const std::string& path, TID3Tag& block, bool ask, TagDialog& dialog,
                MessageBoxes& boxes);
+
+/// The steps of ReadID3Tag, for a reader that looks at other tags as well.
+/// Opens `path` for reading; the opening box when that fails.
+bool OpenTagFile(platform::File& file, const std::string& path, MessageBoxes& boxes);
+/// Reads the last 128 bytes of `file` (opened or not) into `block`, cleared
+/// first; the seeking and reading boxes when those fail.
+void ReadBlock(platform::File& file, const std::string& path, TID3Tag& block, MessageBoxes& boxes);
+/// True when `block` starts with "TAG".
+bool HasBlock(const TID3Tag& block);
+/// Asks for the tag of an untagged file, the boxes holding `offered`: 1 with
+/// `block` holding what the user entered, -1 when skipped.
+int AskTag(const std::string& path, TID3Tag& block, TagDialog& dialog, const TagAnswer& offered);
 
 /// Writes `block` at the end of the existing file `path`; reports nothing.
 void AppendID3Tag(const std::string& path, const TID3Tag& block);

@@ -76,6 +76,24 @@ std::string TagFieldText(const char (&field)[30]) {
   return fieldBytesToUtf8(text);
 }
 
+TagTexts BlockTexts(const TID3Tag& block) {
+  TagTexts texts;
+  texts.title = TagFieldText(block.Title);
+  texts.artist = TagFieldText(block.Artist);
+  texts.album = TagFieldText(block.Album);
+  texts.year = yearText(block.Year);
+  texts.comment = TagFieldText(block.Comment);
+  if (block.Comment[28] == '\0')
+    texts.track = TrackText(static_cast<unsigned char>(block.Comment[29]));
+  texts.genre = GenreName(block.Genre);
+  return texts;
+}
+
+std::string TrackText(unsigned number) {
+  if (number == 0) return {};
+  return (number < 10 ? "0" : "") + std::to_string(number);
+}
+
 std::string SpaceCharacter(bool removeSelected, bool replaceSelected,
                            std::string_view replacementText) {
   if (removeSelected) return "*";
@@ -91,6 +109,11 @@ std::string SpaceCharacter(bool removeSelected, bool replaceSelected,
 
 std::string BuildNewName(const TID3Tag& tag, std::string_view pattern,
                          std::string_view spaceCharacter) {
+  return BuildNewName(BlockTexts(tag), pattern, spaceCharacter);
+}
+
+std::string BuildNewName(const TagTexts& texts, std::string_view pattern,
+                         std::string_view spaceCharacter) {
   std::string expanded;
   bool pending = false;
   for (const char c : pattern) {
@@ -100,19 +123,25 @@ std::string BuildNewName(const TID3Tag& tag, std::string_view pattern,
           expanded += '%';
           break;
         case 'A':
-          expanded += TagFieldText(tag.Artist);
+          expanded += texts.artist;
           break;
         case 'B':
-          expanded += TagFieldText(tag.Album);
+          expanded += texts.album;
           break;
         case 'C':
-          expanded += TagFieldText(tag.Comment);
+          expanded += texts.comment;
           break;
         case 'T':
-          expanded += TagFieldText(tag.Title);
+          expanded += texts.title;
           break;
         case 'Y':
-          expanded += yearText(tag.Year);
+          expanded += texts.year;
+          break;
+        case 'N':
+          expanded += texts.track;
+          break;
+        case 'G':
+          expanded += texts.genre;
           break;
         default:
           expanded += '%';
@@ -141,6 +170,18 @@ std::string BuildNewName(const TID3Tag& tag, std::string_view pattern,
   return name + ".mp3";
 }
 
+std::string PatternFields(std::string_view pattern) {
+  std::string fields;
+  bool pending = false;
+  for (const char c : pattern) {
+    if (pending && std::string_view("ABCGNTY").find(c) != std::string_view::npos &&
+        fields.find(c) == std::string::npos)
+      fields += c;
+    pending = c == '%';
+  }
+  return fields;
+}
+
 std::string ExpandLongPath(const std::string& path) {
   std::string expanded;
   std::string rest = path;
@@ -159,10 +200,12 @@ bool SameLongPath(const std::string& oldPath, const std::string& newPath) {
   const std::string oldLong = ExpandLongPath(oldPath);
   const std::string newLong = ExpandLongPath(newPath);
   if (oldLong == newLong) return true;
-  // Two texts that both name an entry are one file exactly when the entries
-  // are one: a hard link, or a file system that ignores letter case. Here a
-  // trailing blank is part of a name, so "x.mp3 " and "x.mp3" can be two
-  // files, which trimming alone would take for one.
+  // Two texts that both name an entry are one file exactly when they are one
+  // entry: two spellings on a file system that ignores letter case. A link to
+  // the file, or another hard link of it, is not: renaming or copying onto it
+  // would do nothing while reporting success. Here a trailing blank is part of
+  // a name, so "x.mp3 " and "x.mp3" can be two files, which trimming alone
+  // would take for one.
   if (platform::attributesOf(oldPath) >= 0 && platform::attributesOf(newPath) >= 0)
     return platform::sameEntry(oldPath, newPath);
   return trimmed(oldLong) == trimmed(newLong);

@@ -6,6 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <string_view>
+#include <unordered_set>
 
 #include "platform/FileSystem.h"
 #include "platform/PosixIo.h"
@@ -58,6 +61,14 @@ bool entryAttributes(DIR* dir, const dirent& entry, unsigned& attributes) {
   return true;
 }
 
+/// Hashes a name whether it comes as a string or as the listing's bytes.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const {
+    return std::hash<std::string_view>{}(name);
+  }
+};
+
 }  // namespace
 
 struct DirWalk::State {
@@ -65,6 +76,8 @@ struct DirWalk::State {
   std::string wildcard;
   unsigned filter = 0;
   bool anyMatched = false;
+  unsigned attributes = 0;  // of the entry last reported
+  std::unordered_set<std::string, NameHash, std::equal_to<>> passedOver;
 
   /// The next entry that matches and passes the filter.
   int advance(std::string& name) {
@@ -75,11 +88,13 @@ struct DirWalk::State {
       if (entry == nullptr) return errno != 0 ? errno : WalkNoMoreEntries;
       if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
       if (!wildcardMatches(wildcard.c_str(), entry->d_name)) continue;
-      unsigned attributes = 0;
-      if (!entryAttributes(dir, *entry, attributes)) continue;
+      if (!passedOver.empty() && passedOver.contains(std::string_view(entry->d_name))) continue;
+      unsigned found = 0;
+      if (!entryAttributes(dir, *entry, found)) continue;
       anyMatched = true;
-      if ((attributes & skippable & ~filter) != 0) continue;
+      if ((found & skippable & ~filter) != 0) continue;
       name = entry->d_name;
+      attributes = found;
       return 0;
     }
   }
@@ -110,6 +125,12 @@ int DirWalk::first(const std::string& pattern, unsigned filter, std::string& nam
 int DirWalk::next(std::string& name) {
   if (m_state == nullptr) return WalkNoMoreEntries;
   return m_state->advance(name);
+}
+
+unsigned DirWalk::attributes() const { return m_state == nullptr ? 0 : m_state->attributes; }
+
+void DirWalk::passOver(const std::string& name) {
+  if (m_state != nullptr) m_state->passedOver.insert(name);
 }
 
 void DirWalk::close() {

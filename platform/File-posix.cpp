@@ -39,11 +39,24 @@ bool File::open(const std::string& path, Mode mode) {
     return false;
   }
   m_handle = fd;
+  m_reading = mode == Mode::Read;
+  m_size = st.st_size;
+  m_position = 0;
   return true;
 }
 
 bool File::seekFromEnd(std::int64_t offset) {
   if (!isOpen()) return false;
+  // A reader keeps its own position from the size fstat gave at the open,
+  // which saves a call per seek; reads then go by pread.
+  if (m_reading) {
+    if (m_size + offset < 0) {
+      m_error = EINVAL;
+      return false;
+    }
+    m_position = m_size + offset;
+    return true;
+  }
   // Only regular files are open here, and for them the kernel refuses a
   // position before the start with EINVAL and leaves the old one.
   if (lseek(fdOf(m_handle), static_cast<off_t>(offset), SEEK_END) >= 0) return true;
@@ -56,7 +69,27 @@ std::int64_t File::read(void* buffer, std::size_t n) {
   char* next = static_cast<char*>(buffer);
   std::size_t total = 0;
   while (total < n) {
-    const ssize_t got = ::read(fdOf(m_handle), next + total, n - total);
+    const ssize_t got = ::pread(fdOf(m_handle), next + total, n - total,
+                                static_cast<off_t>(m_position) + static_cast<off_t>(total));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      m_error = errno;
+      return -1;
+    }
+    if (got == 0) break;
+    total += static_cast<std::size_t>(got);
+  }
+  m_position += static_cast<std::int64_t>(total);
+  return static_cast<std::int64_t>(total);
+}
+
+std::int64_t File::readAt(std::int64_t offset, void* buffer, std::size_t n) {
+  if (!isOpen() || offset < 0) return -1;
+  char* next = static_cast<char*>(buffer);
+  std::size_t total = 0;
+  while (total < n) {
+    const ssize_t got = ::pread(fdOf(m_handle), next + total, n - total,
+                                static_cast<off_t>(offset) + static_cast<off_t>(total));
     if (got < 0) {
       if (errno == EINTR) continue;
       m_error = errno;

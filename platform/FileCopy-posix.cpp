@@ -43,18 +43,87 @@ std::string randomPart() {
   return part;
 }
 
-/// Creates a fresh temporary file in `dirFd` whose name no user file of ours
-/// has: a leading dot and an extension that no walk looks for. Returns the
-/// descriptor, or -1 with errno set.
-int createTemporary(int dirFd, std::string& name) {
+/// A name for a temporary entry that no user file of ours has: a leading dot
+/// and an extension that no walk looks for.
+std::string temporaryName() { return ".orvanta-" + randomPart() + ".tmp"; }
+
+/// Creates a fresh named temporary file in `dirFd`. Returns the descriptor,
+/// or -1 with errno set.
+int createNamedTemporary(int dirFd, std::string& name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = ".orvanta-" + randomPart() + ".tmp";
+    name = temporaryName();
     const int fd = openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
 }
+
+/// A kernel without O_TMPFILE takes the flag for a plain open of a folder
+/// (EISDIR); a file system without it says so (EOPNOTSUPP).
+bool unnamedFileUnsupported(int error) {
+  return error == EISDIR || error == EOPNOTSUPP || error == EINVAL;
+}
+
+/// The file a copy writes before it has its name. Where the file system
+/// allows, it has no name at all until it is put in place, so a process
+/// killed meanwhile leaves nothing behind; elsewhere it is a named temporary
+/// file, removed again on every failure.
+class NewFile {
+ public:
+  explicit NewFile(int dirFd) : m_dirFd(dirFd) {}
+  ~NewFile() {
+    if (m_fd.valid() || !m_temporary.empty()) discard();
+  }
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  /// 0, or the errno of the failed creation.
+  int create() {
+    m_fd.reset(openat(m_dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (m_fd.valid()) return 0;
+    if (!unnamedFileUnsupported(errno)) return errno;
+    m_fd.reset(createNamedTemporary(m_dirFd, m_temporary));
+    return m_fd.valid() ? 0 : errno;
+  }
+  int fd() const { return m_fd.get(); }
+
+  /// Gives the file the name `leaf`, refusing when that name exists.
+  int place(const std::string& leaf) {
+    int error = 0;
+    if (m_temporary.empty()) {
+      error = linkUnnamed(leaf);
+    } else {
+      if (::close(m_fd.release()) != 0) return errno;
+      error = placeNoReplace(m_dirFd, m_temporary, m_dirFd, leaf);
+      if (error == 0) m_temporary.clear();
+    }
+    if (error == 0) m_fd.reset();
+    return error;
+  }
+
+ private:
+  /// linkat fails when the name exists, so it never replaces a file. The
+  /// descriptor's /proc path needs no privilege; AT_EMPTY_PATH serves where
+  /// /proc is not mounted.
+  int linkUnnamed(const std::string& leaf) {
+    const std::string self = "/proc/self/fd/" + std::to_string(m_fd.get());
+    if (linkat(AT_FDCWD, self.c_str(), m_dirFd, leaf.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != ENOENT) return errno;
+    if (linkat(m_fd.get(), "", m_dirFd, leaf.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    return errno;
+  }
+
+  void discard() {
+    m_fd.reset();
+    if (!m_temporary.empty()) unlinkat(m_dirFd, m_temporary.c_str(), 0);
+    m_temporary.clear();
+  }
+
+  int m_dirFd;
+  UniqueFd m_fd;
+  std::string m_temporary;  // empty for an unnamed file
+};
 
 /// Copies what is left of `in` to `out` through a buffer.
 int copyByReading(int in, int out) {
@@ -98,7 +167,7 @@ int copyData(int in, int out) {
 
 /// Copies the data of `in` to `out`, then the mode and times of `source`;
 /// flushes `out` to disk when `flush` asks for it.
-int fillTemporary(int in, int out, const struct stat& source, Flush flush) {
+int fillNewFile(int in, int out, const struct stat& source, Flush flush) {
   if (const int error = copyData(in, out)) return error;
   // The permission bits only: set-user-id and set-group-id do not travel with
   // a copy the user makes.
@@ -128,9 +197,97 @@ int targetFree(const std::string& to) {
   return errno == ENOENT ? 0 : errno;
 }
 
+/// Device and inode: what makes two entries one file.
+struct FileId {
+  dev_t device = 0;
+  ino_t inode = 0;
+
+  static FileId of(const struct stat& st) { return {st.st_dev, st.st_ino}; }
+  bool is(const struct stat& st) const { return st.st_dev == device && st.st_ino == inode; }
+};
+
+/// copyNoReplace, telling which file it read and which file it made.
+int copyIdentified(const std::string& from, const std::string& to, Flush flush, FileId& read,
+                   FileId& made) {
+  // O_NONBLOCK: a FIFO with a matching name must not hang the program.
+  const UniqueFd in(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!in.valid()) return errno;
+  struct stat source;
+  if (fstat(in.get(), &source) != 0) return errno;
+  if (S_ISDIR(source.st_mode)) return EISDIR;
+  if (!S_ISREG(source.st_mode)) return EINVAL;
+
+  const auto [folder, leaf] = splitPath(to);
+  if (leaf.empty()) return EISDIR;
+  const UniqueFd dir(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.valid()) return errno;
+
+  NewFile out(dir.get());
+  if (const int error = out.create()) return error;
+  if (const int error = fillNewFile(in.get(), out.fd(), source, flush)) return error;
+  struct stat copy;
+  if (fstat(out.fd(), &copy) != 0) return errno;
+  if (const int error = out.place(leaf)) return error;
+  if (flush == Flush::ToDisk) syncFolder(dir.get());
+  read = FileId::of(source);
+  made = FileId::of(copy);
+  return 0;
+}
+
+/// Whether a symbolic link to the file counts as the file.
+enum class Links { AreNotIt, PointingAtItAreIt };
+
+/// Removes the entry `path` only when it is the file `id`, and leaves it
+/// untouched otherwise (ENOENT: the name no longer holds that file). Race-free:
+/// the entry is first moved to a private name in its folder, where nothing
+/// else can re-point it, and checked there; when it is not the file, or cannot
+/// be removed, it goes back under its name.
+int removeIfItIs(const std::string& path, const FileId& id, Links links) {
+  const auto [folder, leaf] = splitPath(path);
+  const UniqueFd dir(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.valid()) return errno;
+  std::string hidden;
+  int error = EEXIST;
+  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+    hidden = temporaryName();
+    error = placeNoReplace(dir.get(), leaf, dir.get(), hidden);
+  }
+  if (error != 0) return error;
+
+  struct stat st;
+  const bool found = fstatat(dir.get(), hidden.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  bool isIt = found && id.is(st);
+  if (found && !isIt && links == Links::PointingAtItAreIt && S_ISLNK(st.st_mode))
+    isIt = fstatat(dir.get(), hidden.c_str(), &st, 0) == 0 && id.is(st);
+  if (!isIt)
+    error = ENOENT;
+  else if (unlinkat(dir.get(), hidden.c_str(), 0) != 0)
+    error = errno;
+  else
+    return 0;
+  placeNoReplace(dir.get(), hidden, dir.get(), leaf);
+  return error;
+}
+
 int copyChecked(const std::string& from, const std::string& to, Flush flush) {
   if (const int error = targetFree(to)) return error;
   return copyNoReplace(from, to, flush);
+}
+
+/// A move to another device: a copy, on disk before the source goes. Only the
+/// file that was copied is removed; when the source's name no longer holds it
+/// (something renamed files meanwhile), or the source cannot go, the copy goes
+/// instead, so every file exists exactly once.
+int moveAcross(const std::string& from, const std::string& to) {
+  if (const int error = targetFree(to)) return error;
+  FileId read;
+  FileId made;
+  if (const int error = copyIdentified(from, to, Flush::ToDisk, read, made)) return error;
+  // A symbolic link to the file copied goes as the old move took it: its file
+  // stays where the link pointed.
+  const int error = removeIfItIs(from, read, Links::PointingAtItAreIt);
+  if (error != 0) removeIfItIs(to, made, Links::AreNotIt);
+  return error;
 }
 
 }  // namespace
@@ -168,31 +325,9 @@ int placeNoReplace(int fromDirFd, const std::string& from, int toDirFd, const st
 }
 
 int copyNoReplace(const std::string& from, const std::string& to, Flush flush) {
-  // O_NONBLOCK: a FIFO with a matching name must not hang the program.
-  const UniqueFd in(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!in.valid()) return errno;
-  struct stat source;
-  if (fstat(in.get(), &source) != 0) return errno;
-  if (S_ISDIR(source.st_mode)) return EISDIR;
-  if (!S_ISREG(source.st_mode)) return EINVAL;
-
-  const auto [folder, leaf] = splitPath(to);
-  if (leaf.empty()) return EISDIR;
-  const UniqueFd dir(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!dir.valid()) return errno;
-
-  std::string temporary;
-  const int out = createTemporary(dir.get(), temporary);
-  if (out < 0) return errno;
-  int error = fillTemporary(in.get(), out, source, flush);
-  if (::close(out) != 0 && error == 0) error = errno;
-  if (error == 0) error = placeNoReplace(dir.get(), temporary, dir.get(), leaf);
-  if (error != 0) {
-    unlinkat(dir.get(), temporary.c_str(), 0);
-    return error;
-  }
-  if (flush == Flush::ToDisk) syncFolder(dir.get());
-  return 0;
+  FileId read;
+  FileId made;
+  return copyIdentified(from, to, flush, read, made);
 }
 
 }  // namespace platform::posix
@@ -200,24 +335,15 @@ int copyNoReplace(const std::string& from, const std::string& to, Flush flush) {
 namespace platform {
 
 OpResult copyFile(const std::string& from, const std::string& to) {
-  // The source stays, so a copy lost in a crash loses nothing; the temporary
-  // name already keeps a half-written copy from ever showing under `to`.
+  // The source stays, so a copy lost in a crash loses nothing; the unnamed or
+  // temporary file already keeps a half-written copy from showing under `to`.
   return {posix::copyChecked(from, to, posix::Flush::No)};
 }
 
 OpResult moveFile(const std::string& from, const std::string& to) {
-  int error = posix::placeNoReplace(AT_FDCWD, from, AT_FDCWD, to);
+  const int error = posix::placeNoReplace(AT_FDCWD, from, AT_FDCWD, to);
   if (error != EXDEV) return {error};
-  // Another device: the full copy is on disk before the source goes; if the
-  // source cannot go, the copy goes instead, so the file exists exactly once.
-  error = posix::copyChecked(from, to, posix::Flush::ToDisk);
-  if (error != 0) return {error};
-  if (unlink(from.c_str()) != 0) {
-    error = errno;
-    unlink(to.c_str());
-    return {error};
-  }
-  return {};
+  return {posix::moveAcross(from, to)};
 }
 
 OpResult renameFile(const std::string& from, const std::string& to) {

@@ -46,6 +46,13 @@ bool setAttributes(const std::string& path, unsigned attributes) {
   return fd.valid() && fchmod(fd.get(), mode & 07777) == 0;
 }
 
+bool setKnownAttributes(const std::string& path, unsigned attributes, unsigned current) {
+  // Without read-only both settings only make sure that the owner may write,
+  // and a file that is not read-only already grants that.
+  if ((attributes & AttrReadOnly) == 0 && (current & AttrReadOnly) == 0) return true;
+  return setAttributes(path, attributes);
+}
+
 bool fileExists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
@@ -60,9 +67,18 @@ std::string storedName(const std::string& path) {
 }
 
 bool sameEntry(const std::string& a, const std::string& b) {
+  // lstat: a link is an entry of its own. A second hard link is a name of its
+  // own too: renaming one onto the other would do nothing at all.
   struct stat first;
   struct stat second;
-  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+  return lstat(a.c_str(), &first) == 0 && lstat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino && first.st_nlink == 1;
+}
+
+bool sameFolder(const std::string& a, const std::string& b) {
+  struct stat first;
+  struct stat second;
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && S_ISDIR(first.st_mode) &&
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 

@@ -58,11 +58,16 @@ class File {
   /// opened, or it is a folder, a pipe or a device.
   bool open(const std::string& path, Mode mode);
   bool isOpen() const { return m_handle >= 0; }
-  /// Moves to `offset` bytes from the end (offset <= 0). Fails, keeping the
+  /// Moves to `offset` bytes from the end (offset <= 0); for a file opened
+  /// for reading, the end it had when it was opened. Fails, keeping the
   /// position, when the result would lie before the start.
   bool seekFromEnd(std::int64_t offset);
-  /// Reads up to n bytes; the count read, or -1 on failure.
+  /// Reads up to n bytes at the position and moves past them; the count read,
+  /// or -1 on failure (always for a file opened for writing).
   std::int64_t read(void* buffer, std::size_t n);
+  /// Reads up to n bytes from `offset` bytes after the start, leaving the
+  /// position alone; the count read (short at the end), or -1 on failure.
+  std::int64_t readAt(std::int64_t offset, void* buffer, std::size_t n);
   /// Writes all n bytes at the current position. On failure the file is cut
   /// back to the size it had before, so it is never left half-extended.
   bool write(const void* data, std::size_t n);
@@ -73,6 +78,9 @@ class File {
  private:
   std::intptr_t m_handle = -1;
   int m_error = 0;
+  bool m_reading = false;
+  std::int64_t m_size = 0;      // when opened, for reading
+  std::int64_t m_position = 0;  // of the next read
 };
 
 /// A wildcard walk over one folder. Entries are fetched one at a time, so the
@@ -94,6 +102,12 @@ class DirWalk {
   /// The next entry: 0 with its name, WalkNoMoreEntries at the end, or
   /// another platform error code.
   int next(std::string& name);
+  /// The attribute bits of the entry last reported, as the walk found them.
+  unsigned attributes() const;
+  /// From now on the walk passes over an entry named `name` without looking
+  /// at it: the caller put that entry into the folder itself, and the walk
+  /// might list it after the current one.
+  void passOver(const std::string& name);
   void close();
 
  private:
@@ -107,20 +121,43 @@ int attributesOf(const std::string& path);
 /// it (archive, none) the owner gets write permission, with it all write
 /// permission goes. Never changes anything through a symbolic link.
 bool setAttributes(const std::string& path, unsigned attributes);
+/// setAttributes for an entry whose bits the caller already knows to be
+/// `current` (as a walk reported them for it, or for the entry it became by a
+/// rename or copy): what would change nothing is not done, and nothing is
+/// looked up to find that out. True also when nothing needed doing.
+bool setKnownAttributes(const std::string& path, unsigned attributes, unsigned current);
 /// True only when an entry that is not a directory exists at `path`.
 bool fileExists(const std::string& path);
 /// The name under which the file system stores the entry `path` designates,
 /// without its folder; "" when there is none or `path` ends in a separator.
 std::string storedName(const std::string& path);
-/// True when both paths exist and designate the same file (one device and
-/// inode: a hard link, a case-insensitive file system).
+/// True when both paths exist and designate one directory entry: looked at
+/// without following symbolic links, one device and inode, and a file with a
+/// single link (two spellings of one name on a file system that ignores letter
+/// case). A symbolic link and its file, or two hard links of one file, are
+/// different entries.
 bool sameEntry(const std::string& a, const std::string& b);
 
+/// True when both folder texts name one existing folder, by identity (a
+/// folder text with a trailing separator, or reached through a link, is still
+/// that folder).
+bool sameFolder(const std::string& a, const std::string& b);
+
+/// The three operations below fail, and change nothing, whenever an entry
+/// exists at `to`: a file, a link, a folder, or `from` itself under another
+/// spelling on a file system that ignores letter case. Callers rely on that
+/// failure in place of an existence test ahead of the operation.
+
 /// Copies a file; fails when `to` exists. Never replaces a file and never
-/// leaves a partial one under `to`.
+/// leaves a partial one under `to`; where the file system allows, a killed
+/// process leaves nothing at all in the target folder.
 OpResult copyFile(const std::string& from, const std::string& to);
-/// Moves a file, across devices too; fails when `to` exists. On any failure
-/// the source stays and no partial target remains.
+/// Moves a file, across devices too; fails when `to` exists. Across devices
+/// it removes only the file it copied, proven by identity and race-free: when
+/// the source's name no longer holds that file (another process renamed files
+/// meanwhile), or the source cannot be removed, the copy is removed again and
+/// the move fails. On any failure the source stays and no partial target
+/// remains.
 OpResult moveFile(const std::string& from, const std::string& to);
 /// Renames a file on its own device; fails when `to` exists.
 OpResult renameFile(const std::string& from, const std::string& to);

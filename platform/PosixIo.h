@@ -21,6 +21,17 @@ class UniqueFd {
 
   int get() const { return m_fd; }
   bool valid() const { return m_fd >= 0; }
+  /// Closes the descriptor held and holds `fd` instead.
+  void reset(int fd = -1) {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = fd;
+  }
+  /// Hands the descriptor over to the caller, who closes it.
+  int release() {
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+  }
 
  private:
   int m_fd;
@@ -47,13 +58,15 @@ int linkThenUnlink(int fromDirFd, const std::string& from, int toDirFd, const st
 /// Whether a copy must be on disk before it counts as done.
 enum class Flush { No, ToDisk };
 
-/// Copies `from` to `to` without ever replacing a file: the data go to a
-/// temporary file in the target folder, keep the source's mode and times, and
-/// only then are put in place by placeNoReplace. With Flush::ToDisk the file
-/// and then its folder are flushed to disk, for a caller that removes the
-/// source next. On any failure the temporary file is removed and the target
-/// folder is as before. The quick existence test of `to` ahead of all this is
-/// the caller's.
+/// Copies `from` to `to` without ever replacing a file: the data go to an
+/// unnamed file in the target folder (O_TMPFILE) that gets its name by linkat,
+/// which fails when the name exists, so a killed process leaves nothing; where
+/// the file system has no unnamed files, to a named temporary file put in
+/// place by placeNoReplace. The copy keeps the source's mode and times. With
+/// Flush::ToDisk the file and then its folder are flushed to disk, for a
+/// caller that removes the source next. On any failure the temporary file is
+/// removed and the target folder is as before. The quick existence test of
+/// `to` ahead of all this is the caller's.
 int copyNoReplace(const std::string& from, const std::string& to, Flush flush = Flush::No);
 
 }  // namespace platform::posix

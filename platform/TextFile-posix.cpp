@@ -2,6 +2,7 @@
 // in between that a killed process would lose.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,9 +16,24 @@ TextFile::~TextFile() { close(); }
 
 bool TextFile::create(const std::string& path) {
   close();
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  // O_NONBLOCK: a FIFO at the path must not hang the program; on a regular
+  // file it changes nothing. Only a regular file is taken, and it is emptied
+  // only once it is known to be one.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (fd < 0) {
     m_error = errno;
+    return false;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0)) {
+    m_error = errno;
+    ::close(fd);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    // Refused by us, not by the system: there is no system error to name.
+    m_error = 0;
+    ::close(fd);
     return false;
   }
   m_handle = fd;

@@ -14,7 +14,9 @@ class TextFile {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
-  /// Creates the file, replacing one of that name.
+  /// Creates the file, replacing one of that name. Fails without waiting and
+  /// without touching it when the path names anything but a regular file (a
+  /// folder, a FIFO, a device).
   bool create(const std::string& path);
   bool isOpen() const;
   bool writeLine(const std::string& line);

@@ -6,6 +6,7 @@
 
 #include "core/ID3Tag.h"
 #include "core/NameBuilder.h"
+#include "core/TagReader.h"
 #include "platform/ErrorText.h"
 #include "platform/FileSystem.h"
 #include "run/Paths.h"
@@ -58,10 +59,12 @@ class BatchRun {
   RunLog m_ownLog;
   RunLog& m_log;
   platform::DirWalk m_walk;
-  TID3Tag m_tag{};
+  FileTag m_tag;
   std::string m_newName;
   std::string m_spaceCharacter;
   int m_tagResult = 0;
+  /// Whether Copy and Move put their files into the source folder itself.
+  bool m_targetIsSource = false;
 };
 
 void BatchRun::run() {
@@ -108,7 +111,7 @@ void BatchRun::countEntries(const std::string& fromDir) {
   for (int code = counting.first(JoinPath(fromDir, Mp3Pattern), platform::AttrAll, entry);
        code == 0; code = counting.next(entry)) {
     m_window.setProgressMax(m_window.progressMax() + 1);
-    m_files.setAttributes(JoinPath(fromDir, entry), platform::AttrArchive);
+    m_files.setAttributes(JoinPath(fromDir, entry), platform::AttrArchive, counting.attributes());
   }
   counting.close();
 }
@@ -127,6 +130,7 @@ void BatchRun::processEntries(const std::string& fromDir) {
     m_log.writeEvent("INTERNAL ERROR (" + number + ") opening the directory " + fromDir + "!");
   }
   if (code != 0 && m_services.report != nullptr) m_services.report->walkFailed(code);
+  m_targetIsSource = platform::sameFolder(m_window.toDir(), fromDir);
   while (code == 0 && !m_flags.AbortRequested) {
     handleFile(fromDir, entry);
     // Fetched only now, so the walk sees the folder as this file left it.
@@ -140,14 +144,16 @@ void BatchRun::processEntries(const std::string& fromDir) {
 void BatchRun::handleFile(const std::string& fromDir, const std::string& entry) {
   const std::string source = JoinPath(fromDir, entry);
   const bool ask = m_window.skipAsk() == WhenStuckAsk;
-  m_tagResult = ReadID3Tag(source, m_tag, ask, m_services.tagDialog, m_services.boxes);
+  const std::string pattern = m_window.newName();
+  m_tagResult = ReadFileTag(source, m_window.tagSources(), pattern, m_tag, ask,
+                            m_services.tagDialog, m_services.boxes);
   if (m_tagResult == -1) {
     AddToCounter(m_window, RunCounter::Skipped);
     m_log.writeEvent(source + " SKIPPED: " + source + " has no tag!");
     tell(source, "", FileStatus::NoTag);
     return;
   }
-  m_newName = BuildNewName(m_tag, m_window.newName(), m_spaceCharacter);
+  m_newName = BuildNewName(m_tag.texts, pattern, m_spaceCharacter);
 
   const int action = m_window.copyMoveRename();
   if (action != ActionCopy && action != ActionMove && action != ActionRename) return;
@@ -160,28 +166,38 @@ void BatchRun::handleFile(const std::string& fromDir, const std::string& entry) 
                                                  : FileStatus::Renamed;
 
   std::string newPath = JoinPath(folder, m_newName);
-  // Only a file at the new path can be the source itself. Most new paths are
-  // free, and the same-file test costs a lookup per element of both paths.
-  const bool taken = m_files.exists(newPath);
-  // A move never tests for the same file: moving onto itself counts as taken.
-  if (taken && action != ActionMove && SameLongPath(source, newPath)) {
-    succeed(source, newPath, verb, FileStatus::Unchanged);
-    return;
+  const auto operate = [&] {
+    return action == ActionCopy   ? m_files.copy(source, newPath)
+           : action == ActionMove ? m_files.move(source, newPath)
+                                  : m_files.rename(source, newPath);
+  };
+  // Most new paths are free. The operations refuse a taken name and then
+  // change nothing, so their own answer stands in for an existence test; only
+  // a failed one asks whether a file is there. Only a file at the new path can
+  // be the source itself.
+  platform::OpResult result = operate();
+  if (!result.ok() && m_files.exists(newPath)) {
+    // A move never tests for the same file: moving onto itself counts as taken.
+    if (action != ActionMove && SameLongPath(source, newPath)) {
+      succeed(source, newPath, verb, FileStatus::Unchanged);
+      return;
+    }
+    if (!askForFreeName(folder, newPath)) {
+      AddToCounter(m_window, RunCounter::Skipped);
+      m_log.writeEvent(source + " SKIPPED: " + newPath + " already exists!");
+      tell(source, newPath, FileStatus::Taken);
+      return;
+    }
+    result = operate();
   }
-  if (taken && !askForFreeName(folder, newPath)) {
-    AddToCounter(m_window, RunCounter::Skipped);
-    m_log.writeEvent(source + " SKIPPED: " + newPath + " already exists!");
-    tell(source, newPath, FileStatus::Taken);
-    return;
-  }
-
-  const platform::OpResult result = action == ActionCopy   ? m_files.copy(source, newPath)
-                                    : action == ActionMove ? m_files.move(source, newPath)
-                                                           : m_files.rename(source, newPath);
-  if (result.ok())
-    succeed(source, newPath, verb, done);
-  else
+  if (!result.ok()) {
     fail(source, newPath, result.error);
+    return;
+  }
+  // The folder's order may list a new entry of the source folder after the
+  // current one; each file is handled once.
+  if (action == ActionRename || m_targetIsSource) m_walk.passOver(m_newName);
+  succeed(source, newPath, verb, done);
 }
 
 /// While the name at `newPath` is taken and the user wants to be asked, asks
@@ -199,10 +215,11 @@ bool BatchRun::askForFreeName(const std::string& folder, std::string& newPath) {
 void BatchRun::succeed(const std::string& source, const std::string& newPath, std::string_view verb,
                        FileStatus status) {
   // A tag the user typed goes only onto the file the operation produced.
-  if (m_tagResult == 1) m_files.appendTag(newPath, m_tag);
+  if (m_tagResult == 1) m_files.appendTag(newPath, m_tag.block);
   m_log.writeEvent(source + std::string(verb) + newPath);
   if (m_tagResult == 1) m_log.writeEvent(std::string(TagAppendedToText) + newPath);
-  m_files.setAttributes(newPath, 0);
+  // The new file has the source's bits, as the walk found them.
+  m_files.setAttributes(newPath, 0, m_walk.attributes());
   AddToCounter(m_window, RunCounter::Processed);
   tell(source, newPath, status);
 }

@@ -2,6 +2,7 @@
 
 #include "core/ID3Tag.h"
 #include "core/NameBuilder.h"
+#include "core/TagReader.h"
 #include "platform/FileSystem.h"
 #include "run/Paths.h"
 
@@ -22,7 +23,7 @@ std::string FolderPart(const std::string& path) {
 
 /// One argument, steps "does it exist" to "renamed".
 void RenameArgument(const std::string& argument, const std::string& path,
-                    const std::string& spaceCharacter, TID3Tag& tag, const RunServices& services) {
+                    const std::string& spaceCharacter, FileTag& tag, const RunServices& services) {
   RunWindow& window = services.window;
   FileOps& files = services.files;
   const auto tell = [&](const std::string& target, FileStatus status, int error = 0) {
@@ -37,13 +38,15 @@ void RenameArgument(const std::string& argument, const std::string& path,
   const std::string longPath = ExpandLongPath(path);
   const std::string folder = FolderPart(path);
 
-  const int tagResult = ReadID3Tag(path, tag, true, services.tagDialog, services.boxes);
+  const std::string pattern = window.newName();
+  const int tagResult = ReadFileTag(path, window.tagSources(), pattern, tag, true,
+                                    services.tagDialog, services.boxes);
   if (tagResult == -1) {
     AddToCounter(window, RunCounter::Skipped);
     tell("", FileStatus::NoTag);
     return;
   }
-  std::string newName = BuildNewName(tag, window.newName(), spaceCharacter);
+  std::string newName = BuildNewName(tag.texts, pattern, spaceCharacter);
   std::string target = JoinPath(folder, newName);
   // A report takes the place of the success box: it shows its own line.
   const auto report = [&](FileStatus status) {
@@ -56,7 +59,7 @@ void RenameArgument(const std::string& argument, const std::string& path,
   // Only a file at the target can be the argument's own file; two paths that
   // both name nothing (the file went while the dialog was up) are not the same.
   if (files.exists(target) && SameLongPath(path, target)) {
-    if (tagResult == 1) files.appendTag(target, tag);
+    if (tagResult == 1) files.appendTag(target, tag.block);
     report(FileStatus::Unchanged);
     AddToCounter(window, RunCounter::Processed);
     return;
@@ -78,7 +81,7 @@ void RenameArgument(const std::string& argument, const std::string& path,
     tell(target, FileStatus::Failed, result.error);
     return;
   }
-  if (tagResult == 1) files.appendTag(target, tag);
+  if (tagResult == 1) files.appendTag(target, tag.block);
   AddToCounter(window, RunCounter::Processed);
   report(FileStatus::Renamed);
 }
@@ -94,7 +97,7 @@ void RenameArguments(const std::vector<std::string>& arguments, const std::strin
   window.setCounterText(RunCounter::Total, std::to_string(arguments.size()));
 
   // One block serves every argument.
-  TID3Tag tag{};
+  FileTag tag;
   for (const std::string& argument : arguments) {
     RenameArgument(argument, AbsolutePath(argument, startFolder), spaceCharacter, tag, services);
     window.stepProgress();

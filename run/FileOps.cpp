@@ -18,8 +18,8 @@ platform::OpResult SystemFileOps::remove(const std::string& path) {
   return platform::removeFile(path);
 }
 
-void SystemFileOps::setAttributes(const std::string& path, unsigned attributes) {
-  platform::setAttributes(path, attributes);
+void SystemFileOps::setAttributes(const std::string& path, unsigned attributes, unsigned current) {
+  platform::setKnownAttributes(path, attributes, current);
 }
 
 void SystemFileOps::appendTag(const std::string& path, const TID3Tag& block) {

@@ -18,7 +18,9 @@ class FileOps {
   virtual platform::OpResult move(const std::string& from, const std::string& to) = 0;
   virtual platform::OpResult rename(const std::string& from, const std::string& to) = 0;
   virtual platform::OpResult remove(const std::string& path) = 0;
-  virtual void setAttributes(const std::string& path, unsigned attributes) = 0;
+  /// Sets the attribute bits of an entry whose bits are `current`, as a
+  /// walk found them.
+  virtual void setAttributes(const std::string& path, unsigned attributes, unsigned current) = 0;
   virtual void appendTag(const std::string& path, const TID3Tag& block) = 0;
 };
 
@@ -30,7 +32,7 @@ class SystemFileOps : public FileOps {
   platform::OpResult move(const std::string& from, const std::string& to) override;
   platform::OpResult rename(const std::string& from, const std::string& to) override;
   platform::OpResult remove(const std::string& path) override;
-  void setAttributes(const std::string& path, unsigned attributes) override;
+  void setAttributes(const std::string& path, unsigned attributes, unsigned current) override;
   void appendTag(const std::string& path, const TID3Tag& block) override;
 };
 
@@ -47,7 +49,7 @@ class PreviewFileOps final : public FileOps {
   platform::OpResult move(const std::string& from, const std::string& to) override;
   platform::OpResult rename(const std::string& from, const std::string& to) override;
   platform::OpResult remove(const std::string& path) override;
-  void setAttributes(const std::string&, unsigned) override {}
+  void setAttributes(const std::string&, unsigned, unsigned) override {}
   void appendTag(const std::string&, const TID3Tag&) override {}
 
  private:

@@ -27,6 +27,19 @@ std::string Stamp(const platform::DateTime& now) {
   return date + " " + platform::longTimeText(now);
 }
 
+/// True when the last element of `path` matches "*.mp3", letters in any case,
+/// as the walk matches it.
+bool NamesAnMp3File(std::string_view path) {
+  constexpr std::string_view suffix = ".mp3";
+  if (path.size() < suffix.size()) return false;
+  const std::string_view end = path.substr(path.size() - suffix.size());
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    const char c = end[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != suffix[i]) return false;
+  }
+  return true;
+}
+
 /// "\x" and the two upper-case hex digits of `byte`.
 std::string HexEscape(unsigned char byte) {
   constexpr char Digits[] = "0123456789ABCDEF";
@@ -100,7 +113,8 @@ std::string UnescapedLogText(std::string_view text) {
 }
 
 bool RunLog::create(const std::string& path) {
-  m_open = m_file.create(path);
+  // A log path that names an MP3 file would replace a song with the log.
+  m_open = !NamesAnMp3File(path) && m_file.create(path);
   return m_open;
 }
 

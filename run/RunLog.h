@@ -31,7 +31,8 @@ class RunLog {
  public:
   explicit RunLog(const platform::Clock& clock) : m_clock(clock) {}
 
-  /// Creates the log at `path`, replacing a file of that name.
+  /// Creates the log at `path`, replacing a file of that name. Refuses a path
+  /// that names anything but a regular file, or that names an MP3 file.
   bool create(const std::string& path);
   /// The platform's error code of a create that failed.
   int createError() const { return m_file.error(); }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/TagReader.h"
+
 /// The main window's controls that the runs enable, disable, show or hide.
 enum class RunControl {
   ToGroupBox1,
@@ -58,6 +60,8 @@ class RunWindow {
   virtual int skipAsk() const = 0;
   virtual bool logChecked() const = 0;
   virtual std::string logPath() const = 0;
+  /// Which tags name a file (the stored TagSources; no control shows it).
+  virtual TagSources tagSources() const = 0;
 
   /// Selects an action item; the group's rule (CopyMoveRename1Exit) follows.
   virtual void setCopyMoveRename(int index) = 0;

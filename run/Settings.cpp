@@ -6,6 +6,7 @@
 #include "platform/SettingsKey.h"
 #include "run/Paths.h"
 #include "run/RunWindow.h"
+#include "run/TagSourcesSetting.h"
 
 // Each value is read and written on its own: a value that cannot be read
 // gets its fallback, one that cannot be written keeps what was stored, and
@@ -67,6 +68,7 @@ std::optional<StoredSettings> LoadStoredSettings() {
   settings.LogLabel = readText(key, "LogLabel", settings.LogLabel);
   settings.FromDir = readFolder(key, "FromDir");
   settings.ToDir = readFolder(key, "ToDir");
+  settings.TagSources = ReadTagSources(key);
   key.close();
   return settings;
 }
@@ -85,6 +87,7 @@ bool SaveStoredSettings(const StoredSettings& settings) {
   key.writeText("LogLabel", settings.LogLabel);
   key.writeText("FromDir", settings.FromDir);
   key.writeText("ToDir", settings.ToDir);
+  WriteTagSources(key, settings.TagSources);
   key.close();
   return true;
 }

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "core/TagReader.h"
+
 /// The run settings as the per-user settings store holds them, by their
 /// value names. Both front ends load and save them through here: the window
 /// into and out of its controls, the console program as its defaults.
@@ -19,6 +21,8 @@ struct StoredSettings {
   /// Empty when not stored or unreadable: the folder then stays as it is.
   std::string FromDir;
   std::string ToDir;
+  /// Which tags name a file; no control of the window shows it.
+  ::TagSources TagSources = DefaultTagSources;
 
   /// The log path when nothing else is known.
   static std::string DefaultLogPath();
@@ -30,7 +34,7 @@ struct StoredSettings {
 /// read then. Nothing is ever written.
 std::optional<StoredSettings> LoadStoredSettings();
 
-/// Writes the eleven values in their order, creating the key; a value that
+/// Writes the values in their order, creating the key; a value that
 /// cannot be written keeps what was stored. False when the key cannot be
 /// opened or created.
 bool SaveStoredSettings(const StoredSettings& settings);

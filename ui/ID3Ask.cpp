@@ -153,11 +153,15 @@ void TID3Form1::FormCreate() {
   GenreComboBox1->setCurrentIndex(-1);
 }
 
-TagAnswer TID3Form1::askTag(const std::string& fileName) {
+TagAnswer TID3Form1::askTag(const std::string& fileName, const TagAnswer& offered) {
   TagSkipped = false;
   FileEdit1->setText(toQt(fileName));
-  for (QLineEdit* box : {ArtistEdit1, TitleEdit1, AlbumEdit1, YearEdit1, CommentsEdit1})
-    box->clear();
+  ArtistEdit1->setText(toQt(offered.artist));
+  TitleEdit1->setText(toQt(offered.title));
+  AlbumEdit1->setText(toQt(offered.album));
+  YearEdit1->setText(toQt(offered.year));
+  CommentsEdit1->setText(toQt(offered.comment));
+  if (offered.genre >= 0) GenreComboBox1->setCurrentIndex(offered.genre);
   exec();
 
   TagAnswer answer;

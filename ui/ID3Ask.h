@@ -29,7 +29,7 @@ class TID3Form1 : public ModalDialog, public TagDialog {
  public:
   explicit TID3Form1(QWidget* parent = nullptr);
 
-  TagAnswer askTag(const std::string& fileName) override;
+  TagAnswer askTag(const std::string& fileName, const TagAnswer& offered) override;
 
   void FormCreate();
   /// Puts title and artist split from the file box by the chosen format into

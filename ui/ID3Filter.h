@@ -116,6 +116,9 @@ class TForm1 : public QWidget, public RunWindow {
   int skipAsk() const override;
   bool logChecked() const override;
   std::string logPath() const override;
+  TagSources tagSources() const override { return m_tagSources; }
+  /// The stored TagSources, which no control shows; set by the settings load.
+  void setTagSources(TagSources sources) { m_tagSources = sources; }
   void setCopyMoveRename(int index) override;
   void setLogChecked(bool ticked) override;
   void setControlEnabled(RunControl control, bool enabled) override;
@@ -161,4 +164,5 @@ class TForm1 : public QWidget, public RunWindow {
   std::string m_startFolder;
   bool m_shown = false;
   QElapsedTimer m_lastFrame;
+  TagSources m_tagSources = DefaultTagSources;
 };

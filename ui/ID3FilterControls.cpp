@@ -79,6 +79,9 @@ void TForm1::createNameGroups() {
   NameGroupBox1 = groupBox(this, QStringLiteral("The new name:"), {208, 0, 161, 121});
   NewNameEdit1 = new QLineEdit(QStringLiteral("%A - %T"), NameGroupBox1);
   NewNameEdit1->setGeometry(8, 16, 145, 21);
+  // The hint labels below keep their places; the two later placeholders
+  // are named here.
+  NewNameEdit1->setToolTip(QStringLiteral("%N = Track, %G = Genre"));
   Label6 = label(NameGroupBox1, QStringLiteral("%A = Artist"), 8, 40);
   Label8 = label(NameGroupBox1, QStringLiteral("%T = Title"), 88, 40);
   Label7 = label(NameGroupBox1, QStringLiteral("%B = Album"), 8, 56);

@@ -56,6 +56,7 @@ void LoadSettings(TForm1& form) {
   form.LogLabel1->setText(toQt(stored->LogLabel));
   moveList(stored->FromDir, form.FromDir1);
   moveList(stored->ToDir, form.ToDir1);
+  form.setTagSources(stored->TagSources);
 }
 
 void SaveSettings(TForm1& form) {
@@ -71,5 +72,6 @@ void SaveSettings(TForm1& form) {
   settings.LogLabel = fromQt(form.LogLabel1->text());
   settings.FromDir = form.FromDir1->directory();
   settings.ToDir = form.ToDir1->directory();
+  settings.TagSources = form.tagSources();
   SaveStoredSettings(settings);
 }

@@ -61,6 +61,7 @@ TEST_F(LongPath, SameFileByTextOrByEntry) {
   };
   const std::string d = dir.path();
   ASSERT_EQ(link((dir / "a.mp3").c_str(), (dir / "hard.mp3").c_str()), 0);
+  ASSERT_EQ(symlink("b.mp3", (dir / "soft.mp3").c_str()), 0);
   writeFile(dir / "blank.mp3", "one file");
   writeFile(dir / "blank.mp3 ", "another file");
   const Row rows[] = {
@@ -69,10 +70,15 @@ TEST_F(LongPath, SameFileByTextOrByEntry) {
       {d + "/a.mp3", d + "/b.mp3", false},
       {d + "/a.mp3", d + "/new.mp3", false},  // a new name never matches an old file
       {d + "/a.mp3", d + "/A.mp3", false},    // letter case tells files apart here
-      {d + "/a.mp3", d + "/hard.mp3", true},  // one file under two names
+      // Two names of one file, or a link and its file, are two entries: a
+      // rename or copy from one onto the other would do nothing.
+      {d + "/a.mp3", d + "/hard.mp3", false},
+      {d + "/soft.mp3", d + "/b.mp3", false},
+      {d + "/b.mp3", d + "/soft.mp3", false},
       {d + "/blank.mp3 ", d + "/blank.mp3", false},  // two files, equal but for a blank
-      {d + "/a.mp3", "/" + d + "/a.mp3", true},
-      {d + "/a.mp3", d + "/sub/../a.mp3", true},
+      // One entry under two spellings, as on a file system that ignores case.
+      {d + "/b.mp3", "/" + d + "/b.mp3", true},
+      {d + "/b.mp3", d + "/sub/../b.mp3", true},
       // Names that do not exist both expand to the folder alone.
       {d + "/new.mp3", d + "/other.mp3", true},
   };

@@ -42,6 +42,18 @@ TagFields withYear(const std::string& year) {
   return f;
 }
 
+TagFields withComment(const std::string& comment) {
+  TagFields f = oneWordEach(' ');
+  f.comment = comment;
+  return f;
+}
+
+TagFields withGenre(unsigned char genre) {
+  TagFields f = oneWordEach(' ');
+  f.genre = genre;
+  return f;
+}
+
 struct NameRow {
   const char* label;
   TagFields fields;
@@ -156,6 +168,21 @@ const NameRow nameRows[] = {
     {"EmptyPattern", oneWordEach(' '), "", " ", ".mp3"},
     {"PatternWithoutPlaceholders", oneWordEach(' '), "fixed", " ", "fixed.mp3"},
 
+    // Track (ID3v1.1: byte 126 when byte 125 is zero) and genre.
+    {"TrackOfAnID3v11Block", withComment("Comment" + std::string(22, '\0') + "\x07"), "%N %C", " ",
+     "07 Comment.mp3"},
+    {"TrackOfThreeDigits", withComment(std::string(29, '\0') + "\x7B"), "%N", " ", "123.mp3"},
+    {"TrackZeroIsNone", withComment(std::string(30, '\0')), "(%N)", " ", "().mp3"},
+    {"NoTrackInAnID3v10Block", withComment("A comment of thirty characters"), "%N-%T", " ",
+     "-Title.mp3"},
+    {"BlankPaddedCommentHasNoTrack", oneWordEach(' '), "%N%T", " ", "Title.mp3"},
+    {"GenreName", withGenre(17), "%G - %T", " ", "Rock - Title.mp3"},
+    {"GenreNameWithReservedCharacters", withGenre(78), "%G", "_", "Rock_&_Roll.mp3"},
+    {"LastGenre", withGenre(125), "%G", " ", "Dance Hall.mp3"},
+    {"GenreBeyondTheTableIsNone", withGenre(126), "[%G]", " ", "[].mp3"},
+    {"NoGenre", withGenre(255), "[%G]", " ", "[].mp3"},
+    {"LowerCaseTrackAndGenreKept", withGenre(17), "%n %g", " ", "%n %g.mp3"},
+
     // Field bytes are ISO-8859-1, unless they already are UTF-8.
     {"Latin1FieldDecoded", withArtist("Caf\xe9"), "%A", " ", "Caf\xc3\xa9.mp3"},
     {"Utf8FieldKept", withArtist("Caf\xc3\xa9"), "%A", " ", "Caf\xc3\xa9.mp3"},
@@ -167,6 +194,13 @@ INSTANTIATE_TEST_SUITE_P(Rows, NewName, testing::ValuesIn(nameRows),
                          [](const testing::TestParamInfo<NameRow>& info) {
                            return std::string(info.param.label);
                          });
+
+TEST(PatternFields, AreThePlaceholdersBuildNewNameExpands) {
+  EXPECT_EQ(PatternFields("%A - %T"), "AT");
+  EXPECT_EQ(PatternFields("%N. %T (%G, %Y) %T"), "NTGY");
+  EXPECT_EQ(PatternFields("%%A %x %a 100%"), "A");
+  EXPECT_EQ(PatternFields("plain"), "");
+}
 
 /// `codePoint` as UTF-8.
 std::string utf8Of(char32_t codePoint) {

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -164,6 +165,46 @@ TEST_F(DirWalkFilter, AFilterWithoutArchiveStillPassesPlainFiles) {
   // Only hidden, system, volume and directory cause an entry to be passed over.
   const WalkResult result = walkAll(m_dir.path() + "/*.mp3", 0);
   EXPECT_EQ(result.names.size(), 5u);
+}
+
+TEST_F(DirWalkFilter, EachEntryComesWithTheAttributesTheWalkFound) {
+  DirWalk walk;
+  std::string name;
+  std::map<std::string, unsigned> found;
+  for (int code = walk.first(m_dir.path() + "/*.mp3", AttrAll, name); code == 0;
+       code = walk.next(name))
+    found[name] = walk.attributes();
+  EXPECT_EQ(found["plain.mp3"], AttrArchive);
+  EXPECT_EQ(found["locked.mp3"], AttrArchive | platform::AttrReadOnly);
+  EXPECT_EQ(found["folder.mp3"], platform::AttrDirectory);
+  // A link counts as what it points to; a dangling one as a file.
+  EXPECT_EQ(found["to-folder.mp3"], platform::AttrDirectory);
+  EXPECT_EQ(found["to-file.mp3"], AttrArchive);
+  EXPECT_EQ(found["dangling.mp3"], AttrArchive);
+}
+
+TEST(DirWalk, PassesOverTheNamesItIsToldToWithoutLookingAtThem) {
+  TempDir dir;
+  for (int i = 0; i < 50; ++i) writeFile(dir / ("song" + std::to_string(i) + ".mp3"), "x");
+  DirWalk walk;
+  std::string name;
+  ASSERT_EQ(walk.first(dir.path() + "/*.mp3", AttrArchive, name), 0);
+  std::set<std::string> seen{name};
+  // What a rename run does: new names the walk may list later, and one
+  // listed entry that is still to come.
+  for (int i = 0; i < 20; ++i) {
+    const std::string made = "new" + std::to_string(i) + ".mp3";
+    writeFile(dir / made, "x");
+    walk.passOver(made);
+  }
+  const std::string later = name == "song7.mp3" ? "song8.mp3" : "song7.mp3";
+  walk.passOver(later);
+  int code = 0;
+  while ((code = walk.next(name)) == 0) seen.insert(name);
+  EXPECT_EQ(code, WalkNoMoreEntries);
+  EXPECT_EQ(seen.size(), 49u);
+  EXPECT_EQ(seen.count(later), 0u);
+  for (const auto& each : seen) EXPECT_EQ(each.rfind("song", 0), 0u) << each;
 }
 
 TEST(DirWalk, TheRootFolderPatternHasTheRootAsItsFolder) {

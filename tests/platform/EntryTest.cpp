@@ -85,6 +85,30 @@ TEST(SetAttributes, ArchiveAndNoneBothClearReadOnlyAndKeepEveryOtherBit) {
   }
 }
 
+TEST(SetKnownAttributes, WorksFromTheBitsTheCallerKnows) {
+  const struct {
+    unsigned mode;
+    unsigned attributes;
+    unsigned known;
+    unsigned after;
+  } rows[] = {
+      {0444, AttrArchive, AttrArchive | AttrReadOnly, 0644},
+      {0444, 0, AttrArchive | AttrReadOnly, 0644},
+      {0664, AttrArchive | AttrReadOnly, AttrArchive, 0444},
+      {0640, AttrArchive, AttrArchive, 0640},
+      // Known as writable: nothing is looked up or changed.
+      {0444, 0, AttrArchive, 0444},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.mode) + " known as " + std::to_string(row.known));
+    TempDir dir;
+    writeFile(dir / "song.mp3", "x");
+    chmod((dir / "song.mp3").c_str(), row.mode);
+    EXPECT_TRUE(platform::setKnownAttributes(dir / "song.mp3", row.attributes, row.known));
+    EXPECT_EQ(modeOf(dir / "song.mp3"), row.after);
+  }
+}
+
 TEST(SetAttributes, ReadOnlyTakesAwayWritePermission) {
   TempDir dir;
   writeFile(dir / "song.mp3", "x");
@@ -113,20 +137,40 @@ TEST(SetAttributes, AFolderGetsWritableToo) {
   EXPECT_EQ(modeOf(dir / "folder.mp3"), 0755u);
 }
 
-TEST(SameEntry, OneDeviceAndInode) {
+TEST(SameEntry, OneEntryLookedAtWithoutFollowingLinks) {
   TempDir dir;
   writeFile(dir / "a.mp3", "same bytes");
   writeFile(dir / "b.mp3", "same bytes");
-  ASSERT_EQ(link((dir / "a.mp3").c_str(), (dir / "hard.mp3").c_str()), 0);
+  writeFile(dir / "c.mp3", "linked twice");
+  ASSERT_EQ(link((dir / "c.mp3").c_str(), (dir / "hard.mp3").c_str()), 0);
   symlink("a.mp3", (dir / "soft.mp3").c_str());
   mkdir((dir / "sub").c_str(), 0755);
   EXPECT_TRUE(platform::sameEntry(dir / "a.mp3", dir / "a.mp3"));
-  EXPECT_TRUE(platform::sameEntry(dir / "a.mp3", dir / "hard.mp3"));
-  EXPECT_TRUE(platform::sameEntry(dir / "a.mp3", dir / "soft.mp3"));
   EXPECT_TRUE(platform::sameEntry(dir / "a.mp3", dir / "sub/../a.mp3"));
+  EXPECT_TRUE(platform::sameEntry(dir / "soft.mp3", dir / "sub/../soft.mp3"));
+  // A link and its file, and two hard links of one file, are two entries.
+  EXPECT_FALSE(platform::sameEntry(dir / "a.mp3", dir / "soft.mp3"));
+  EXPECT_FALSE(platform::sameEntry(dir / "soft.mp3", dir / "a.mp3"));
+  EXPECT_FALSE(platform::sameEntry(dir / "c.mp3", dir / "hard.mp3"));
+  EXPECT_FALSE(platform::sameEntry(dir / "hard.mp3", dir / "c.mp3"));
   EXPECT_FALSE(platform::sameEntry(dir / "a.mp3", dir / "b.mp3"));
   EXPECT_FALSE(platform::sameEntry(dir / "a.mp3", dir / "missing.mp3"));
   EXPECT_FALSE(platform::sameEntry(dir / "missing.mp3", dir / "missing.mp3"));
+}
+
+TEST(SameFolder, OneFolderUnderAnyText) {
+  TempDir dir;
+  mkdir((dir / "sub").c_str(), 0755);
+  mkdir((dir / "other").c_str(), 0755);
+  symlink("sub", (dir / "to-sub").c_str());
+  writeFile(dir / "song.mp3", "x");
+  EXPECT_TRUE(platform::sameFolder(dir / "sub", dir / "sub"));
+  EXPECT_TRUE(platform::sameFolder(dir / "sub", dir / "sub/"));
+  EXPECT_TRUE(platform::sameFolder(dir / "sub", dir / "other/../sub"));
+  EXPECT_TRUE(platform::sameFolder(dir / "to-sub", dir / "sub"));
+  EXPECT_FALSE(platform::sameFolder(dir / "sub", dir / "other"));
+  EXPECT_FALSE(platform::sameFolder(dir / "song.mp3", dir / "song.mp3"));
+  EXPECT_FALSE(platform::sameFolder(dir / "missing", dir / "missing"));
 }
 
 }  // namespace

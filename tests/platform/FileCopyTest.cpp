@@ -1,5 +1,7 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +14,7 @@
 #include "platform/FileSystem.h"
 #include "platform/PosixIo.h"
 #include "tests/platform/Fixtures.h"
+#include "tests/platform/Watchers.h"
 
 namespace {
 
@@ -139,6 +142,49 @@ TEST(CopyFile, ATargetThatAppearsAfterTheExistenceTestIsStillNotReplaced) {
   EXPECT_EQ(listNames(dir.path()), (Names{"new.mp3", "old.mp3"}));
 }
 
+TEST(CopyFile, NothingButTheFinishedFileEverAppearsInTheTargetFolder) {
+  // Copy and a move to another device write the data unnamed and give the
+  // file its name only when it is whole.
+  TempDir dir;
+  std::unique_ptr<TempDir> other;
+  if (exists("/dev/shm")) other = std::make_unique<TempDir>("/dev/shm");
+  mkdir((dir / "to").c_str(), 0755);
+  writeFile(dir / "old.mp3", bytesOf(300000, 'u'));
+  {
+    platform_testing::FolderWatch watch(dir / "to");
+    ASSERT_GE(watch.fd(), 0);
+    ASSERT_TRUE(platform::copyFile(dir / "old.mp3", dir / "to/new.mp3").ok());
+    EXPECT_EQ(watch.names(), Names{"new.mp3"});
+  }
+  if (other == nullptr || statOf(other->path()).st_dev == statOf(dir.path()).st_dev) return;
+  platform_testing::FolderWatch watch(other->path());
+  ASSERT_TRUE(platform::moveFile(dir / "old.mp3", *other / "moved.mp3").ok());
+  EXPECT_EQ(watch.names(), Names{"moved.mp3"});
+}
+
+TEST(CopyFile, AKilledCopyLeavesNothingButAWholeFile) {
+  TempDir dir;
+  mkdir((dir / "to").c_str(), 0755);
+  const std::string bytes = bytesOf(48 << 20, 'k');
+  writeFile(dir / "big.mp3", bytes);
+  platform_testing::FolderWatch watch(dir / "to");
+  ASSERT_GE(watch.fd(), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(platform::copyFile(dir / "big.mp3", dir / "to/new.mp3").error);
+  // Killed the moment anything shows in the target folder.
+  const std::vector<std::string> seen = watch.names(20000);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_FALSE(seen.empty()) << "the copy never got anywhere";
+  const Names left = listNames(dir / "to");
+  if (!left.empty()) {
+    EXPECT_EQ(left, Names{"new.mp3"});
+    EXPECT_TRUE(readFile(dir / "to/new.mp3") == bytes) << "a partial file under the new name";
+  }
+}
+
 TEST(PlaceNoReplace, BothWaysRefuseATakenNameAndKeepBothFiles) {
   using Place = std::function<int(int, const std::string&, const std::string&)>;
   const Place ways[] = {
@@ -214,6 +260,53 @@ TEST_F(CrossDevice, MoveCopiesKeepingModeAndTimeThenRemovesTheSource) {
   EXPECT_EQ(statOf(target).st_mtim.tv_nsec, mtime.tv_nsec);
   EXPECT_FALSE(exists(m_here / "old.mp3"));
   EXPECT_EQ(listNames(m_other->path()), Names{"new.mp3"});
+}
+
+/// What another process does to the source folder while a move copies.
+struct PlantedRename {
+  const char* label;
+  bool otherFileTakesTheName;  // after the source was renamed away
+};
+
+class CrossDeviceRace : public CrossDevice, public ::testing::WithParamInterface<PlantedRename> {};
+
+TEST_P(CrossDeviceRace, AMoveRemovesOnlyTheFileItCopied) {
+  const PlantedRename& c = GetParam();
+  const std::string song = bytesOf(400000, 'p');
+  writeFile(m_here / "P.mp3", song);
+  writeFile(m_here / "R.mp3", "somebody else's song");
+  // The moment the move opens P to copy it, P becomes Q (and R becomes P).
+  platform_testing::OpenGate gate(m_here / "P.mp3", 1, [&] {
+    rename((m_here / "P.mp3").c_str(), (m_here / "Q.mp3").c_str());
+    if (c.otherFileTakesTheName) rename((m_here / "R.mp3").c_str(), (m_here / "P.mp3").c_str());
+  });
+  if (!gate.works()) GTEST_SKIP() << "needs fanotify permission events (root) to plant the rename";
+
+  EXPECT_EQ(platform::moveFile(m_here / "P.mp3", *m_other / "new.mp3").error, ENOENT);
+
+  EXPECT_EQ(readFile(m_here / "Q.mp3"), song);
+  if (c.otherFileTakesTheName) {
+    EXPECT_EQ(readFile(m_here / "P.mp3"), "somebody else's song");
+    EXPECT_EQ(listNames(m_here.path()), (Names{"P.mp3", "Q.mp3"}));
+  } else {
+    EXPECT_EQ(readFile(m_here / "R.mp3"), "somebody else's song");
+    EXPECT_EQ(listNames(m_here.path()), (Names{"Q.mp3", "R.mp3"}));
+  }
+  EXPECT_EQ(listNames(m_other->path()), Names{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Planted, CrossDeviceRace,
+                         ::testing::Values(PlantedRename{"SourceRenamedAway", false},
+                                           PlantedRename{"AnotherFileTakesItsName", true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(CrossDevice, MovingALinkMovesTheDataAndLeavesTheFileItNamed) {
+  writeFile(m_here / "real.mp3", "linked song");
+  ASSERT_EQ(symlink("real.mp3", (m_here / "link.mp3").c_str()), 0);
+  ASSERT_TRUE(platform::moveFile(m_here / "link.mp3", *m_other / "new.mp3").ok());
+  EXPECT_EQ(readFile(*m_other / "new.mp3"), "linked song");
+  EXPECT_EQ(listNames(m_here.path()), Names{"real.mp3"});
+  EXPECT_EQ(readFile(m_here / "real.mp3"), "linked song");
 }
 
 TEST_F(CrossDevice, RenameDoesNotCrossDevices) {

@@ -69,6 +69,26 @@ TEST(File, ReadsTheLastBytes) {
   EXPECT_EQ(std::string(block.data(), 3), bytes.substr(0, 3));
 }
 
+TEST(File, ReadsAtAnOffsetWithoutMovingThePosition) {
+  TempDir dir;
+  const std::string bytes = bytesOf(300, 'r');
+  writeFile(dir / "song.mp3", bytes);
+  File file;
+  ASSERT_TRUE(file.open(dir / "song.mp3", File::Mode::Read));
+  ASSERT_TRUE(file.seekFromEnd(-128));
+  std::array<char, 128> block{};
+  ASSERT_EQ(file.readAt(0, block.data(), 10), 10);
+  EXPECT_EQ(std::string(block.data(), 10), bytes.substr(0, 10));
+  // Past the end the count is short, then nothing; a negative offset fails.
+  EXPECT_EQ(file.readAt(290, block.data(), 20), 10);
+  EXPECT_EQ(file.readAt(400, block.data(), 20), 0);
+  EXPECT_EQ(file.readAt(-1, block.data(), 20), -1);
+  ASSERT_EQ(file.read(block.data(), block.size()), 128);
+  EXPECT_EQ(std::string(block.data(), block.size()), bytes.substr(172));
+  file.close();
+  EXPECT_EQ(file.readAt(0, block.data(), 1), -1);
+}
+
 TEST(File, ReadingAFileOpenedForWritingFails) {
   TempDir dir;
   writeFile(dir / "song.mp3", "abc");

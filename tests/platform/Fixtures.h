@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -13,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/SmallTmpfs.h"
 #include "tests/support/TempDir.h"
 
 namespace platform_testing {
@@ -39,32 +39,7 @@ inline int asNobody(const std::function<int()>& body) {
   return WEXITSTATUS(status);
 }
 
-/// A small tmpfs mounted on a fresh folder for as long as the object lives,
-/// where the process may mount (root in CI).
-class SmallTmpfs {
- public:
-  SmallTmpfs(const std::string& folder, const std::string& options) : m_folder(folder) {
-    mkdir(folder.c_str(), 0755);
-    m_mounted = mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
-    m_error = errno;
-  }
-  ~SmallTmpfs() {
-    if (m_mounted) umount2(m_folder.c_str(), MNT_DETACH);
-  }
-  SmallTmpfs(const SmallTmpfs&) = delete;
-  SmallTmpfs& operator=(const SmallTmpfs&) = delete;
-
-  bool mounted() const { return m_mounted; }
-  std::string why() const {
-    return "cannot mount a tmpfs here (errno " + std::to_string(m_error) + ")";
-  }
-  const std::string& path() const { return m_folder; }
-
- private:
-  std::string m_folder;
-  bool m_mounted = false;
-  int m_error = 0;
-};
+using testing_support::SmallTmpfs;
 
 inline struct stat statOf(const std::string& path) {
   struct stat st {};

@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -65,11 +68,44 @@ TEST(TextFile, EveryStepReportsFailure) {
 }
 
 TEST(TextFile, AFullDiskFailsTheLine) {
+  TempDir dir;
+  platform_testing::SmallTmpfs disk(dir / "full", "size=64k");
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  disk.fill();
   TextFile log;
-  if (!log.create("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ASSERT_TRUE(log.create(disk.path() + "/Orvanta.log"));
   EXPECT_FALSE(log.writeLine("no room"));
   EXPECT_EQ(log.error(), ENOSPC);
   log.close();
+}
+
+TEST(TextFile, OnlyARegularFileIsTakenAndNothingElseIsWaitedFor) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "lonely.fifo").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((dir / "read.fifo").c_str(), 0644), 0);
+  const int reader = open((dir / "read.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  // In a child with an alarm clock, so that an open that waits for a reader
+  // that never comes fails the test instead of hanging it.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(5);
+    int refused = 0;
+    for (const std::string& path :
+         {dir / "lonely.fifo", dir / "read.fifo", std::string("/dev/null")}) {
+      TextFile log;
+      if (!log.create(path)) ++refused;
+    }
+    _exit(refused);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child hung on a FIFO and was stopped by its alarm";
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  char byte;
+  EXPECT_EQ(read(reader, &byte, 1), 0) << "something was written into the FIFO";
+  close(reader);
 }
 
 }  // namespace

@@ -198,9 +198,9 @@ TEST_F(BatchRunTest, FileThatAlreadyHasItsNameIsRenamedToItself) {
 }
 
 // The walk reads the folder as the run changes it, so a renamed file may come
-// round again. It is then its own target: one more RENAMED line and one more
-// count, but every file's data stays, once, under its new name.
-TEST_F(BatchRunTest, RenamedFileMetAgainIsItsOwnTarget) {
+// round again under its new name. The run passes over it: no second RENAMED
+// line, no second count, and every file's data stays, once, under its new name.
+TEST_F(BatchRunTest, RenamedFileMetAgainIsPassedOver) {
   window.action = ActionRename;
   constexpr int Files = 1500;  // more than one directory read holds
   std::vector<std::string> contents;
@@ -235,6 +235,7 @@ TEST_F(BatchRunTest, RenamedFileMetAgainIsItsOwnTarget) {
       ++renamedOnce;
   }
   EXPECT_EQ(renamedOnce, Files);
+  EXPECT_EQ(metAgain, 0);
   EXPECT_EQ(window.counters[RunCounter::Total], std::to_string(Files));
   EXPECT_EQ(window.counters[RunCounter::Skipped], "0");
   EXPECT_EQ(window.counters[RunCounter::Processed], std::to_string(Files + metAgain));

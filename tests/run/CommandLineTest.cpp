@@ -242,7 +242,7 @@ TEST_F(CommandLineTest, FileGoneWhileAskingIsAFailureNotASuccess) {
   writeFile(folder / "u.mp3", untaggedFile());
   struct FileGoes final : TagDialog {
     std::string path;
-    TagAnswer askTag(const std::string&) override {
+    TagAnswer askTag(const std::string&, const TagAnswer&) override {
       std::filesystem::remove(path);
       TagAnswer typed;
       typed.artist = "Nina";

@@ -1,9 +1,12 @@
 // The run around the files: the walk's failures, Abort, the window's states
 // and a log that cannot be written.
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/run/RunFixture.h"
+#include "tests/support/SmallTmpfs.h"
 
 namespace run_tests {
 namespace {
@@ -207,9 +210,46 @@ TEST_F(BatchRunTest, LogThatCannotBeCreatedTurnsLoggingOff) {
   }
 }
 
+TEST_F(BatchRunTest, LogPathOfAFifoADeviceOrASongIsRefusedAndTheRunGoesOn) {
+  ASSERT_EQ(mkfifo((logs / "Orvanta.fifo").c_str(), 0644), 0);
+  // A reader on the FIFO: a log opened there would take the lines.
+  const int reader = open((logs / "Orvanta.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const std::string song = taggedFile(Queen);
+  writeFile(logs / "Song.MP3", song);
+  for (const std::string& path :
+       {logs / "Orvanta.fifo", std::string("/dev/null"), logs / "Song.MP3", logs / "new.mp3"}) {
+    SCOPED_TRACE(path);
+    boxes.shown.clear();
+    boxes.faults.clear();
+    std::filesystem::remove_all(target / AbbaName);
+    window.log = true;
+    window.logFile = path;
+    writeFile(source / "a.mp3", taggedFile(Abba));
+
+    run();
+
+    EXPECT_THAT(boxes.shown, ElementsAre(ScriptedBoxes::Shown{
+                                 MessageKind::Warning, "Could not create log file: " + path +
+                                                           ". Continuing without a logfile."}));
+    // Refused by the program, not by the system: no system error to name.
+    EXPECT_THAT(boxes.faults, ElementsAre(SystemFault{path, 0}));
+    EXPECT_FALSE(window.log);
+    EXPECT_EQ(window.counts(), "1/0/1");
+    EXPECT_TRUE(exists(target / AbbaName));
+  }
+  char byte;
+  EXPECT_EQ(read(reader, &byte, 1), 0) << "log lines went into the FIFO";
+  close(reader);
+  EXPECT_TRUE(HasBytes(logs / "Song.MP3", song));
+  EXPECT_EQ(listNames(logs.path()), (std::vector<std::string>{"Orvanta.fifo", "Song.MP3"}));
+}
+
 TEST_F(BatchRunTest, LogThatCannotBeWrittenIsDroppedAndTheRunGoesOn) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no writable /dev/full";
-  window.logFile = "/dev/full";  // every write fails with a full disk
+  SmallTmpfs disk(logs / "full", "size=64k");
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  disk.fill();  // every write of the log fails with a full disk
+  window.logFile = disk.path() + "/Orvanta.log";
   writeFile(source / "a.mp3", taggedFile(Abba));
   writeFile(source / "b.mp3", taggedFile(Queen));
 

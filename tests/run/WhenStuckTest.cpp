@@ -3,7 +3,9 @@
 
 #include <optional>
 
+#include "core/ID3v2Tag.h"
 #include "tests/run/RunFixture.h"
+#include "tests/support/ID3v2Bytes.h"
 
 namespace run_tests {
 namespace {
@@ -31,6 +33,30 @@ TEST_F(BatchRunTest, UntaggedFileIsSkippedWithoutAsking) {
               ElementsAre(at(source / "u.mp3" + " SKIPPED: " + source / "u.mp3" + " has no tag!")));
   EXPECT_TRUE(HasBytes(source / "u.mp3", bytes));
   EXPECT_THAT(listNames(target.path()), IsEmpty());
+  EXPECT_THAT(boxes.shown, IsEmpty());
+}
+
+TEST_F(BatchRunTest, ID3v2TagNamesTheFileOrIsOfferedWhenItGivesNoName) {
+  if (!ID3v2Available()) GTEST_SKIP() << "built with ORVANTA_ID3V2=OFF: no ID3v2 reader";
+  const std::string whole = id3Tag(4, {id3Text(4, "TIT2", Utf8, "A Title Longer Than Thirty Bytes"),
+                                       id3Text(4, "TPE1", Utf8, "Band")}) +
+                            untaggedFile();
+  const std::string titleOnly = id3Tag(3, {id3Text(3, "TIT2", Latin1, "Lonely")}) + untaggedFile();
+  writeFile(source / "whole.mp3", whole);
+  writeFile(source / "title.mp3", titleOnly);
+  window.whenStuck = WhenStuckAsk;
+  tagDialog.answers.push_back(Typed("Typed", "Lonely", 13));
+
+  run();
+
+  EXPECT_EQ(window.counts(), "2/0/2");
+  ASSERT_EQ(tagDialog.offered.size(), 1u) << "asked for the file whose tag gives no name only";
+  EXPECT_EQ(tagDialog.fileNames[0], "title.mp3");
+  EXPECT_EQ(tagDialog.offered[0].title, "Lonely");
+  EXPECT_TRUE(HasBytes(target / "Band - A Title Longer Than Thirty Bytes.mp3", whole))
+      << "named from the ID3v2 tag, nothing appended";
+  TagFields typed{"Lonely", "Typed", "", "", "", 13};
+  EXPECT_TRUE(HasBytes(target / "Typed - Lonely.mp3", titleOnly + tagBlock(typed)));
   EXPECT_THAT(boxes.shown, IsEmpty());
 }
 
@@ -198,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Actions, FailedOperationTest,
 class FileGoesWhileAsking final : public TagDialog {
  public:
   explicit FileGoesWhileAsking(std::string path) : m_path(std::move(path)) {}
-  TagAnswer askTag(const std::string&) override {
+  TagAnswer askTag(const std::string&, const TagAnswer&) override {
     std::filesystem::remove(m_path);
     return Typed("Nina", "Song", 13);
   }

@@ -34,12 +34,13 @@ class ScriptedBoxes final : public MessageBoxes {
 };
 
 /// A missing-tag dialog that gives the queued answers in turn and records the
-/// file names it was shown with. With no answer left it fails the test and
-/// skips.
+/// file names it was shown with and what it was offered. With no answer left
+/// it fails the test and skips.
 class ScriptedTagDialog final : public TagDialog {
  public:
-  TagAnswer askTag(const std::string& fileName) override {
+  TagAnswer askTag(const std::string& fileName, const TagAnswer& offer) override {
     fileNames.push_back(fileName);
+    offered.push_back(offer);
     if (answers.empty()) {
       ADD_FAILURE() << "missing-tag dialog shown for " << fileName << " with no answer scripted";
       TagAnswer skip;
@@ -52,6 +53,7 @@ class ScriptedTagDialog final : public TagDialog {
   }
   std::deque<TagAnswer> answers;
   std::vector<std::string> fileNames;
+  std::vector<TagAnswer> offered;
 };
 
 /// A name-conflict dialog: each queued answer is a typed name, or nullopt for

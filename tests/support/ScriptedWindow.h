@@ -23,6 +23,7 @@ class ScriptedWindow final : public RunWindow {
   int whenStuck = WhenStuckSkip;
   bool log = false;
   std::string logFile;
+  TagSources sources = DefaultTagSources;
 
   std::map<RunControl, bool> enabled;
   std::map<RunControl, bool> visible;
@@ -44,6 +45,7 @@ class ScriptedWindow final : public RunWindow {
   int skipAsk() const override { return whenStuck; }
   bool logChecked() const override { return log; }
   std::string logPath() const override { return logFile; }
+  TagSources tagSources() const override { return sources; }
 
   void setCopyMoveRename(int index) override {
     action = index;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <ostream>
 #include <string>
 
@@ -279,7 +280,7 @@ TEST_P(TagDialogClose, HandsBackTheBoxesAndWhetherSkipWasPressed) {
     fillIn(d);
     row.close(d);
   });
-  const TagAnswer answer = d.askTag("Café - Éso.mp3");
+  const TagAnswer answer = d.askTag("Café - Éso.mp3", {});
 
   EXPECT_FALSE(d.isVisible());
   EXPECT_EQ(fileBox, q("Café - Éso.mp3"));
@@ -302,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, TagDialogClose, ::testing::ValuesIn(kCloses),
 TEST(TagDialogShowing, OkWithNothingTypedHandsBackEmptyTextsAndNoGenre) {
   TID3Form1 d;
   whenModal([&](QDialog&) { d.Ok1->click(); });
-  const TagAnswer answer = d.askTag("untagged.mp3");
+  const TagAnswer answer = d.askTag("untagged.mp3", {});
   EXPECT_FALSE(answer.skipped);
   EXPECT_EQ(answer.artist, "");
   EXPECT_EQ(answer.title, "");
@@ -323,7 +324,7 @@ TEST(TagDialogShowing, FormatAndGenreChosenOnceServeTheNextFiles) {
     d.GenreComboBox1->setCurrentIndex(125);
     d.Ok1->click();
   });
-  TagAnswer answer = d.askTag("First - One.mp3");
+  TagAnswer answer = d.askTag("First - One.mp3", {});
   EXPECT_EQ(answer.artist, "First");
   EXPECT_EQ(answer.title, "One");
   EXPECT_EQ(answer.genre, 125);
@@ -341,7 +342,7 @@ TEST(TagDialogShowing, FormatAndGenreChosenOnceServeTheNextFiles) {
     titleShown = d.TitleEdit1->text();
     d.Ok1->click();
   });
-  answer = d.askTag(name);
+  answer = d.askTag(name, {});
   EXPECT_EQ(genreShown, 125);
   EXPECT_EQ(artistShown, QStringLiteral("Second"));
   EXPECT_EQ(titleShown, q(kLong35));
@@ -357,10 +358,46 @@ TEST(TagDialogShowing, FormatAndGenreChosenOnceServeTheNextFiles) {
     QApplication::processEvents();
     d.Ok1->click();
   });
-  answer = d.askTag("Third - Three.mp3");
+  answer = d.askTag("Third - Three.mp3", {});
   EXPECT_EQ(answer.artist, "Typed");
   EXPECT_EQ(answer.title, "Three");
   EXPECT_EQ(answer.genre, 125);
+}
+
+TEST(TagDialogShowing, ComesUpWithWhatTheFileOffers) {
+  TID3Form1 d;
+  d.GenreComboBox1->setCurrentIndex(3);
+  TagAnswer offered;
+  offered.title = "A title longer than thirty characters";
+  offered.album = "Album";
+  offered.year = "2010";
+  offered.comment = "Comment";
+  offered.genre = 17;
+  QStringList shown;
+  int genreShown = -2;
+  whenModal([&](QDialog&) {
+    for (QLineEdit* box : {d.ArtistEdit1, d.TitleEdit1, d.AlbumEdit1, d.YearEdit1, d.CommentsEdit1})
+      shown << box->text();
+    genreShown = d.GenreComboBox1->currentIndex();
+    d.Ok1->click();
+  });
+  TagAnswer answer = d.askTag("Band - Song.mp3", offered);
+  EXPECT_EQ(shown,
+            (QStringList{"", "A title longer than thirty characters", "Album", "2010", "Comment"}));
+  EXPECT_EQ(genreShown, 17);
+  EXPECT_EQ(answer.title, offered.title);
+  EXPECT_EQ(answer.genre, 17);
+
+  // The chosen suggestion works as ever, over what was offered; a genre the
+  // file does not offer leaves the choice as it was.
+  d.SuggestComboBox1->setCurrentIndex(kArtistTitle);
+  offered.genre = -1;
+  whenModal([&](QDialog&) { d.Ok1->click(); });
+  answer = d.askTag("Band - Song.mp3", offered);
+  EXPECT_EQ(answer.artist, "Band");
+  EXPECT_EQ(answer.title, "Song");
+  EXPECT_EQ(answer.album, "Album");
+  EXPECT_EQ(answer.genre, 17);
 }
 
 TEST(TagDialogShowing, ComesUpWithTheArtistBoxReadyForTyping) {
@@ -371,7 +408,7 @@ TEST(TagDialogShowing, ComesUpWithTheArtistBoxReadyForTyping) {
     EXPECT_EQ(d.ArtistEdit1->selectedText(), QStringLiteral("Band"));
     d.Ok1->click();
   });
-  d.askTag("Band - Song.mp3");
+  d.askTag("Band - Song.mp3", {});
 }
 
 }  // namespace

@@ -79,6 +79,7 @@ TEST_F(MainWindowTest, StartsWithTheClassicCaptionsAndStates) {
   EXPECT_EQ(form->Quit1->text(), "&Quit");
   EXPECT_EQ(form->LogButton1->text(), "...");
   EXPECT_EQ(form->NewNameEdit1->text(), "%A - %T");
+  EXPECT_EQ(form->NewNameEdit1->toolTip(), "%N = Track, %G = Genre");
   EXPECT_EQ(form->SpacesEdit1->text(), "_");
   EXPECT_EQ(form->SpacesEdit1->maxLength(), 1);
   EXPECT_EQ(form->CopyMoveRename1->title(), "The new mp3-files:");

@@ -32,7 +32,7 @@ namespace {
 
 const char* const Names[] = {"NewName",    "SpacesNoChange", "SpacesRemove", "SpacesReplace",
                              "SpacesEdit", "CopyMoveRename", "SkipAsk",      "LogCheckBox",
-                             "LogLabel",   "FromDir",        "ToDir"};
+                             "LogLabel",   "FromDir",        "ToDir",        "TagSources"};
 
 /// What a person sees of the settings in the window. The enabling rules are
 /// checked against these by `expectRules`.
@@ -46,13 +46,14 @@ struct Shown {
   std::string logLabel = "/music/orvanta.log";
   std::string fromDir = "$FROM";
   std::string toDir = "$TO";
+  std::string tagSources = "2,1";  // no control shows it; the window holds it
   bool operator==(const Shown&) const = default;
 };
 
 void PrintTo(const Shown& s, std::ostream* out) {
   *out << "{" << s.newName << " | " << s.spaces << " '" << s.spacesEdit << "' | "
        << s.copyMoveRename << " " << s.skipAsk << " | log " << s.log << " " << s.logLabel << " | "
-       << s.fromDir << " " << s.toDir << "}";
+       << s.fromDir << " " << s.toDir << " | sources " << s.tagSources << "}";
 }
 
 /// A stored file, and the window it gives.
@@ -80,6 +81,7 @@ const std::vector<std::string> FullStore = {
     "\"LogLabel\"=\"/music/orvanta.log\"",
     "\"FromDir\"=\"$FROM\"",
     "\"ToDir\"=\"$TO\"",
+    "\"TagSources\"=\"2,1\"",
 };
 
 std::string replaced(std::string text, const std::map<std::string, std::string>& folders) {
@@ -149,6 +151,7 @@ class SettingsLoadSave : public MainWindowFixture {
     s.logLabel = fromQt(f.LogLabel1->text());
     s.fromDir = f.FromDir1->directory();
     s.toDir = f.ToDir1->directory();
+    s.tagSources = TagSourcesText(f.tagSources());
     return s;
   }
 
@@ -179,6 +182,7 @@ class SettingsLoadSave : public MainWindowFixture {
         quoted(s.logLabel),
         quoted(s.fromDir),
         quoted(s.toDir),
+        quoted(s.tagSources),
     };
     std::vector<std::string> out;
     for (std::size_t i = 0; i < std::size(Names); ++i)
@@ -242,9 +246,9 @@ TEST_P(SettingsTable, LoadsWhatIsStoredAndSavesWhatItShows) {
 }
 
 // Defaults that the window starts with, and that an empty key gives.
-const Shown StartState{"%A - %T", "NoChange",          "_",      0,       0,
-                       true,      "$HOME/Orvanta.log", "$START", "$START"};
-const Shown EmptyKeyState{"", "Replace", "", 0, 0, true, "", "$START", "$START"};
+const Shown StartState{"%A - %T", "NoChange",          "_",      0,        0,
+                       true,      "$HOME/Orvanta.log", "$START", "$START", "1,2"};
+const Shown EmptyKeyState{"", "Replace", "", 0, 0, true, "", "$START", "$START", "1,2"};
 
 Shown with(Shown s, void (*change)(Shown&)) {
   change(s);
@@ -329,6 +333,18 @@ INSTANTIATE_TEST_SUITE_P(
                    s.newName = "%A";
                    s.logLabel = "/l";
                  })},
+        Row{"TagSources 1",
+            {"\"TagSources\"=\"1\""},
+            with({}, [](Shown& s) { s.tagSources = "1"; })},
+        Row{"TagSources absent reads as an empty text, which names no order: 1,2",
+            {"-TagSources"},
+            with({}, [](Shown& s) { s.tagSources = "1,2"; })},
+        Row{"TagSources of another kind or an unknown order: 1,2",
+            {"\"TagSources\"=dword:00000002"},
+            with({}, [](Shown& s) { s.tagSources = "1,2"; })},
+        Row{"TagSources spelt another way: 1,2",
+            {"\"TagSources\"=\"2, 1\""},
+            with({}, [](Shown& s) { s.tagSources = "1,2"; })},
         Row{"a longer SpacesEdit is cut to its first character",
             {"\"SpacesEdit\"=\"+-\""},
             with({}, [](Shown& s) { s.spacesEdit = "+"; })},
@@ -351,9 +367,10 @@ TEST_F(SettingsLoadSave, EveryControlSurvivesACloseAndAStart) {
   f.LogLabel1->setText(toQt(m_from / "run.log"));
   ASSERT_TRUE(f.FromDir1->setDirectory(m_from.path()));
   ASSERT_TRUE(f.ToDir1->setDirectory(m_to.path()));
+  f.setTagSources(TagSources::Block);
   const Shown before = shown();
   ASSERT_TRUE(f.close());
-  EXPECT_EQ(storedLines(), savedLines(before)) << "eleven values in their order";
+  EXPECT_EQ(storedLines(), savedLines(before)) << "twelve values in their order";
 
   makeWindow();
   EXPECT_EQ(shown(), before);
@@ -365,6 +382,7 @@ TEST_F(SettingsLoadSave, EveryControlSurvivesACloseAndAStart) {
   m_form->CopyMoveRename1->setItemIndex(0);
   m_form->SkipAsk1->setItemIndex(0);
   m_form->LogCheckBox1->setChecked(true);
+  m_form->setTagSources(TagSources::BlockThenID3v2);
   const Shown again = shown();
   ASSERT_TRUE(m_form->close());
   makeWindow();

@@ -39,7 +39,7 @@ class HookedBoxes final : public MessageBoxes {
 /// A missing-tag dialog that calls a hook while "shown" and then skips.
 class HookedTagDialog final : public TagDialog {
  public:
-  TagAnswer askTag(const std::string& fileName) override {
+  TagAnswer askTag(const std::string& fileName, const TagAnswer&) override {
     fileNames.push_back(fileName);
     if (onShow) onShow();
     TagAnswer skip;

@@ -1,0 +1,146 @@
+// The Rename of files named by their ID3v2 tags. The floor calls POSIX
+// directly; it is a yardstick, not product code.
+
+#include "bench/ID3v2Bench.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/NoDialogs.h"
+#include "bench/NullWindow.h"
+#include "core/ID3v2Tag.h"
+#include "run/BatchRun.h"
+#include "tests/support/ID3v2Bytes.h"
+#include "tests/support/TagBytes.h"
+
+namespace bench {
+namespace {
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) Fail("opendir " + folder);
+  while (const dirent* entry = readdir(dir))
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+      names.emplace_back(entry->d_name);
+  closedir(dir);
+  return names;
+}
+
+/// A fresh folder of `count` files as a tagger leaves them: an ID3v2.4 tag
+/// with the usual text frames and padding, then the audio; no block.
+class Corpus {
+ public:
+  explicit Corpus(int count) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/orvanta-bench-id3v2-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) Fail("mkdtemp");
+    m_path = pattern;
+    using namespace testing_support;
+    const std::string audio = untaggedFile(4096);
+    for (int i = 0; i < count; ++i) {
+      const std::string bytes =
+          id3Tag(4,
+                 {id3Text(4, "TIT2", Utf8, "Title " + std::to_string(i)),
+                  id3Text(4, "TPE1", Utf8, "Artist"), id3Text(4, "TALB", Utf8, "Album"),
+                  id3Text(4, "TDRC", Utf8, "2001"), id3Text(4, "TRCK", Utf8, "3/12"),
+                  id3Text(4, "TCON", Utf8, "Electronic")},
+                 0, 1024) +
+          audio;
+      const std::string path = m_path + "/track" + std::to_string(i) + ".mp3";
+      const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        Fail("write " + path);
+      close(fd);
+    }
+    sync();
+  }
+  ~Corpus() {
+    for (const std::string& name : NamesIn(m_path)) unlink((m_path + "/" + name).c_str());
+    rmdir(m_path.c_str());
+  }
+  Corpus(const Corpus&) = delete;
+  Corpus& operator=(const Corpus&) = delete;
+
+  const std::string& path() const { return m_path; }
+
+ private:
+  std::string m_path;
+};
+
+void RunRename(const std::string& folder) {
+  NullWindow window;
+  window.from = folder;
+  window.to = folder;
+  window.action = ActionRename;
+  RunFlags flags;
+  NoBoxes boxes;
+  NoTagDialog tagDialog;
+  NoNameDialog nameDialog;
+  const platform::SystemClock clock;
+  const RunServices services{window, boxes, tagDialog, nameDialog, clock};
+  RunBatch(flags, services);
+  const std::string skipped = window.counterText(RunCounter::Skipped);
+  if (skipped != "0") std::fprintf(stderr, "run skipped %s files\n", skipped.c_str());
+}
+
+void FloorRename(const std::string& folder) {
+  std::string bytes;
+  for (const std::string& name : NamesIn(folder)) {
+    const std::string path = folder + "/" + name;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) Fail("open " + path);
+    char header[ID3v2HeaderSize];
+    if (pread(fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) Fail("read");
+    const std::size_t size = ID3v2TagSize(std::string_view(header, sizeof header));
+    bytes.assign(header, sizeof header);
+    bytes.resize(size);
+    const auto rest = static_cast<ssize_t>(size - sizeof header);
+    if (pread(fd, bytes.data() + sizeof header, rest, sizeof header) != rest) Fail("read tag");
+    close(fd);
+    const std::optional<TagTexts> texts = ParseID3v2Tag(bytes);
+    if (!texts) Fail("parse " + path);
+    const std::string target = folder + "/" + BuildNewName(*texts, NamePattern, " ");
+    if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
+      Fail("rename " + path);
+  }
+}
+
+double TimeOnFreshFiles(int files, void (*work)(const std::string&)) {
+  const Corpus corpus(files);
+  const auto start = std::chrono::steady_clock::now();
+  work(corpus.path());
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  sync();
+  return seconds;
+}
+
+}  // namespace
+
+ID3v2Timing MeasureID3v2Rename(int files, int rounds) {
+  ID3v2Timing timing{files, 1e300, 1e300};
+  for (int round = 0; round < rounds; ++round) {
+    timing.runSeconds = std::min(timing.runSeconds, TimeOnFreshFiles(files, RunRename));
+    timing.floorSeconds = std::min(timing.floorSeconds, TimeOnFreshFiles(files, FloorRename));
+  }
+  return timing;
+}
+
+}  // namespace bench

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "core/NameBuilder.h"
+
+/// The ID3v2 tag at the start of a file (versions 2.2, 2.3 and 2.4), parsed
+/// through TagLib from bytes that the caller has read. Nothing here opens a
+/// file. A build without TagLib reads no ID3v2 tags at all.
+
+/// The bytes of an ID3v2 header.
+inline constexpr std::size_t ID3v2HeaderSize = 10;
+
+/// True when this build reads ID3v2 tags.
+bool ID3v2Available();
+
+/// The size of the whole tag (header, frames and footer) that starts with
+/// these header bytes; 0 when they start none.
+std::size_t ID3v2TagSize(std::string_view header);
+
+/// The name texts of the whole tag in `bytes`, header first: title TIT2,
+/// artist TPE1, album TALB, year TYER or the year of TDRC, the first comment
+/// COMM (one with an empty description first), track TRCK up to "/", genre
+/// TCON with "(n)" and plain numbers taken from the genre table.
+/// Empty texts for what the tag does not hold; nullopt when it is no tag.
+std::optional<TagTexts> ParseID3v2Tag(std::string_view bytes);
