@@ -2,7 +2,6 @@
 #include "cli/Options.h"
 #include "cli/Undo.h"
 #include "platform/Clock.h"
-#include "platform/Console.h"
 #include "platform/FileSystem.h"
 #include "run/Settings.h"
 
