@@ -115,6 +115,12 @@ void Undo::takeBack(const LoggedSplit& split) {
   }
   const bool tagged = m_tagged.count(split.to) != 0;
   if (split.kind == LoggedSplit::Kind::Copied) {
+    // Without the original nothing proves the copy unchanged.
+    if (!m_files.exists(split.from)) {
+      ++m_skipped;
+      report(split, "missing", "skipped: the file it was copied from is gone");
+      return;
+    }
     if (!IsUnchangedCopy(split.to, split.from, tagged)) {
       ++m_skipped;
       report(split, "changed", "skipped: it is no longer the file that was copied");

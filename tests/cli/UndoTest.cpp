@@ -117,7 +117,7 @@ TEST_F(UndoTest, ACopyChangedSinceStays) {
   const Finished done = runCli(home, {"undo", "--json", logPath});
   EXPECT_EQ(done.status, ExitProblems);
   // c's copy cannot be compared with a source that is gone.
-  EXPECT_EQ(Statuses(done.out), (std::vector<std::string>{"changed", "changed", "removed"}));
+  EXPECT_EQ(Statuses(done.out), (std::vector<std::string>{"changed", "missing", "removed"}));
   EXPECT_EQ(listNames(target), (std::vector<std::string>{"Band - Second.mp3", "Band - Third.mp3"}));
   EXPECT_EQ(Contents(music).size(), 3u);
 }
