@@ -5,6 +5,7 @@
 
 #include "platform/Console.h"
 #include "platform/ErrorText.h"
+#include "run/RunLog.h"
 
 ConsoleWindow::ConsoleWindow(RunSettings settings, RunFlags& flags, Terminal& terminal,
                              long doneBefore, long totalBefore)
@@ -39,7 +40,8 @@ void ConsoleWindow::processEvents() {
 }
 
 void ConsoleBoxes::showMessage(MessageKind kind, const std::string& text) {
-  m_terminal.err((kind == MessageKind::Warning ? "warning: " : "error: ") + text);
+  // Names in the text are escaped as in the run log: one message, one line.
+  m_terminal.err((kind == MessageKind::Warning ? "warning: " : "error: ") + EscapedLogText(text));
 }
 
 void ConsoleBoxes::showFault(MessageKind kind, const std::string& text, const SystemFault& fault) {
