@@ -38,14 +38,15 @@ void DefineOptions(CLI::App& app, CliOptions& options) {
                                  "batch run of each FOLDER (default: the stored source folder)");
   auto* files =
       app.add_option("--files", options.files, "rename just these files, each in its own folder");
-  files->type_name("FILE...");
+  files->type_name("FILE");
+  folders->type_name("");
   folders->excludes(files);
   app.add_option("-t,--to", options.to, "target folder (default: the stored one)")
       ->type_name("DIR");
   app.add_option("-p,--pattern", options.pattern, "name pattern (default: the stored one)")
       ->type_name("PATTERN");
   app.add_option("-a,--action", options.action, "copy, move or rename")
-      ->type_name("copy|move|rename")
+      ->type_name("ACTION")
       ->check(CLI::IsMember({"copy", "move", "rename"}));
   app.add_option("-s,--spaces", options.spaces, "keep, remove or replace blanks by C")
       ->type_name("keep|remove|replace:C")
