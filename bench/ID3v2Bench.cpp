@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Benchmarks.h"
 #include "bench/NoDialogs.h"
 #include "bench/NullWindow.h"
 #include "core/ID3v2Tag.h"
@@ -26,10 +27,6 @@
 
 namespace bench {
 namespace {
-
-[[noreturn]] void Fail(const std::string& what) {
-  throw std::runtime_error(what + ": " + std::strerror(errno));
-}
 
 std::vector<std::string> NamesIn(const std::string& folder) {
   std::vector<std::string> names;
@@ -47,9 +44,7 @@ std::vector<std::string> NamesIn(const std::string& folder) {
 class Corpus {
  public:
   explicit Corpus(int count) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/orvanta-bench-id3v2-XXXXXX";
+    std::string pattern = ScratchParent() + "/orvanta-bench-id3v2-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) Fail("mkdtemp");
     m_path = pattern;
     using namespace testing_support;
@@ -100,7 +95,7 @@ void RunRename(const std::string& folder) {
   if (skipped != "0") std::fprintf(stderr, "run skipped %s files\n", skipped.c_str());
 }
 
-void FloorRename(const std::string& folder) {
+void FloorRenameByID3v2(const std::string& folder) {
   std::string bytes;
   for (const std::string& name : NamesIn(folder)) {
     const std::string path = folder + "/" + name;
@@ -122,7 +117,7 @@ void FloorRename(const std::string& folder) {
   }
 }
 
-double TimeOnFreshFiles(int files, void (*work)(const std::string&)) {
+double TimeOnCorpus(int files, void (*work)(const std::string&)) {
   const Corpus corpus(files);
   const auto start = std::chrono::steady_clock::now();
   work(corpus.path());
@@ -137,10 +132,17 @@ double TimeOnFreshFiles(int files, void (*work)(const std::string&)) {
 ID3v2Timing MeasureID3v2Rename(int files, int rounds) {
   ID3v2Timing timing{files, 1e300, 1e300};
   for (int round = 0; round < rounds; ++round) {
-    timing.runSeconds = std::min(timing.runSeconds, TimeOnFreshFiles(files, RunRename));
-    timing.floorSeconds = std::min(timing.floorSeconds, TimeOnFreshFiles(files, FloorRename));
+    timing.runSeconds = std::min(timing.runSeconds, TimeOnCorpus(files, RunRename));
+    timing.floorSeconds = std::min(timing.floorSeconds, TimeOnCorpus(files, FloorRenameByID3v2));
   }
   return timing;
+}
+
+std::vector<Measurement> MeasureRenameID3v2(const Options& options) {
+  // A build without the ID3v2 reader has no ID3v2 run to measure.
+  if (!ID3v2Available()) return {};
+  const ID3v2Timing t = MeasureID3v2Rename(options.files, options.rounds);
+  return {{"rename-id3v2", "floor", t.files, t.runSeconds, t.floorSeconds}};
 }
 
 }  // namespace bench

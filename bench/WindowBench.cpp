@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <cstdio>
 
+#include "bench/Benchmarks.h"
 #include "bench/NullWindow.h"
 #include "ui/FolderList.h"
 #include "ui/Font.h"
@@ -53,5 +54,22 @@ void WindowBench::useFolder(const std::string& folder) {
 void WindowBench::start() { m_form->Start1Click(); }
 
 std::string WindowBench::skippedText() const { return m_form->counterText(RunCounter::Skipped); }
+
+// The Rename through the real main window, against the same run with the
+// null window.
+std::vector<Measurement> MeasureWindow(const Options& options) {
+  const ScratchFolder home;
+  WindowBench window(home.path());
+  const Side windowRun{
+      [&](const std::string&, const std::string&) {
+        window.start();
+        ReportSkipped(window.skippedText());
+      },
+      [&](const std::string& from, const std::string&) { window.useFolder(from); }};
+  const Side nullRun{
+      [](const std::string& from, const std::string&) { RunBatchOn(from, from, ActionRename); }};
+  return {Measure("window", "null window", options.files, SmallFile, options.rounds, windowRun,
+                  nullRun)};
+}
 
 }  // namespace bench

@@ -43,6 +43,15 @@ std::string normalised(const std::string& path) {
   return folder.empty() ? std::string(1, PathSeparator) : folder;
 }
 
+/// The entry's type as the listing gives it; a stat only where the listing
+/// cannot tell, or for a link: a link to a folder is a folder to go into.
+bool isFolderEntry(DIR* dir, const dirent& entry) {
+  if (entry.d_type == DT_DIR) return true;
+  if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) return false;
+  struct stat st;
+  return fstatat(dirfd(dir), entry.d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+}
+
 }  // namespace
 
 std::string currentFolder() {
@@ -83,10 +92,7 @@ std::vector<std::string> subfolders(const std::string& folder) {
   if (dir == nullptr) return names;
   while (const dirent* entry = readdir(dir)) {
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    struct stat st;
-    // stat, not lstat: a link to a folder is a folder to go into.
-    if (fstatat(dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode))
-      names.emplace_back(entry->d_name);
+    if (isFolderEntry(dir, *entry)) names.emplace_back(entry->d_name);
   }
   closedir(dir);
   // Byte order: std::string compares its bytes as unsigned values.

@@ -71,7 +71,12 @@ class FolderItemDelegate final : public QStyledItemDelegate {
 
 }  // namespace
 
-FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
+// The icons are taken from the style once: each lookup searches the icon
+// theme on disk again, and a folder can hold thousands of sub-folders.
+FolderList::FolderList(QWidget* parent)
+    : QListWidget(parent),
+      m_openIcon(style()->standardIcon(QStyle::SP_DirOpenIcon)),
+      m_closedIcon(style()->standardIcon(QStyle::SP_DirIcon)) {
   setItemDelegate(new FolderItemDelegate(this));
   setUniformItemSizes(true);
   setIconSize({14, 14});
@@ -86,9 +91,18 @@ bool FolderList::setDirectory(const std::string& folder) {
   if (!absolute || !platform::canEnter(target)) return false;
   const bool changed = target != m_directory;
   m_directory = target;
+  m_subfolders = ListedSubfolders(m_directory, platform::subfolders(m_directory));
   fill();
   if (changed) emit directoryChanged();
   return true;
+}
+
+void FolderList::showFolderOf(const FolderList& other) {
+  const bool changed = other.m_directory != m_directory;
+  m_directory = other.m_directory;
+  m_subfolders = other.m_subfolders;
+  fill();
+  if (changed) emit directoryChanged();
 }
 
 void FolderList::keyPressEvent(QKeyEvent* event) {
@@ -107,10 +121,11 @@ void FolderList::enterItem(QListWidgetItem* item) {
 
 void FolderList::addFolderItem(const std::string& path, const std::string& name, int level,
                                bool open) {
-  auto* item = new QListWidgetItem(
-      style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirIcon), toQt(name), this);
+  // Filled in before it joins the list, which then hears of it once.
+  auto* item = new QListWidgetItem(open ? m_openIcon : m_closedIcon, toQt(name));
   item->setData(PathRole, bytes(path));
   item->setData(LevelRole, level);
+  addItem(item);
 }
 
 void FolderList::fill() {
@@ -125,7 +140,7 @@ void FolderList::fill() {
     addFolderItem(path, element, ++level, true);
   }
   QListWidgetItem* current = item(count() - 1);
-  for (const std::string& name : ListedSubfolders(m_directory, platform::subfolders(m_directory)))
+  for (const std::string& name : m_subfolders)
     addFolderItem(joined(m_directory, name), name, level + 1, false);
   setCurrentItem(current);
   scrollToItem(current);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QComboBox>
+#include <QIcon>
 #include <QListWidget>
 #include <map>
 #include <string>
+#include <vector>
 
 class QFontMetrics;
 class QLabel;
@@ -26,6 +28,10 @@ class FolderList : public QListWidget {
   /// Makes `folder` the current folder and lists it afresh. False, with
   /// nothing changed, when it is not absolute or cannot be entered.
   bool setDirectory(const std::string& folder);
+  /// Makes the current folder of `other` this list's one, with the
+  /// sub-folders `other` has just listed: two lists that start in the same
+  /// folder list it once.
+  void showFolderOf(const FolderList& other);
 
  signals:
   /// The current folder has become another one.
@@ -40,6 +46,10 @@ class FolderList : public QListWidget {
   void fill();
 
   std::string m_directory;
+  /// The current folder's sub-folders as the list shows them.
+  std::vector<std::string> m_subfolders;
+  QIcon m_openIcon;
+  QIcon m_closedIcon;
 };
 
 /// A drive selector bound to a folder list: the mounted volumes, the root

@@ -44,7 +44,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), m_widgetBoxes(this), m_boxes(
   setTabOrders();
   bindRules();
   startInFolder(FromDir1);
-  startInFolder(ToDir1);
+  // Both lists start in the same folder: it is listed once.
+  ToDir1->showFolderOf(*FromDir1);
   FromDrive1->setFocus();
   FormCreate();
 }
@@ -262,19 +263,23 @@ void TForm1::setProgressPosition(int position) { ProgressBar1->setPosition(posit
 void TForm1::stepProgress() { ProgressBar1->stepIt(); }
 
 // Coalescing: a frame is due when none was drawn yet or the last one is a
-// frame's time old. Within a frame repaintNow only marks the window for
-// painting and processEvents returns at once; the next due call paints and
-// pumps. So the window is never more than a frame behind, and a click on
+// frame's time old. Within a frame repaintNow and processEvents return at
+// once (what changed has marked itself for painting); the next due call
+// paints and pumps. So the window is never more than a frame behind, and a click on
 // Abort is seen within a frame.
 bool TForm1::frameDue() const {
   return !m_lastFrame.isValid() || m_lastFrame.elapsed() >= FrameMilliseconds;
 }
 
+// A file changes the counters and the bar, which mark themselves for
+// painting: a due frame paints the status group now, where they are, and
+// whatever else has changed is painted at the next pump. The first frame of
+// a run paints the whole window, as its controls have just changed.
 void TForm1::repaintNow() {
-  if (frameDue())
+  if (!m_lastFrame.isValid())
     repaint();
-  else
-    update();
+  else if (frameDue())
+    GroupBox3->repaint();
 }
 
 void TForm1::processEvents() {

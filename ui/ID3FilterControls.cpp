@@ -39,7 +39,10 @@ QLabel* fixedLabel(QWidget* parent, const QString& text, const QRect& place,
   auto* label = new QLabel(text, parent);
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(alignment | Qt::AlignVCenter);
-  label->setGeometry(place);
+  // A fixed size also spares the window a layout request at every new text
+  // (the counters change after every file of a run).
+  label->setFixedSize(place.size());
+  label->move(place.topLeft());
   return label;
 }
 

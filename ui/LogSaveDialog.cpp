@@ -1,5 +1,6 @@
 #include "ui/LogSaveDialog.h"
 
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -18,26 +19,47 @@ bool isWriteProtected(const QString& path) {
 
 }  // namespace
 
+/// The file dialog of the log path, refusing what cannot be written.
+class SaveFileDialog final : public QFileDialog {
+ public:
+  explicit SaveFileDialog(QWidget* parent)
+      : QFileDialog(parent, QStringLiteral("Location of log file.")) {
+    // The same dialog on every desktop, and one that tests can drive.
+    setOption(QFileDialog::DontUseNativeDialog);
+    setOption(QFileDialog::DontConfirmOverwrite);
+    setAcceptMode(QFileDialog::AcceptSave);
+    setFileMode(QFileDialog::AnyFile);
+    setNameFilter(QStringLiteral("*.log"));
+  }
+
+ protected:
+  void accept() override;
+};
+
 LogSaveDialog::LogSaveDialog(QWidget* parent)
-    : QFileDialog(parent, QStringLiteral("Location of log file.")),
-      m_proposal(QStringLiteral("Orvanta.log")) {
-  // The same dialog on every desktop, and one that tests can drive.
-  setOption(QFileDialog::DontUseNativeDialog);
-  setOption(QFileDialog::DontConfirmOverwrite);
-  setAcceptMode(QFileDialog::AcceptSave);
-  setFileMode(QFileDialog::AnyFile);
-  setNameFilter(QStringLiteral("*.log"));
+    : QObject(parent), m_parent(parent), m_proposal(QStringLiteral("Orvanta.log")) {}
+
+LogSaveDialog::~LogSaveDialog() { delete m_dialog; }
+
+SaveFileDialog& LogSaveDialog::dialog() {
+  if (m_dialog.isNull()) m_dialog = new SaveFileDialog(m_parent);
+  return *m_dialog;
 }
 
+QDir LogSaveDialog::directory() const { return m_dialog ? m_dialog->directory() : QDir::current(); }
+
+void LogSaveDialog::setDirectory(const QString& folder) { dialog().setDirectory(folder); }
+
 std::optional<QString> LogSaveDialog::choose() {
-  setDefaultSuffix(QFileInfo(m_proposal).suffix());
-  selectFile(m_proposal);
-  if (exec() != QDialog::Accepted || selectedFiles().isEmpty()) return std::nullopt;
-  m_proposal = selectedFiles().constFirst();
+  SaveFileDialog& shown = dialog();
+  shown.setDefaultSuffix(QFileInfo(m_proposal).suffix());
+  shown.selectFile(m_proposal);
+  if (shown.exec() != QDialog::Accepted || shown.selectedFiles().isEmpty()) return std::nullopt;
+  m_proposal = shown.selectedFiles().constFirst();
   return m_proposal;
 }
 
-void LogSaveDialog::accept() {
+void SaveFileDialog::accept() {
   const QStringList files = selectedFiles();
   // A typed folder name is for going into it, which the base class does.
   if (files.size() != 1 || QFileInfo(files.constFirst()).isDir()) {

@@ -81,6 +81,24 @@ TEST_F(FolderListTest, ShowsThePathFromTheRootThenTheSortedSubfolders) {
   EXPECT_EQ(spy.count(), 1);
 }
 
+// The second list of a window starts where the first does, from its listing.
+TEST_F(FolderListTest, AListShowingTheFolderOfAnotherHasItsItemsAndReportsTheChange) {
+  ASSERT_TRUE(list.setDirectory(folder.path()));
+  FolderList other;
+  QSignalSpy otherSpy(&other, &FolderList::directoryChanged);
+  other.showFolderOf(list);
+  EXPECT_EQ(other.directory(), list.directory());
+  ASSERT_EQ(other.count(), list.count());
+  for (int i = 0; i < list.count(); ++i) {
+    EXPECT_EQ(itemPath(other.item(i)), itemPath(list.item(i)));
+    EXPECT_EQ(other.item(i)->text(), list.item(i)->text());
+  }
+  EXPECT_EQ(itemPath(other.currentItem()), folder.path());
+  EXPECT_EQ(otherSpy.count(), 1);
+  other.showFolderOf(list);
+  EXPECT_EQ(otherSpy.count(), 1);
+}
+
 // As a file manager lists them: letters in any case together, numbers by
 // value, and no dot folders, which hold settings, not songs.
 TEST_F(FolderListTest, SortsAsAFileManagerDoesAndLeavesOutDotFolders) {

@@ -118,5 +118,19 @@ TEST_F(LogSaveDialogTest, AReadOnlyFileOrAFileInAWriteProtectedFolderCannotBeCho
   }
 }
 
+// The dialog is made at start-up but lists its folder only when opened.
+TEST(LogSaveDialogFirstOpening, ShowsTheCurrentFolder) {
+  LogSaveDialog dialog;
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    if (auto* open = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      shown = open->directory().absolutePath();
+      open->reject();
+    }
+  });
+  EXPECT_FALSE(dialog.choose().has_value());
+  EXPECT_EQ(shown, QDir::current().absolutePath());
+}
+
 }  // namespace
 }  // namespace testing_support

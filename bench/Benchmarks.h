@@ -1,0 +1,29 @@
+#pragma once
+
+// The benchmarks: each gives its measurements for the options. A new one is
+// a function here and a line in Bench.cpp's list.
+
+#include <vector>
+
+#include "bench/Support.h"
+
+namespace bench {
+
+std::vector<Measurement> MeasureRename(const Options& options);
+std::vector<Measurement> MeasureCopy(const Options& options);
+std::vector<Measurement> MeasureWindow(const Options& options);
+std::vector<Measurement> MeasureStartup(const Options& options);
+/// Nothing in a build without the ID3v2 reader.
+std::vector<Measurement> MeasureRenameID3v2(const Options& options);
+/// orvanta-cli as a whole process: cli-rename and cli-preview.
+std::vector<Measurement> MeasureCli(const Options& options);
+
+/// The rename floor over `folder`, as a whole process of its own for
+/// bench/compare.sh.
+void FloorRename(const std::string& folder);
+
+/// The process that MeasureStartup starts: shows the main window, or a bare
+/// one, and says so on descriptor 3 once it is painted.
+int StartupChild(const std::string& which, int argc, char** argv);
+
+}  // namespace bench

@@ -1,0 +1,148 @@
+#include "bench/Support.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "bench/NoDialogs.h"
+#include "bench/NullWindow.h"
+#include "platform/Clock.h"
+#include "run/BatchRun.h"
+#include "tests/support/TagBytes.h"
+
+namespace bench {
+
+namespace {
+
+std::string& scratchParent() {
+  static std::string parent = [] {
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
+  }();
+  return parent;
+}
+
+}  // namespace
+
+void Fail(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
+
+double SecondsOf(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+const std::string& ScratchParent() { return scratchParent(); }
+
+void SetScratchParent(const std::string& folder) { scratchParent() = folder; }
+
+ScratchFolder::ScratchFolder() {
+  std::string pattern = ScratchParent() + "/orvanta-bench-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) Fail("mkdtemp " + pattern);
+  m_path = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+  for (const std::string& name : Names(m_path)) {
+    const std::string path = m_path + "/" + name;
+    if (unlink(path.c_str()) != 0) rmdir(path.c_str());
+  }
+  rmdir(m_path.c_str());
+}
+
+std::vector<std::string> ScratchFolder::Names(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+      names.emplace_back(entry->d_name);
+  }
+  closedir(dir);
+  return names;
+}
+
+void WriteWhole(const std::string& path, const std::string& bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) Fail("create " + path);
+  if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) Fail("write");
+  close(fd);
+}
+
+void Settle() { sync(); }
+
+void MakeFiles(const std::string& folder, int count, std::size_t audioBytes) {
+  MakeFilesWithAudio(folder, count, testing_support::untaggedFile(audioBytes));
+}
+
+void MakeFilesWithAudio(const std::string& folder, int count, const std::string& audio) {
+  for (int i = 0; i < count; ++i) {
+    testing_support::TagFields fields;
+    fields.artist = "Artist";
+    fields.title = "Title " + std::to_string(i);
+    WriteWhole(folder + "/track" + std::to_string(i) + ".mp3",
+               audio + testing_support::tagBlock(fields));
+  }
+  Settle();
+}
+
+double TimeOnFreshFiles(int count, std::size_t audioBytes, const Side& side) {
+  const ScratchFolder from;
+  const ScratchFolder to;
+  MakeFiles(from.path(), count, audioBytes);
+  if (side.prepare) side.prepare(from.path(), to.path());
+  const double seconds = SecondsOf([&] { side.work(from.path(), to.path()); });
+  Settle();
+  return seconds;
+}
+
+Measurement Measure(const std::string& name, const std::string& baseline, int files,
+                    std::size_t audioBytes, int rounds, const Side& run, const Side& base) {
+  Measurement m{name, baseline, files, 1e300, 1e300};
+  for (int round = 0; round < rounds; ++round) {
+    m.runSeconds = std::min(m.runSeconds, TimeOnFreshFiles(files, audioBytes, run));
+    m.baseSeconds = std::min(m.baseSeconds, TimeOnFreshFiles(files, audioBytes, base));
+  }
+  return m;
+}
+
+void ReportSkipped(const std::string& skipped) {
+  if (skipped != "0") std::fprintf(stderr, "run skipped %s files\n", skipped.c_str());
+}
+
+int RunBatchOn(const std::string& from, const std::string& to, int action) {
+  NullWindow window;
+  window.from = from;
+  window.to = to;
+  window.action = action;
+  RunFlags flags;
+  NoBoxes boxes;
+  NoTagDialog tagDialog;
+  NoNameDialog nameDialog;
+  const platform::SystemClock clock;
+  const RunServices services{window, boxes, tagDialog, nameDialog, clock};
+  RunBatch(flags, services);
+  ReportSkipped(window.counterText(RunCounter::Skipped));
+  return std::stoi(window.counterText(RunCounter::Processed)) +
+         std::stoi(window.counterText(RunCounter::Skipped));
+}
+
+TID3Tag ReadTag(int fd) {
+  TID3Tag tag{};
+  const off_t size = lseek(fd, 0, SEEK_END);
+  if (size < static_cast<off_t>(sizeof tag) ||
+      pread(fd, &tag, sizeof tag, size - static_cast<off_t>(sizeof tag)) !=
+          static_cast<ssize_t>(sizeof tag))
+    Fail("read tag");
+  return tag;
+}
+
+}  // namespace bench
