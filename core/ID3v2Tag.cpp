@@ -1,6 +1,7 @@
 #include "core/ID3v2Tag.h"
 
 #include <taglib/commentsframe.h>
+#include <taglib/id3v2framefactory.h>
 #include <taglib/id3v2header.h>
 #include <taglib/id3v2synchdata.h>
 #include <taglib/id3v2tag.h>
@@ -23,6 +24,69 @@ class TagBytes final : public TagLib::File {
   TagLib::Tag* tag() const override { return nullptr; }
   TagLib::AudioProperties* audioProperties() const override { return nullptr; }
   bool save() override { return false; }
+};
+
+/// TagLib names the frame header's class only to its friends; a factory of
+/// our own sees its type through the function that it overrides.
+template <typename>
+struct ParameterOf;
+template <typename Parameter>
+struct ParameterOf<bool (TagLib::ID3v2::FrameFactory::*)(Parameter*) const> {
+  using Type = Parameter;
+};
+struct FrameHeaderOf : TagLib::ID3v2::FrameFactory {
+  using Type = ParameterOf<decltype(&FrameHeaderOf::updateFrame)>::Type;
+};
+using FrameHeader = FrameHeaderOf::Type;
+
+/// TagLib inflates a compressed frame without any bound: a few KiB in a file
+/// can grow to GiB in memory. Only the frames read here (texts, comments) are
+/// inflated, and only up to a budget of compressed bytes that no real tag
+/// comes near (at most about a thousand times that in memory); any other
+/// compressed frame is kept as it stands, unread, as TagLib keeps an
+/// encrypted one.
+class BoundedFrames final : public TagLib::ID3v2::FrameFactory {
+ public:
+  bool updateFrame(FrameHeader* header) const override {
+    // Version 2 headers have no flags (and TagLib passes a 2.3 header through
+    // here as 2 while it renames an old frame id).
+    if (header->version() >= 3 && header->compression()) {
+      const TagLib::ByteVector id = header->frameID();
+      const bool read = id.startsWith("T") || id == "COMM";
+      if (!read || header->frameSize() > m_budget) {
+        keepUnread(header);
+        return false;
+      }
+      m_budget -= header->frameSize();
+    }
+    return FrameFactory::updateFrame(header);
+  }
+
+ private:
+  /// The same header with the encryption flag added, which TagLib never
+  /// inflates.
+  static void keepUnread(FrameHeader* header) {
+    const unsigned int version = header->version();
+    const unsigned int size = header->frameSize();
+    TagLib::ByteVector bytes = header->frameID();
+    bytes.append(version == 3 ? TagLib::ByteVector::fromUInt(size)
+                              : TagLib::ID3v2::SynchData::fromUInt(size));
+    bytes.append('\0');
+    unsigned char flags = 0;
+    if (version == 3) {
+      flags = 0x80 | 0x40;
+      if (header->groupingIdentity()) flags |= 0x20;
+    } else {
+      flags = 0x08 | 0x04;
+      if (header->groupingIdentity()) flags |= 0x40;
+      if (header->unsynchronisation()) flags |= 0x02;
+      if (header->dataLengthIndicator()) flags |= 0x01;
+    }
+    bytes.append(static_cast<char>(flags));
+    header->setData(bytes, version);
+  }
+
+  mutable unsigned int m_budget = 16 * 1024;
 };
 
 /// Blanks and control characters taken off both ends, as of a block's fields.
@@ -166,7 +230,8 @@ std::optional<TagTexts> ParseID3v2Tag(std::string_view bytes) {
   if (size == 0 || bytes.size() < size) return std::nullopt;
   TagLib::ByteVectorStream stream(forTagLib(bytes.substr(0, size)));
   TagBytes file(&stream);
-  const TagLib::ID3v2::Tag tag(&file, 0);
+  const BoundedFrames frames;
+  const TagLib::ID3v2::Tag tag(&file, 0, &frames);
 
   TagTexts texts;
   texts.title = frameText(tag, "TIT2");

@@ -8,7 +8,7 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$top/build}
 shift || true
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev libtag1-dev
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev libtag1-dev zlib1g-dev
           xvfb xauth xdotool x11-utils fonts-liberation libcli11-dev nlohmann-json3-dev
           help2man librsvg2-bin desktop-file-utils appstream dpkg-dev file)
 missing=()

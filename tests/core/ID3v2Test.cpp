@@ -1,6 +1,11 @@
 // The ID3v2 reader on tags built byte by byte: every version, every text
 // encoding, unsynchronisation, extended headers, and what the fields become.
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
 #include <string>
 #include <vector>
 
@@ -200,6 +205,83 @@ TEST(ID3v2Header, StartsATagOnlyWhenItIsOne) {
     EXPECT_EQ(ID3v2TagSize(header), 0u) << testing::PrintToString(header);
   EXPECT_FALSE(ParseID3v2Tag(tag.substr(0, tag.size() - 1)).has_value())
       << "a tag cut short is no tag";
+}
+
+/// A zlib stream of `data` followed by `zeros` MiB of zero bytes.
+std::string zlibStream(const std::string& data, unsigned zeros = 0) {
+  z_stream z{};
+  deflateInit(&z, Z_BEST_COMPRESSION);
+  const std::string chunk(1 << 20, '\0');
+  std::string out;
+  char buffer[1 << 16];
+  for (unsigned i = 0; i <= zeros + 1; ++i) {
+    const std::string* in = i == 0 ? &data : i <= zeros ? &chunk : nullptr;
+    z.next_in = in == nullptr ? nullptr : reinterpret_cast<Bytef*>(const_cast<char*>(in->data()));
+    z.avail_in = in == nullptr ? 0 : static_cast<uInt>(in->size());
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(buffer);
+      z.avail_out = sizeof buffer;
+      deflate(&z, in == nullptr ? Z_FINISH : Z_NO_FLUSH);
+      out.append(buffer, sizeof buffer - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  return out;
+}
+
+/// A compressed frame of `stream`, which inflates to `inflated` bytes: 2.3
+/// gives that size in front of the data, 2.4 the same as its data length
+/// indicator.
+std::string compressedFrame(int version, const std::string& id, const std::string& stream,
+                            std::uint32_t inflated) {
+  if (version == 3)
+    return id3Frame(3, id, bigEndian(inflated, 4) + stream, std::string("\0\x80", 2));
+  return id3Frame(4, id, syncsafe(inflated) + stream, std::string("\0\x09", 2));
+}
+
+TEST(ID3v2Compressed, TextFramesAreInflated) {
+  SKIP_WITHOUT_ID3V2();
+  const std::string title = std::string(1, Latin1) + "Packed Title";
+  for (const int version : {3, 4}) {
+    const std::string tag =
+        id3Tag(version, {compressedFrame(version, "TIT2", zlibStream(title), 13),
+                         id3Text(version, "TPE1", Latin1, "Artist")});
+    EXPECT_EQ(ParseID3v2Tag(tag), texts("Packed Title", "Artist")) << "version " << version;
+  }
+}
+
+/// A hundred KiB of compressed zeros in a file must not take hundreds of MiB
+/// to read: the tag is parsed in a child, which reports how far its
+/// resident memory grew.
+TEST(ID3v2Compressed, AFrameThatInflatesToHundredsOfMiBIsNotInflated) {
+  SKIP_WITHOUT_ID3V2();
+  constexpr unsigned ZeroMiB = 128;
+  constexpr long GrowthAllowedKiB = 32 * 1024;
+  // One byte (an owner's end, or a text's encoding), then the zeros.
+  const std::string zeros = zlibStream(std::string(1, '\0'), ZeroMiB);
+  const std::uint32_t inflated = 1 + (ZeroMiB << 20);
+  for (const int version : {3, 4}) {
+    const std::string tag = id3Tag(version, {compressedFrame(version, "PRIV", zeros, inflated),
+                                             compressedFrame(version, "TALB", zeros, inflated),
+                                             id3Text(version, "TIT2", Latin1, "Title"),
+                                             id3Text(version, "TPE1", Latin1, "Artist")});
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      rusage before{};
+      getrusage(RUSAGE_SELF, &before);
+      const std::optional<TagTexts> parsed = ParseID3v2Tag(tag);
+      rusage after{};
+      getrusage(RUSAGE_SELF, &after);
+      if (parsed != texts("Title", "Artist")) _exit(1);
+      _exit(after.ru_maxrss - before.ru_maxrss > GrowthAllowedKiB ? 2 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "version " << version << ": the child died";
+    EXPECT_NE(WEXITSTATUS(status), 1) << "version " << version << ": wrong texts";
+    EXPECT_NE(WEXITSTATUS(status), 2) << "version " << version << ": memory grew past 32 MiB";
+  }
 }
 
 }  // namespace
