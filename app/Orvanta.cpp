@@ -1,16 +1,64 @@
 #include <QApplication>
 #include <QIcon>
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "run/Settings.h"
 #include "ui/Font.h"
 #include "ui/ProgramWindows.h"
 
+namespace {
+
+std::string UsageText() {
+  return "Usage: Orvanta [FILE...]\n"
+         "Renames MP3 files by their ID3v1 tags.\n"
+         "\n"
+         "Without arguments Orvanta opens its window, where a batch run copies, moves\n"
+         "or renames the MP3 files of a folder. Each FILE given is an MP3 file to\n"
+         "rename in its own folder by the window's name pattern; the program asks for\n"
+         "a tag or a name where one is missing, shows each result and ends, with exit\n"
+         "status 1 when a file was skipped or failed and 0 otherwise.\n"
+         "\n"
+         "  -h, --help     show this help and end\n"
+         "      --version  show the version and end\n"
+         "\n"
+         "The settings are stored in " +
+         SettingsLocation() +
+         ".\n"
+         "\n"
+         "The run log is written to " +
+         StoredSettings::DefaultLogPath() +
+         " unless another is chosen.\n"
+         "\n"
+         "For runs without a window, see orvanta-cli --help.\n";
+}
+
+/// --help, -h or --version alone, when no file of that name is meant, get
+/// their answer without a window; returns whether it was one of them.
+bool AnswersOption(int argc, char** argv) {
+  if (argc != 2 || platform::fileExists(argv[1])) return false;
+  const char* option = argv[1];
+  if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
+    std::fputs(UsageText().c_str(), stdout);
+    return true;
+  }
+  if (std::strcmp(option, "--version") == 0) {
+    std::puts("Orvanta " ORVANTA_VERSION);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (AnswersOption(argc, argv)) return 0;
   // Every argument after the program name is a file to rename, as the bytes
   // the shell gave. Qt sees the program name alone, so it takes none of them
   // for one of its own options ("-style", "-reverse", "-platform", ...).
@@ -33,5 +81,6 @@ int main(int argc, char** argv) {
   ProgramWindows windows;
   windows.Form1.setArguments(std::move(files), platform::currentFolder());
   windows.Form1.show();
-  return app.exec();
+  const int status = app.exec();
+  return status != 0 ? status : windows.Form1.exitStatus();
 }

@@ -26,6 +26,7 @@ const Benchmark Benchmarks[] = {
     {"window", MeasureWindow},
     {"startup", MeasureStartup},
     {"rename-id3v2", MeasureRenameID3v2},
+    {"cli", MeasureCli},
 };
 
 int PositiveArgument(const char* text) {

@@ -15,6 +15,8 @@ std::vector<Measurement> MeasureWindow(const Options& options);
 std::vector<Measurement> MeasureStartup(const Options& options);
 /// Nothing in a build without the ID3v2 reader.
 std::vector<Measurement> MeasureRenameID3v2(const Options& options);
+/// orvanta-cli as a whole process: cli-rename and cli-preview.
+std::vector<Measurement> MeasureCli(const Options& options);
 
 /// The rename floor over `folder`, as a whole process of its own for
 /// bench/compare.sh.

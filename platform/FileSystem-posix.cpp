@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -81,6 +82,23 @@ bool sameFolder(const std::string& a, const std::string& b) {
   struct stat second;
   return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && S_ISDIR(first.st_mode) &&
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+OpResult removeFile(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return {errno};
+  if (S_ISDIR(st.st_mode)) return {EISDIR};
+  return {unlink(path.c_str()) == 0 ? 0 : errno};
+}
+
+bool makeFolderTree(const std::string& folder) {
+  struct stat st;
+  if (stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  const auto slash = folder.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !makeFolderTree(folder.substr(0, slash)))
+    return false;
+  // Another process may have made it meanwhile; that is as good.
+  return mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST;
 }
 
 }  // namespace platform

@@ -54,6 +54,27 @@ std::string storedName(const std::string& path) {
   return win32::narrow(data.cFileName[0] != L'\0' ? data.cFileName : data.cAlternateFileName);
 }
 
+OpResult removeFile(const std::string& path) {
+  const std::wstring wide = widen(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return {static_cast<int>(GetLastError())};
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return {ERROR_ACCESS_DENIED};
+  return {DeleteFileW(wide.c_str()) ? 0 : static_cast<int>(GetLastError())};
+}
+
+bool makeFolderTree(const std::string& folder) {
+  const DWORD attributes = GetFileAttributesW(widen(folder).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  const auto cut = folder.find_last_of("\\/");
+  // "C:" and "\\server\share" are there or not; nothing above them is made.
+  if (cut != std::string::npos && cut > 0 && folder[cut - 1] != ':' &&
+      !makeFolderTree(folder.substr(0, cut)))
+    return false;
+  // Another process may have made it meanwhile; that is as good.
+  return CreateDirectoryW(widen(folder).c_str(), nullptr) != 0 ||
+         GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
 bool isAbsolutePath(const std::string& path) {
   const auto separator = [](char c) { return c == '\\' || c == '/'; };
   if (path.size() >= 2 && separator(path[0]) && separator(path[1])) return true;

@@ -36,6 +36,15 @@ inline constexpr int WalkNothingMatches = 2;
 inline constexpr int WalkFolderMissing = 3;
 inline constexpr int WalkNoMoreEntries = 18;
 
+/// Error codes the program gives for what it finds itself: no file where one
+/// should be, a target that is taken.
+inline constexpr int ErrorNoFile = 2;  // ENOENT, ERROR_FILE_NOT_FOUND
+#ifdef _WIN32
+inline constexpr int ErrorFileExists = 80;  // ERROR_FILE_EXISTS
+#else
+inline constexpr int ErrorFileExists = 17;  // EEXIST
+#endif
+
 /// The outcome of a file operation: 0, or the platform's error code.
 struct OpResult {
   int error = 0;
@@ -161,6 +170,10 @@ OpResult moveFile(const std::string& from, const std::string& to);
 /// Renames a file on its own device; fails when `to` exists.
 OpResult renameFile(const std::string& from, const std::string& to);
 
+/// Removes a file; never a directory.
+OpResult removeFile(const std::string& path);
+/// Makes the folder and any missing folder above it; true when it is there.
+bool makeFolderTree(const std::string& folder);
 /// True when `path` names the same entry from any current folder: "/..." on
 /// POSIX; "X:\..." or "\\server\..." on Windows.
 bool isAbsolutePath(const std::string& path);
@@ -179,5 +192,12 @@ bool canEnter(const std::string& folder);
 /// The names of the sub-folders of `folder`, sorted, "." and ".." left out;
 /// names that are not valid UTF-8 are kept as they are.
 std::vector<std::string> subfolders(const std::string& folder);
+/// `path` made absolute against the folder text `base`, with "." and ".."
+/// taken out on the text alone (links are not resolved), separators single
+/// and none at the end but for the root.
+std::string absolutePath(const std::string& path, const std::string& base);
+/// The sub-folders of `folder` that are folders themselves, not links to
+/// one, sorted: a walk down the tree that follows them could loop.
+std::vector<std::string> ownSubfolders(const std::string& folder);
 
 }  // namespace platform

@@ -23,6 +23,26 @@ std::string folderText(std::string path) {
   return path;
 }
 
+/// "." and ".." taken out of an absolute path, on its text alone.
+std::string normalised(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find(PathSeparator, start);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string folder;
+  for (const std::string& part : parts) folder += PathSeparator + part;
+  return folder.empty() ? std::string(1, PathSeparator) : folder;
+}
+
 /// The entry's type as the listing gives it; a stat only where the listing
 /// cannot tell, or for a link: a link to a folder is a folder to go into.
 bool isFolderEntry(DIR* dir, const dirent& entry) {
@@ -83,6 +103,26 @@ std::vector<std::string> subfolders(const std::string& folder) {
   }
   closedir(dir);
   // Byte order: std::string compares its bytes as unsigned values.
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string absolutePath(const std::string& path, const std::string& base) {
+  if (!path.empty() && path.front() == PathSeparator) return normalised(path);
+  return normalised(base + PathSeparator + path);
+}
+
+std::vector<std::string> ownSubfolders(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    struct stat st;
+    if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+      names.emplace_back(entry->d_name);
+  }
+  closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
 }

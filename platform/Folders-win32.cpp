@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/FileSystem.h"
 #include "platform/Win32Io.h"
@@ -32,6 +34,44 @@ std::wstring everythingIn(const std::string& folder) {
   std::wstring pattern = win32::widen(folder);
   if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
   return pattern + L'*';
+}
+
+/// The part of an absolute path that ".." never leaves: "C:" or
+/// "\\server\share"; "" when there is none.
+std::string rootOf(const std::string& path) {
+  const auto separator = [](char c) { return c == '\\' || c == '/'; };
+  if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
+  if (path.size() >= 2 && separator(path[0]) && separator(path[1])) {
+    std::size_t end = 2;
+    for (int part = 0; part < 2 && end < path.size(); ++part) {
+      while (end < path.size() && !separator(path[end])) ++end;
+      if (part == 0 && end < path.size()) ++end;
+    }
+    return path.substr(0, end);
+  }
+  return {};
+}
+
+/// "." and ".." taken out of an absolute path, on its text alone, with single
+/// backslashes and none at the end but at a drive root.
+std::string normalised(const std::string& path) {
+  const std::string root = rootOf(path);
+  std::vector<std::string> parts;
+  std::size_t start = root.size();
+  while (start <= path.size()) {
+    std::size_t end = path.find_first_of("\\/", start);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string folder = root;
+  for (const std::string& part : parts) folder += "\\" + part;
+  return parts.empty() && root.size() == 2 ? root + "\\" : folder;
 }
 
 }  // namespace
@@ -75,6 +115,33 @@ std::vector<std::string> subfolders(const std::string& folder) {
   if (find == INVALID_HANDLE_VALUE) return names;
   do {
     if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) continue;
+    const std::string name = win32::narrow(data.cFileName);
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string absolutePath(const std::string& path, const std::string& base) {
+  if (isAbsolutePath(path)) return normalised(path);
+  // "\Music" is on the drive of the base folder.
+  if (!path.empty() && (path.front() == '\\' || path.front() == '/'))
+    return normalised(rootOf(base) + path);
+  return normalised(base + "\\" + path);
+}
+
+std::vector<std::string> ownSubfolders(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW data;
+  const HANDLE find = FindFirstFileExW(everythingIn(folder).c_str(), FindExInfoBasic, &data,
+                                       FindExSearchLimitToDirectories, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    // A junction or a folder link could lead back up the tree.
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+      continue;
     const std::string name = win32::narrow(data.cFileName);
     if (name != "." && name != "..") names.push_back(name);
   } while (FindNextFileW(find, &data));

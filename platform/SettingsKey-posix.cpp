@@ -472,4 +472,7 @@ void SettingsKey::close() {
   m_state.reset();
 }
 
+// Every key lives in the one file.
+std::string SettingsKey::location(const std::string&) { return folderOfStore() + "/Config.reg"; }
+
 }  // namespace platform

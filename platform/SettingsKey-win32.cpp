@@ -105,4 +105,8 @@ bool SettingsKey::writeInteger(const std::string& name, std::int32_t value) {
 // Closing does not flush the hive; the registry writes it in its own time.
 void SettingsKey::close() { m_state.reset(); }
 
+std::string SettingsKey::location(const std::string& keyPath) {
+  return "HKEY_CURRENT_USER\\" + keyPath;
+}
+
 }  // namespace platform

@@ -37,6 +37,9 @@ class SettingsKey {
   /// Closes the key, storing what was written.
   void close();
 
+  /// Where the store keeps `keyPath`, in words a user can follow.
+  static std::string location(const std::string& keyPath);
+
  private:
   struct State;
   std::unique_ptr<State> m_state;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <string>
+#include <string_view>
 
 #include "core/ID3Tag.h"
 #include "core/NameBuilder.h"
@@ -10,6 +11,7 @@
 #include "platform/FileSystem.h"
 #include "run/Paths.h"
 #include "run/RunLog.h"
+#include "run/RunLogReader.h"
 
 namespace {
 
@@ -29,7 +31,12 @@ const std::string Mp3Pattern = "*.mp3";
 class BatchRun {
  public:
   BatchRun(RunFlags& flags, const RunServices& services)
-      : m_flags(flags), m_services(services), m_window(services.window), m_log(services.clock) {}
+      : m_flags(flags),
+        m_services(services),
+        m_window(services.window),
+        m_files(services.files),
+        m_ownLog(services.clock),
+        m_log(services.log != nullptr ? *services.log : m_ownLog) {}
 
   void run();
 
@@ -39,14 +46,18 @@ class BatchRun {
   void processEntries(const std::string& fromDir);
   void handleFile(const std::string& fromDir, const std::string& entry);
   bool askForFreeName(const std::string& folder, std::string& newPath);
-  void succeed(const std::string& source, const std::string& newPath, const char* verb);
+  void succeed(const std::string& source, const std::string& newPath, std::string_view verb,
+               FileStatus status);
+  void tell(const std::string& source, const std::string& target, FileStatus status, int error = 0);
   void fail(const std::string& source, const std::string& newPath, int code);
   void finish();
 
   RunFlags& m_flags;
   const RunServices& m_services;
   RunWindow& m_window;
-  RunLog m_log;
+  FileOps& m_files;
+  RunLog m_ownLog;
+  RunLog& m_log;
   platform::DirWalk m_walk;
   FileTag m_tag;
   std::string m_newName;
@@ -85,17 +96,10 @@ void BatchRun::start() {
   if (m_window.copyMoveRename() == ActionMove && m_window.toDir() == m_window.fromDir())
     m_window.setCopyMoveRename(ActionRename);
 
-  if (m_window.logChecked()) {
-    const std::string logPath = m_window.logPath();
-    if (!m_log.create(logPath)) {
-      m_services.boxes.showFault(
-          MessageKind::Warning,
-          "Could not create log file: " + logPath + ". Continuing without a logfile.",
-          {logPath, m_log.createError()});
-      m_window.setLogChecked(false);
-    }
-  }
-  m_log.writeHeader();
+  if (m_services.log == nullptr && m_window.logChecked() &&
+      !CreateRunLog(m_ownLog, m_window.logPath(), m_services.boxes))
+    m_window.setLogChecked(false);
+  m_ownLog.writeHeader();
 }
 
 /// Counts every matching entry, directories and hidden ones too, and leaves
@@ -107,8 +111,7 @@ void BatchRun::countEntries(const std::string& fromDir) {
   for (int code = counting.first(JoinPath(fromDir, Mp3Pattern), platform::AttrAll, entry);
        code == 0; code = counting.next(entry)) {
     m_window.setProgressMax(m_window.progressMax() + 1);
-    platform::setKnownAttributes(JoinPath(fromDir, entry), platform::AttrArchive,
-                                 counting.attributes());
+    m_files.setAttributes(JoinPath(fromDir, entry), platform::AttrArchive, counting.attributes());
   }
   counting.close();
 }
@@ -126,6 +129,7 @@ void BatchRun::processEntries(const std::string& fromDir) {
                                {fromDir, platform::walkSystemError(code)});
     m_log.writeEvent("INTERNAL ERROR (" + number + ") opening the directory " + fromDir + "!");
   }
+  if (code != 0 && m_services.report != nullptr) m_services.report->walkFailed(code);
   m_targetIsSource = platform::sameFolder(m_window.toDir(), fromDir);
   while (code == 0 && !m_flags.AbortRequested) {
     handleFile(fromDir, entry);
@@ -146,6 +150,7 @@ void BatchRun::handleFile(const std::string& fromDir, const std::string& entry) 
   if (m_tagResult == -1) {
     AddToCounter(m_window, RunCounter::Skipped);
     m_log.writeEvent(source + " SKIPPED: " + source + " has no tag!");
+    tell(source, "", FileStatus::NoTag);
     return;
   }
   m_newName = BuildNewName(m_tag.texts, pattern, m_spaceCharacter);
@@ -153,30 +158,34 @@ void BatchRun::handleFile(const std::string& fromDir, const std::string& entry) 
   const int action = m_window.copyMoveRename();
   if (action != ActionCopy && action != ActionMove && action != ActionRename) return;
   const std::string folder = action == ActionRename ? m_window.fromDir() : m_window.toDir();
-  const char* verb = action == ActionCopy   ? " COPIED TO "
-                     : action == ActionMove ? " MOVED TO "
-                                            : " RENAMED TO ";
+  const std::string_view verb = action == ActionCopy   ? CopiedToText
+                                : action == ActionMove ? MovedToText
+                                                       : RenamedToText;
+  const FileStatus done = action == ActionCopy   ? FileStatus::Copied
+                          : action == ActionMove ? FileStatus::Moved
+                                                 : FileStatus::Renamed;
 
   std::string newPath = JoinPath(folder, m_newName);
   const auto operate = [&] {
-    return action == ActionCopy   ? platform::copyFile(source, newPath)
-           : action == ActionMove ? platform::moveFile(source, newPath)
-                                  : platform::renameFile(source, newPath);
+    return action == ActionCopy   ? m_files.copy(source, newPath)
+           : action == ActionMove ? m_files.move(source, newPath)
+                                  : m_files.rename(source, newPath);
   };
   // Most new paths are free. The operations refuse a taken name and then
   // change nothing, so their own answer stands in for an existence test; only
   // a failed one asks whether a file is there. Only a file at the new path can
   // be the source itself.
   platform::OpResult result = operate();
-  if (!result.ok() && platform::fileExists(newPath)) {
+  if (!result.ok() && m_files.exists(newPath)) {
     // A move never tests for the same file: moving onto itself counts as taken.
     if (action != ActionMove && SameLongPath(source, newPath)) {
-      succeed(source, newPath, verb);
+      succeed(source, newPath, verb, FileStatus::Unchanged);
       return;
     }
     if (!askForFreeName(folder, newPath)) {
       AddToCounter(m_window, RunCounter::Skipped);
       m_log.writeEvent(source + " SKIPPED: " + newPath + " already exists!");
+      tell(source, newPath, FileStatus::Taken);
       return;
     }
     result = operate();
@@ -188,7 +197,7 @@ void BatchRun::handleFile(const std::string& fromDir, const std::string& entry) 
   // The folder's order may list a new entry of the source folder after the
   // current one; each file is handled once.
   if (action == ActionRename || m_targetIsSource) m_walk.passOver(m_newName);
-  succeed(source, newPath, verb);
+  succeed(source, newPath, verb, done);
 }
 
 /// While the name at `newPath` is taken and the user wants to be asked, asks
@@ -198,19 +207,21 @@ bool BatchRun::askForFreeName(const std::string& folder, std::string& newPath) {
   if (m_window.skipAsk() != WhenStuckAsk) return false;
   while (!m_services.nameDialog.askNewName(m_newName)) {
     newPath = JoinPath(folder, m_newName);
-    if (!platform::fileExists(newPath)) return true;
+    if (!m_files.exists(newPath)) return true;
   }
   return false;
 }
 
-void BatchRun::succeed(const std::string& source, const std::string& newPath, const char* verb) {
+void BatchRun::succeed(const std::string& source, const std::string& newPath, std::string_view verb,
+                       FileStatus status) {
   // A tag the user typed goes only onto the file the operation produced.
-  if (m_tagResult == 1) AppendID3Tag(newPath, m_tag.block);
-  m_log.writeEvent(source + verb + newPath);
-  if (m_tagResult == 1) m_log.writeEvent("TAG APPENDED TO " + newPath);
+  if (m_tagResult == 1) m_files.appendTag(newPath, m_tag.block);
+  m_log.writeEvent(source + std::string(verb) + newPath);
+  if (m_tagResult == 1) m_log.writeEvent(std::string(TagAppendedToText) + newPath);
   // The new file has the source's bits, as the walk found them.
-  platform::setKnownAttributes(newPath, 0, m_walk.attributes());
+  m_files.setAttributes(newPath, 0, m_walk.attributes());
   AddToCounter(m_window, RunCounter::Processed);
+  tell(source, newPath, status);
 }
 
 void BatchRun::fail(const std::string& source, const std::string& newPath, int code) {
@@ -219,11 +230,17 @@ void BatchRun::fail(const std::string& source, const std::string& newPath, int c
                              {newPath, code});
   m_log.writeEvent(source + " INTERNAL ERROR (" + number + ") ON " + newPath);
   AddToCounter(m_window, RunCounter::Skipped);
+  tell(source, newPath, FileStatus::Failed, code);
+}
+
+void BatchRun::tell(const std::string& source, const std::string& target, FileStatus status,
+                    int error) {
+  if (m_services.report != nullptr) m_services.report->fileDone({source, target, status, error});
 }
 
 void BatchRun::finish() {
   m_walk.close();
-  m_log.writeFooterAndClose();
+  m_ownLog.writeFooterAndClose();
   m_flags.CanQuit = true;
   m_window.setControlEnabled(RunControl::ToGroupBox1, m_window.copyMoveRename() != ActionRename);
   for (const RunControl control : SettingControls) m_window.setControlEnabled(control, true);
@@ -236,6 +253,14 @@ void BatchRun::finish() {
 }  // namespace
 
 void RunBatch(RunFlags& flags, const RunServices& services) { BatchRun(flags, services).run(); }
+
+bool CreateRunLog(RunLog& log, const std::string& path, MessageBoxes& boxes) {
+  if (log.create(path)) return true;
+  boxes.showFault(MessageKind::Warning,
+                  "Could not create log file: " + path + ". Continuing without a logfile.",
+                  {path, log.createError()});
+  return false;
+}
 
 void AddToCounter(RunWindow& window, RunCounter counter) {
   const std::string text = window.counterText(counter);

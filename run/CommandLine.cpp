@@ -25,9 +25,14 @@ std::string FolderPart(const std::string& path) {
 void RenameArgument(const std::string& argument, const std::string& path,
                     const std::string& spaceCharacter, FileTag& tag, const RunServices& services) {
   RunWindow& window = services.window;
-  if (!platform::fileExists(path)) {
+  FileOps& files = services.files;
+  const auto tell = [&](const std::string& target, FileStatus status, int error = 0) {
+    if (services.report != nullptr) services.report->fileDone({path, target, status, error});
+  };
+  if (!files.exists(path)) {
     AddToCounter(window, RunCounter::Skipped);
     services.boxes.showMessage(MessageKind::Error, argument + " does not exist!");
+    tell("", FileStatus::Failed, platform::ErrorNoFile);
     return;
   }
   const std::string longPath = ExpandLongPath(path);
@@ -38,40 +43,47 @@ void RenameArgument(const std::string& argument, const std::string& path,
                                     services.tagDialog, services.boxes);
   if (tagResult == -1) {
     AddToCounter(window, RunCounter::Skipped);
+    tell("", FileStatus::NoTag);
     return;
   }
   std::string newName = BuildNewName(tag.texts, pattern, spaceCharacter);
   std::string target = JoinPath(folder, newName);
-  const auto report = [&] {
-    services.boxes.showMessage(MessageKind::Warning, longPath + " renamed to " + target + ". ");
+  // A report takes the place of the success box: it shows its own line.
+  const auto report = [&](FileStatus status) {
+    if (services.report != nullptr)
+      tell(target, status);
+    else
+      services.boxes.showMessage(MessageKind::Warning, longPath + " renamed to " + target + ". ");
   };
 
   // Only a file at the target can be the argument's own file; two paths that
   // both name nothing (the file went while the dialog was up) are not the same.
-  if (platform::fileExists(target) && SameLongPath(path, target)) {
-    if (tagResult == 1) AppendID3Tag(target, tag.block);
-    report();
+  if (files.exists(target) && SameLongPath(path, target)) {
+    if (tagResult == 1) files.appendTag(target, tag.block);
+    report(FileStatus::Unchanged);
     AddToCounter(window, RunCounter::Processed);
     return;
   }
-  while (platform::fileExists(target) && !services.nameDialog.askNewName(newName))
+  while (files.exists(target) && !services.nameDialog.askNewName(newName))
     target = JoinPath(folder, newName);
-  if (platform::fileExists(target)) {
+  if (files.exists(target)) {
     AddToCounter(window, RunCounter::Skipped);
+    tell(target, FileStatus::Taken);
     return;
   }
 
-  const platform::OpResult result = platform::renameFile(path, target);
+  const platform::OpResult result = files.rename(path, target);
   if (!result.ok()) {
     services.boxes.showFault(MessageKind::Error,
                              "Internal error (" + std::to_string(result.error) + ")!",
                              {target, result.error});
     AddToCounter(window, RunCounter::Skipped);
+    tell(target, FileStatus::Failed, result.error);
     return;
   }
-  if (tagResult == 1) AppendID3Tag(target, tag.block);
+  if (tagResult == 1) files.appendTag(target, tag.block);
   AddToCounter(window, RunCounter::Processed);
-  report();
+  report(FileStatus::Renamed);
 }
 
 }  // namespace

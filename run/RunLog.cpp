@@ -46,6 +46,13 @@ std::string HexEscape(unsigned char byte) {
   return {'\\', 'x', Digits[byte >> 4], Digits[byte & 0x0F]};
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
 }  // namespace
 
 std::string EscapedLogText(std::string_view text) {
@@ -72,6 +79,37 @@ std::string EscapedLogText(std::string_view text) {
     }
   }
   return escaped;
+}
+
+std::string UnescapedLogText(std::string_view text) {
+  // Where the backslash separates paths, the log writes names as they are.
+  if (platform::PathSeparator == '\\') return std::string(text);
+  std::string plain;
+  plain.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (text[i] != '\\' || next == '\0') {
+      plain += text[i];
+      continue;
+    }
+    ++i;
+    if (next == 'n') {
+      plain += '\n';
+    } else if (next == 'r') {
+      plain += '\r';
+    } else if (next == 't') {
+      plain += '\t';
+    } else if (next == 'x' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
+               HexDigit(text[i + 2]) >= 0) {
+      plain += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+      i += 2;
+    } else {
+      // "\\", and any other escape the writer never makes, keep the second
+      // character.
+      plain += next;
+    }
+  }
+  return plain;
 }
 
 bool RunLog::create(const std::string& path) {

@@ -21,6 +21,9 @@
 /// - every other byte, those of text that is not UTF-8 included, stays.
 std::string EscapedLogText(std::string_view text);
 
+/// The text back from its escaped form in an event line.
+std::string UnescapedLogText(std::string_view text);
+
 /// The run log of one batch run: header, event lines, footer, each line ended
 /// by CR LF. A log that fails to take a line is dropped for the rest of the
 /// run, so a full disk never stops the run itself.

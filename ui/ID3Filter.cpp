@@ -114,6 +114,7 @@ void TForm1::FormActivate() {
   const std::vector<std::string> arguments = std::exchange(m_arguments, {});
   if (arguments.empty()) return;
   RenameArguments(arguments, m_startFolder, services());
+  if (counterText(RunCounter::Skipped) != "0") m_exitStatus = 1;
   repaint();
   close();
 }

@@ -102,6 +102,9 @@ class TForm1 : public QWidget, public RunWindow {
   void setArguments(std::vector<std::string> arguments, std::string startFolder);
 
   const RunFlags& flags() const { return m_flags; }
+  /// The program's exit status: 1 once command-line renaming skipped a file
+  /// or failed on one, else 0.
+  int exitStatus() const { return m_exitStatus; }
 
   std::string fromDir() const override;
   std::string toDir() const override;
@@ -157,6 +160,7 @@ class TForm1 : public QWidget, public RunWindow {
   QDialog* m_about = nullptr;
   platform::SystemClock m_clock;
   std::vector<std::string> m_arguments;
+  int m_exitStatus = 0;
   std::string m_startFolder;
   bool m_shown = false;
   QElapsedTimer m_lastFrame;

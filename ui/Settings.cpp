@@ -4,45 +4,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <cstdint>
 #include <string>
 
-#include "platform/FileSystem.h"
-#include "platform/SettingsKey.h"
-#include "run/RunWindow.h"
-#include "run/TagSourcesSetting.h"
+#include "run/Settings.h"
 #include "ui/FolderList.h"
 #include "ui/ID3Filter.h"
 #include "ui/RadioGroup.h"
 #include "ui/Text.h"
 
-// Each value is read and written on its own: a value that cannot be read
-// gets its fallback, one that cannot be written keeps what was stored, and
-// nothing of it ever reaches the user.
+// The rules of reading and writing each value live with the store in run/;
+// here the values meet the controls.
 
 namespace {
-
-constexpr const char* KeyPath = "Software\\Orvanta\\Config";
-
-/// A text, or `fallback` when it cannot be read. An absent text reads as
-/// empty, which is no failure.
-std::string readText(platform::SettingsKey& key, const char* name, const std::string& fallback) {
-  std::string text;
-  return key.readText(name, text) ? text : fallback;
-}
-
-/// A flag: true when non-zero, and true when it cannot be read.
-bool readFlagOrTrue(platform::SettingsKey& key, const char* name) {
-  std::int32_t value = 0;
-  return !key.readInteger(name, value) || value != 0;
-}
-
-/// An item index limited to -1 .. last, or 0 when it cannot be read.
-int readIndex(platform::SettingsKey& key, const char* name, int last) {
-  std::int32_t value = 0;
-  if (!key.readInteger(name, value)) return 0;
-  return value < -1 ? -1 : value > last ? last : static_cast<int>(value);
-}
 
 /// Selecting a spaces button unselects the other two; unselecting one
 /// touches no other, so for that moment it may not be exclusive.
@@ -58,51 +31,47 @@ void selectSpaces(QRadioButton* button, bool selected) {
 
 /// Moves the list to a stored folder; an empty text, the folder it already
 /// shows and a folder that cannot be entered change nothing.
-void moveList(platform::SettingsKey& key, const char* name, FolderList* list) {
-  std::string folder;
-  if (!key.readText(name, folder) || folder.empty() || folder == list->directory()) return;
+void moveList(const std::string& folder, FolderList* list) {
+  if (folder.empty() || folder == list->directory()) return;
   list->setDirectory(folder);
 }
 
 }  // namespace
 
 void LoadSettings(TForm1& form) {
-  platform::SettingsKey key;
-  if (!key.open(KeyPath, false)) return;
+  const std::optional<StoredSettings> stored = LoadStoredSettings();
+  if (!stored) return;
 
-  form.NewNameEdit1->setText(toQt(readText(key, "NewName", "%A - %T")));
+  form.NewNameEdit1->setText(toQt(stored->NewName));
   // The selection signals apply the spaces field's enabling rule.
-  selectSpaces(form.SpacesNoChange1, readFlagOrTrue(key, "SpacesNoChange"));
-  selectSpaces(form.SpacesRemove1, readFlagOrTrue(key, "SpacesRemove"));
-  selectSpaces(form.SpacesReplace1, readFlagOrTrue(key, "SpacesReplace"));
+  selectSpaces(form.SpacesNoChange1, stored->SpacesNoChange);
+  selectSpaces(form.SpacesRemove1, stored->SpacesRemove);
+  selectSpaces(form.SpacesReplace1, stored->SpacesReplace);
   // The field holds one character: a longer stored text is cut to its first,
   // the only one a run uses.
-  form.SpacesEdit1->setText(toQt(readText(key, "SpacesEdit", "_")));
-  form.CopyMoveRename1->setItemIndex(readIndex(key, "CopyMoveRename", ActionRename));
-  form.SkipAsk1->setItemIndex(readIndex(key, "SkipAsk", WhenStuckAsk));
-  form.LogCheckBox1->setChecked(readFlagOrTrue(key, "LogCheckBox"));
-  form.LogLabel1->setText(toQt(readText(key, "LogLabel", platform::fallbackLogPath())));
-  moveList(key, "FromDir", form.FromDir1);
-  moveList(key, "ToDir", form.ToDir1);
-  form.setTagSources(ReadTagSources(key));
-  key.close();
+  form.SpacesEdit1->setText(toQt(stored->SpacesEdit));
+  form.CopyMoveRename1->setItemIndex(stored->CopyMoveRename);
+  form.SkipAsk1->setItemIndex(stored->SkipAsk);
+  form.LogCheckBox1->setChecked(stored->LogCheckBox);
+  form.LogLabel1->setText(toQt(stored->LogLabel));
+  moveList(stored->FromDir, form.FromDir1);
+  moveList(stored->ToDir, form.ToDir1);
+  form.setTagSources(stored->TagSources);
 }
 
 void SaveSettings(TForm1& form) {
-  platform::SettingsKey key;
-  if (!key.open(KeyPath, true)) return;
-
-  key.writeText("NewName", fromQt(form.NewNameEdit1->text()));
-  key.writeInteger("SpacesNoChange", form.SpacesNoChange1->isChecked() ? 1 : 0);
-  key.writeInteger("SpacesRemove", form.SpacesRemove1->isChecked() ? 1 : 0);
-  key.writeInteger("SpacesReplace", form.SpacesReplace1->isChecked() ? 1 : 0);
-  key.writeText("SpacesEdit", fromQt(form.SpacesEdit1->text()));
-  key.writeInteger("CopyMoveRename", form.CopyMoveRename1->itemIndex());
-  key.writeInteger("SkipAsk", form.SkipAsk1->itemIndex());
-  key.writeInteger("LogCheckBox", form.LogCheckBox1->isChecked() ? 1 : 0);
-  key.writeText("LogLabel", fromQt(form.LogLabel1->text()));
-  key.writeText("FromDir", form.FromDir1->directory());
-  key.writeText("ToDir", form.ToDir1->directory());
-  WriteTagSources(key, form.tagSources());
-  key.close();
+  StoredSettings settings;
+  settings.NewName = fromQt(form.NewNameEdit1->text());
+  settings.SpacesNoChange = form.SpacesNoChange1->isChecked();
+  settings.SpacesRemove = form.SpacesRemove1->isChecked();
+  settings.SpacesReplace = form.SpacesReplace1->isChecked();
+  settings.SpacesEdit = fromQt(form.SpacesEdit1->text());
+  settings.CopyMoveRename = form.CopyMoveRename1->itemIndex();
+  settings.SkipAsk = form.SkipAsk1->itemIndex();
+  settings.LogCheckBox = form.LogCheckBox1->isChecked();
+  settings.LogLabel = fromQt(form.LogLabel1->text());
+  settings.FromDir = form.FromDir1->directory();
+  settings.ToDir = form.ToDir1->directory();
+  settings.TagSources = form.tagSources();
+  SaveStoredSettings(settings);
 }

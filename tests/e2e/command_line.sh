@@ -15,7 +15,10 @@ before=$(md5sum < "$music/a.mp3")
 press_in "Warning" Return
 press_in "Error" Return
 wait_for 20 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "the program did not end"
+status=0
+wait "$app_pid" || status=$?
 app_pid=
+[ "$status" = 1 ] || fail "exit status $status after a skipped file, not 1"
 
 [ -f "$music/Artist - Title.mp3" ] || fail "not renamed: $(ls "$music")"
 [ ! -e "$music/a.mp3" ] || fail "the old name is still there"
@@ -26,4 +29,13 @@ for name in NewName SpacesNoChange SpacesRemove SpacesReplace SpacesEdit CopyMov
             SkipAsk LogCheckBox LogLabel FromDir ToDir; do
   grep -q "^\"$name\"=" "$settings" || fail "$name not saved"
 done
+# With nothing skipped the status is 0.
+tagged_file "$music/b.mp3" "Other" "Artist"
+(cd "$music" && exec "$app" b.mp3) & app_pid=$!
+press_in "Warning" Return
+wait_for 20 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "the program did not end"
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" = 0 ] || fail "exit status $status after a renamed file, not 0"
 echo "command line end to end: passed"

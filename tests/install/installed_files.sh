@@ -9,7 +9,7 @@ installed_files() {
   echo share/icons/hicolor/48x48/apps/$id.png
   echo share/icons/hicolor/256x256/apps/$id.png
   echo share/metainfo/$id.metainfo.xml
-  for page in "$1"/docs/*.1; do
+  for page in "$1"/docs/*.1 "$2"/docs/*.1; do
     [ -e "$page" ] && echo "share/man/man1/$(basename "$page").gz"
   done
   return 0

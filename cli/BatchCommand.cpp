@@ -1,0 +1,197 @@
+#include "cli/BatchCommand.h"
+
+#include <memory>
+
+#include "cli/Results.h"
+#include "platform/Clock.h"
+#include "platform/Console.h"
+#include "platform/FileSystem.h"
+#include "run/CommandLine.h"
+#include "run/RunLog.h"
+
+namespace {
+
+/// The real file system, where the folder of a new file is made as needed.
+class FolderMakingFileOps final : public SystemFileOps {
+ public:
+  platform::OpResult copy(const std::string& from, const std::string& to) override {
+    makeFolderOf(to);
+    return SystemFileOps::copy(from, to);
+  }
+  platform::OpResult move(const std::string& from, const std::string& to) override {
+    makeFolderOf(to);
+    return SystemFileOps::move(from, to);
+  }
+
+ private:
+  void makeFolderOf(const std::string& path) {
+    const std::string folder = path.substr(0, path.rfind(platform::PathSeparator));
+    // Every file of a run goes to one folder: look it up once.
+    if (folder.empty() || folder == m_made) return;
+    if (platform::makeFolderTree(folder)) m_made = folder;
+  }
+  std::string m_made;
+};
+
+/// `folder` with its separator at the end: a root has one already.
+std::string WithSeparator(const std::string& folder) {
+  return !folder.empty() && folder.back() == platform::PathSeparator
+             ? folder
+             : folder + platform::PathSeparator;
+}
+
+std::string ChildFolder(const std::string& folder, const std::string& name) {
+  return WithSeparator(folder) + name;
+}
+
+/// True when `folder` is `top` or lies below it.
+bool IsWithin(const std::string& folder, const std::string& top) {
+  return folder == top || folder.rfind(WithSeparator(top), 0) == 0;
+}
+
+/// One source folder and the target folder of its files.
+struct FolderPair {
+  std::string from;
+  std::string to;
+};
+
+/// `from` and, going down, each folder below it with the same relative
+/// folder under `to`. For a copy or a move the target's own tree is left
+/// out, so that files already put there are not put there again.
+void AddTree(const std::string& from, const std::string& to, bool leaveOutTarget,
+             const std::string& target, std::vector<FolderPair>& pairs) {
+  pairs.push_back({from, to});
+  for (const std::string& name : platform::ownSubfolders(from)) {
+    const std::string child = ChildFolder(from, name);
+    if (leaveOutTarget && IsWithin(child, target)) continue;
+    AddTree(child, ChildFolder(to, name), leaveOutTarget, target, pairs);
+  }
+}
+
+/// Everything one command's runs share.
+class BatchCommand {
+ public:
+  BatchCommand(const CliOptions& options, const BatchPlan& plan)
+      : m_options(options),
+        m_plan(plan),
+        m_terminal(platform::isTerminal(platform::Stream::Error)),
+        m_boxes(m_terminal),
+        m_printer(m_terminal, options.json, options.quiet),
+        m_results(m_printer),
+        m_log(m_clock) {
+    if (options.dryRun)
+      m_files = std::make_unique<PreviewFileOps>();
+    else
+      m_files = std::make_unique<FolderMakingFileOps>();
+  }
+
+  int run();
+
+ private:
+  void runFolder(const FolderPair& pair);
+  void renameFiles();
+  RunServices services(ConsoleWindow& window);
+  void count(const ConsoleWindow& window);
+
+  const CliOptions& m_options;
+  const BatchPlan& m_plan;
+  Terminal m_terminal;
+  ConsoleBoxes m_boxes;
+  SkippingDialogs m_dialogs;
+  ResultPrinter m_printer;
+  RunResults m_results;
+  platform::SystemClock m_clock;
+  RunLog m_log;
+  std::unique_ptr<FileOps> m_files;
+  RunFlags m_flags;
+  long m_total = 0;
+  long m_skipped = 0;
+  long m_processed = 0;
+  long m_done = 0;
+  bool m_stopped = false;
+};
+
+int BatchCommand::run() {
+  platform::catchInterrupt();
+  // A preview writes nothing, the log included; the real run's log spans
+  // all of its folders, so that one undo takes the whole command back.
+  if (m_plan.log && !m_options.dryRun && m_plan.files.empty() &&
+      CreateRunLog(m_log, m_plan.logPath, m_boxes))
+    m_log.writeHeader();
+
+  if (!m_plan.files.empty()) {
+    renameFiles();
+  } else {
+    const bool leaveOutTarget =
+        m_plan.settings.action == ActionCopy || m_plan.settings.action == ActionMove;
+    for (const std::string& folder : m_plan.folders) {
+      std::vector<FolderPair> pairs;
+      if (m_options.recursive)
+        AddTree(folder, m_plan.settings.toDir, leaveOutTarget && folder != m_plan.settings.toDir,
+                m_plan.settings.toDir, pairs);
+      else
+        pairs.push_back({folder, m_plan.settings.toDir});
+      for (const FolderPair& pair : pairs) {
+        if (platform::interruptRequested()) break;
+        runFolder(pair);
+      }
+    }
+  }
+  m_log.writeFooterAndClose();
+  m_stopped = m_stopped || platform::interruptRequested();
+  m_printer.summary(m_total, m_skipped, m_processed);
+  m_terminal.finish();
+  if (m_results.readFailure() != 0) return ExitUsage;
+  return m_skipped > 0 || m_stopped ? ExitProblems : ExitDone;
+}
+
+void BatchCommand::runFolder(const FolderPair& pair) {
+  RunSettings settings = m_plan.settings;
+  settings.fromDir = pair.from;
+  settings.toDir = pair.to;
+  ConsoleWindow window(settings, m_flags, m_terminal, m_done, m_total);
+  RunBatch(m_flags, services(window));
+  if (m_flags.AbortRequested) m_stopped = true;
+  count(window);
+}
+
+/// One file at a time, so that Ctrl+C stops after the file in hand.
+void BatchCommand::renameFiles() {
+  const std::string startFolder = platform::currentFolder();
+  const long total = static_cast<long>(m_plan.files.size());
+  for (const std::string& file : m_plan.files) {
+    if (platform::interruptRequested()) {
+      m_stopped = true;
+      break;
+    }
+    ConsoleWindow window(m_plan.settings, m_flags, m_terminal, m_done, total - 1);
+    window.setProgressMax(1);
+    RenameArguments({file}, startFolder, services(window));
+    count(window);
+    m_total = total;
+  }
+}
+
+RunServices BatchCommand::services(ConsoleWindow& window) {
+  return RunServices{.window = window,
+                     .boxes = m_boxes,
+                     .tagDialog = m_dialogs,
+                     .nameDialog = m_dialogs,
+                     .clock = m_clock,
+                     .files = *m_files,
+                     .report = &m_results,
+                     .log = m_log.isOpen() ? &m_log : nullptr};
+}
+
+void BatchCommand::count(const ConsoleWindow& window) {
+  m_total += window.counter(RunCounter::Total);
+  m_skipped += window.counter(RunCounter::Skipped);
+  m_processed += window.counter(RunCounter::Processed);
+  m_done += window.done();
+}
+
+}  // namespace
+
+int RunBatchCommand(const CliOptions& options, const BatchPlan& plan) {
+  return BatchCommand(options, plan).run();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/ConsoleWindow.h"
+#include "run/Settings.h"
+
+/// The command line of orvanta-cli as given.
+struct CliOptions {
+  std::vector<std::string> folders;
+  std::vector<std::string> files;
+  std::optional<std::string> to;
+  std::optional<std::string> pattern;
+  std::optional<std::string> action;
+  std::optional<std::string> spaces;
+  std::optional<std::string> log;
+  bool noLog = false;
+  bool recursive = false;
+  bool dryRun = false;
+  bool json = false;
+  bool save = false;
+  bool quiet = false;
+
+  /// `undo LOG`.
+  bool undo = false;
+  std::string undoLog;
+};
+
+/// The exit statuses.
+inline constexpr int ExitDone = 0;
+inline constexpr int ExitProblems = 1;
+inline constexpr int ExitUsage = 2;
+
+/// Reads the command line into `options`. Returns an exit status when the
+/// program ends here: after --help or --version (0), or a usage error,
+/// which it reports on standard error (2).
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOptions& options);
+
+/// The help text, as --help prints it.
+std::string HelpText();
+
+/// What a batch command does: the settings of its runs and its log.
+struct BatchPlan {
+  /// The settings of every run; its source folder is the first FOLDER.
+  RunSettings settings;
+  /// The source folders, made absolute.
+  std::vector<std::string> folders;
+  /// The files of --files, as given.
+  std::vector<std::string> files;
+  bool log = true;
+  std::string logPath;
+  /// What --save stores: the settings as loaded, with the options given.
+  StoredSettings stored;
+};
+
+/// The plan of a batch command: the options given over the stored
+/// settings, over the window's start state where nothing is stored.
+/// `startFolder` is the folder the program was started in.
+BatchPlan MakePlan(const CliOptions& options, const std::optional<StoredSettings>& stored,
+                   const std::string& startFolder);
+
+/// `path` made absolute against `startFolder`, with "." and ".." taken out,
+/// separators single and none at the end but for the root.
+std::string AbsoluteFolder(const std::string& path, const std::string& startFolder);

@@ -1,0 +1,32 @@
+#include "cli/BatchCommand.h"
+#include "cli/Options.h"
+#include "cli/Undo.h"
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
+#include "run/Settings.h"
+
+namespace {
+
+int RunUndo(const CliOptions& options) {
+  Terminal terminal(false);
+  ResultPrinter printer(terminal, options.json, false);
+  SystemFileOps system;
+  PreviewFileOps preview;
+  FileOps& files = options.dryRun ? static_cast<FileOps&>(preview) : system;
+  return UndoRunLog(AbsoluteFolder(options.undoLog, platform::currentFolder()), files, printer,
+                    terminal);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::useUserLocale();
+  CliOptions options;
+  if (const std::optional<int> status = ParseCommandLine(argc, argv, options)) return *status;
+  if (options.undo) return RunUndo(options);
+
+  const BatchPlan plan = MakePlan(options, LoadStoredSettings(), platform::currentFolder());
+  if (options.save && !SaveStoredSettings(plan.stored))
+    Terminal(false).err("warning: the settings could not be stored");
+  return RunBatchCommand(options, plan);
+}

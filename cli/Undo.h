@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "cli/Results.h"
+#include "run/FileOps.h"
+
+/// Takes back what the run log at `logPath` records, last line first,
+/// through `files`: a rename or move goes back to the old name when that is
+/// free and the file is still where the log put it; a copy is removed when
+/// it is still byte for byte what was copied. Every line that changed a file
+/// gets a result line. Returns the exit status.
+int UndoRunLog(const std::string& logPath, FileOps& files, ResultPrinter& printer,
+               Terminal& terminal);

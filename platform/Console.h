@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+/// What a program run from a terminal needs of it: the stop request of
+/// Ctrl+C and whether an output goes to a terminal.
+namespace platform {
+
+/// From now on the first Ctrl+C only raises the flag below, so that the
+/// work in hand can finish; a second one ends the process as usual.
+void catchInterrupt();
+/// True once Ctrl+C was pressed after catchInterrupt.
+bool interruptRequested();
+
+enum class Stream { Output, Error };
+/// True when the stream goes to a terminal, not to a file or a pipe.
+bool isTerminal(Stream stream);
+/// The width in columns of the terminal of the error stream; 80 when unknown.
+int terminalColumns();
+
+}  // namespace platform

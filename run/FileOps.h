@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "core/ID3Tag.h"
+#include "platform/FileSystem.h"
+
+/// The changes a run makes to files, and the one test it makes before them.
+/// The runs go through this, so that a preview can play a run on an overlay
+/// and show what it would do without doing it.
+class FileOps {
+ public:
+  virtual ~FileOps() = default;
+  /// True only when a file that is not a directory exists at `path`.
+  virtual bool exists(const std::string& path) = 0;
+  virtual platform::OpResult copy(const std::string& from, const std::string& to) = 0;
+  virtual platform::OpResult move(const std::string& from, const std::string& to) = 0;
+  virtual platform::OpResult rename(const std::string& from, const std::string& to) = 0;
+  virtual platform::OpResult remove(const std::string& path) = 0;
+  /// Sets the attribute bits of an entry whose bits are `current`, as a
+  /// walk found them.
+  virtual void setAttributes(const std::string& path, unsigned attributes, unsigned current) = 0;
+  virtual void appendTag(const std::string& path, const TID3Tag& block) = 0;
+};
+
+/// The real file system.
+class SystemFileOps : public FileOps {
+ public:
+  bool exists(const std::string& path) override;
+  platform::OpResult copy(const std::string& from, const std::string& to) override;
+  platform::OpResult move(const std::string& from, const std::string& to) override;
+  platform::OpResult rename(const std::string& from, const std::string& to) override;
+  platform::OpResult remove(const std::string& path) override;
+  void setAttributes(const std::string& path, unsigned attributes, unsigned current) override;
+  void appendTag(const std::string& path, const TID3Tag& block) override;
+};
+
+/// The file system as it would be after the operations asked of it so far:
+/// it changes nothing on disk and remembers what each operation would have
+/// created or taken away. Only what it can know fails: a source that is no
+/// longer there, a target where an entry stands (as the real operations,
+/// which never replace anything, refuse it). A refusal of the disk itself (a
+/// write-protected folder, a full disk) shows only in the real run.
+class PreviewFileOps final : public FileOps {
+ public:
+  bool exists(const std::string& path) override;
+  platform::OpResult copy(const std::string& from, const std::string& to) override;
+  platform::OpResult move(const std::string& from, const std::string& to) override;
+  platform::OpResult rename(const std::string& from, const std::string& to) override;
+  platform::OpResult remove(const std::string& path) override;
+  void setAttributes(const std::string&, unsigned, unsigned) override {}
+  void appendTag(const std::string&, const TID3Tag&) override {}
+
+ private:
+  /// What stands at a path: nothing, a file, or another entry (a folder),
+  /// which is no file but still refuses a new one.
+  enum class Entry { None, File, Other };
+
+  Entry entryAt(const std::string& path);
+  platform::OpResult place(const std::string& from, const std::string& to, bool keepSource);
+
+  /// What stands at each path looked at so far, as the operations have left
+  /// it: the disk is asked once per path.
+  std::unordered_map<std::string, Entry> m_entries;
+};
+
+/// The real file system, for the runs that are given no other.
+FileOps& SystemFiles();
