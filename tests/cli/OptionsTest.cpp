@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/Options.h"
+#include "tests/support/Fixtures.h"
 
 namespace cli_tests {
 namespace {
@@ -51,6 +52,9 @@ const std::string DefaultLog = StoredSettings::DefaultLogPath();
 class PlanTest : public ::testing::TestWithParam<PlanCase> {};
 
 TEST_P(PlanTest, GivesTheRun) {
+  if (platform_testing::WhyPosixOnly != nullptr)
+    GTEST_SKIP()
+        << "POSIX only: the table's paths are POSIX paths; a Windows path starts at a drive";
   const PlanCase& c = GetParam();
   std::vector<const char*> argv{"orvanta-cli"};
   for (const std::string& argument : c.arguments) argv.push_back(argument.c_str());
