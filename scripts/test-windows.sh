@@ -138,4 +138,6 @@ fi
 ln -sfn "$second" "$WINEPREFIX/dosdevices/o:"
 export ORVANTA_TEST_SECOND_DRIVE='O:\'
 
-ctest --test-dir "$build" --output-on-failure -j 4
+# Now and then a program under Wine ends at once, with no output at all, when
+# many start together in a fresh prefix; a test that fails so is run once more.
+ctest --test-dir "$build" --output-on-failure -j 4 --repeat until-pass:2
