@@ -30,6 +30,10 @@ bool ReadBytes(const std::string& path, std::string& bytes) {
 /// True when `copy` holds the bytes of `source`, or with `tagged` those
 /// bytes and a tag block after them.
 bool IsUnchangedCopy(const std::string& copy, const std::string& source, bool tagged) {
+  // A copy is a file of its own. When one name reaches the other's file (a
+  // link, a second hard link), equal bytes prove nothing, and removing the
+  // "copy" could take the only bytes there are.
+  if (platform::sameFile(copy, source)) return false;
   std::string copied;
   std::string original;
   if (!ReadBytes(copy, copied) || !ReadBytes(source, original)) return false;

@@ -77,6 +77,13 @@ bool sameEntry(const std::string& a, const std::string& b) {
          first.st_dev == second.st_dev && first.st_ino == second.st_ino && first.st_nlink == 1;
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat first;
+  struct stat second;
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 bool sameFolder(const std::string& a, const std::string& b) {
   struct stat first;
   struct stat second;

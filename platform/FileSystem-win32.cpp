@@ -94,6 +94,21 @@ bool sameEntry(const std::string& a, const std::string& b) {
          win32::identityOf(second.get(), other) == 0 && one.sameFile(other) && one.links == 1;
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+  // Links are followed: the files they lead to are compared.
+  const auto open = [](const std::string& path) {
+    return win32::UniqueHandle(
+        CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  };
+  const win32::UniqueHandle first = open(a);
+  const win32::UniqueHandle second = open(b);
+  win32::Identity one;
+  win32::Identity other;
+  return first.valid() && second.valid() && win32::identityOf(first.get(), one) == 0 &&
+         win32::identityOf(second.get(), other) == 0 && one.sameFile(other);
+}
+
 bool sameFolder(const std::string& a, const std::string& b) {
   // Links are followed here: a folder reached through one is that folder.
   const auto open = [](const std::string& path) {

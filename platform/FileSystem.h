@@ -145,6 +145,10 @@ std::string storedName(const std::string& path);
 /// case). A symbolic link and its file, or two hard links of one file, are
 /// different entries.
 bool sameEntry(const std::string& a, const std::string& b);
+/// True when both paths reach one file, symbolic links followed: a link and
+/// its file, or two hard links of one file. Removing one of them may take the
+/// other's bytes with it, or leave only a dangling link.
+bool sameFile(const std::string& a, const std::string& b);
 
 /// True when both folder texts name one existing folder, by identity (a
 /// folder text with a trailing separator, or reached through a link, is still

@@ -122,6 +122,22 @@ TEST_F(UndoTest, ACopyChangedSinceStays) {
   EXPECT_EQ(Contents(music).size(), 3u);
 }
 
+TEST_F(UndoTest, ACopyThatIsItsSourceUnderAnotherNameStays) {
+  // Logs not of a run: the "source" leads to the "copy", by a symbolic link
+  // or as a second hard link. Equal bytes, but removing the copy would leave
+  // a dangling link or take a name the user made.
+  std::filesystem::create_symlink(music + "/a.mp3", music + "/link.mp3");
+  std::filesystem::create_hard_link(music + "/b.mp3", music + "/hard.mp3");
+  WriteLog(logPath, {music + "/link.mp3 COPIED TO " + music + "/a.mp3",
+                     music + "/hard.mp3 COPIED TO " + music + "/b.mp3"});
+
+  const Finished done = runCli(home, {"undo", "--json", logPath});
+  EXPECT_EQ(done.status, ExitProblems);
+  EXPECT_EQ(Statuses(done.out), (std::vector<std::string>{"changed", "changed"}));
+  EXPECT_EQ(readFile(music + "/a.mp3"), original["a.mp3"]);
+  EXPECT_EQ(readFile(music + "/b.mp3"), original["b.mp3"]);
+}
+
 TEST_F(UndoTest, AppendedTagsAreTakenIntoAccount) {
   const std::string block = tagBlock({"Typed", "Person", "", "", "", 1});
   // A copy that got the typed tag: the source's bytes and the block.
