@@ -8,6 +8,7 @@
 #include "core/NameBuilder.h"
 #include "platform/ErrorText.h"
 #include "platform/FileSystem.h"
+#include "run/RunLog.h"
 #include "run/RunLogReader.h"
 
 namespace {
@@ -41,6 +42,13 @@ bool IsUnchangedCopy(const std::string& copy, const std::string& source, bool ta
   return tagged && copied.size() == original.size() + BlockSize &&
          copied.compare(0, original.size(), original) == 0 &&
          copied.compare(original.size(), 3, "TAG") == 0;
+}
+
+/// Whether a run could have written this reading: a run names its files by
+/// absolute paths, and handles MP3 files alone.
+bool RunCouldLog(const LoggedSplit& split) {
+  return platform::isAbsolutePath(split.from) && platform::isAbsolutePath(split.to) &&
+         NamesAnMp3File(split.from) && NamesAnMp3File(split.to);
 }
 
 /// Whether the files stand as the line says it left them: for a rename or a
@@ -104,6 +112,12 @@ void Undo::takeBack(const LoggedChange& change) {
 }
 
 void Undo::takeBack(const LoggedSplit& split) {
+  // A line written or edited by someone else: undo touches nothing for it.
+  if (!RunCouldLog(split)) {
+    ++m_skipped;
+    report(split, "foreign", "skipped: no run of Orvanta writes this line");
+    return;
+  }
   // A file that already had its name was not touched; removing its "copy"
   // would remove the file itself.
   if (split.from == split.to || (m_files.exists(split.to) && m_files.exists(split.from) &&

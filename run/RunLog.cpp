@@ -27,19 +27,6 @@ std::string Stamp(const platform::DateTime& now) {
   return date + " " + platform::longTimeText(now);
 }
 
-/// True when the last element of `path` matches "*.mp3", letters in any case,
-/// as the walk matches it.
-bool NamesAnMp3File(std::string_view path) {
-  constexpr std::string_view suffix = ".mp3";
-  if (path.size() < suffix.size()) return false;
-  const std::string_view end = path.substr(path.size() - suffix.size());
-  for (std::size_t i = 0; i < suffix.size(); ++i) {
-    const char c = end[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != suffix[i]) return false;
-  }
-  return true;
-}
-
 /// "\x" and the two upper-case hex digits of `byte`.
 std::string HexEscape(unsigned char byte) {
   constexpr char Digits[] = "0123456789ABCDEF";
@@ -110,6 +97,17 @@ std::string UnescapedLogText(std::string_view text) {
     }
   }
   return plain;
+}
+
+bool NamesAnMp3File(std::string_view path) {
+  constexpr std::string_view suffix = ".mp3";
+  if (path.size() < suffix.size()) return false;
+  const std::string_view end = path.substr(path.size() - suffix.size());
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    const char c = end[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != suffix[i]) return false;
+  }
+  return true;
 }
 
 bool RunLog::create(const std::string& path) {

@@ -24,6 +24,10 @@ std::string EscapedLogText(std::string_view text);
 /// The text back from its escaped form in an event line.
 std::string UnescapedLogText(std::string_view text);
 
+/// True when the last element of `path` matches "*.mp3", letters in any case,
+/// as the walk matches it.
+bool NamesAnMp3File(std::string_view path);
+
 /// The run log of one batch run: header, event lines, footer, each line ended
 /// by CR LF. A log that fails to take a line is dropped for the rest of the
 /// run, so a full disk never stops the run itself.

@@ -138,6 +138,29 @@ TEST_F(UndoTest, ACopyThatIsItsSourceUnderAnotherNameStays) {
   EXPECT_EQ(readFile(music + "/b.mp3"), original["b.mp3"]);
 }
 
+TEST_F(UndoTest, LinesNoRunWritesTouchNothing) {
+  // A log edited by hand: a "copy" that is a document's backup, a "rename"
+  // of a file that is no MP3 file, and relative paths, which would be taken
+  // from wherever undo is started.
+  std::filesystem::create_directories(home / "docs");
+  writeFile(home / "docs/letter.txt", "Dear");
+  writeFile(home / "docs/letter.bak", "Dear");
+  writeFile(home / "docs/notes.txt", "notes");
+  writeFile(music + "/copy of a.mp3", readFile(music + "/a.mp3"));
+  WriteLog(logPath, {home / "docs/letter.txt COPIED TO " + home / "docs/letter.bak",
+                     home / "docs/old.txt RENAMED TO " + home / "docs/notes.txt",
+                     "music/a.mp3 COPIED TO music/copy of a.mp3",
+                     "music/b.mp3 RENAMED TO " + target + "/b.mp3"});
+
+  const Finished done = runCli(home, {"undo", "--json", logPath}, home.path());
+  EXPECT_EQ(done.status, ExitProblems);
+  EXPECT_EQ(Statuses(done.out),
+            (std::vector<std::string>{"foreign", "foreign", "foreign", "foreign"}));
+  EXPECT_EQ(listNames(home / "docs"),
+            (std::vector<std::string>{"letter.bak", "letter.txt", "notes.txt"}));
+  EXPECT_TRUE(exists(music + "/copy of a.mp3"));
+}
+
 TEST_F(UndoTest, AppendedTagsAreTakenIntoAccount) {
   const std::string block = tagBlock({"Typed", "Person", "", "", "", 1});
   // A copy that got the typed tag: the source's bytes and the block.
