@@ -133,10 +133,12 @@ BatchPlan MakePlan(const CliOptions& options, const std::optional<StoredSettings
              : *options.spaces == "remove" ? SpacesChoice::Remove
                                            : SpacesChoice::Replace;
     if (spaces == SpacesChoice::Replace) s.SpacesEdit = options.spaces->substr(8);
-    s.SpacesNoChange = spaces == SpacesChoice::NoChange;
-    s.SpacesRemove = spaces == SpacesChoice::Remove;
-    s.SpacesReplace = spaces == SpacesChoice::Replace;
   }
+  // The three buttons as the window shows them, one checked: without a store
+  // all three flags fall back to set, which would load as Replace.
+  s.SpacesNoChange = spaces == SpacesChoice::NoChange;
+  s.SpacesRemove = spaces == SpacesChoice::Remove;
+  s.SpacesReplace = spaces == SpacesChoice::Replace;
   if (options.log) {
     s.LogCheckBox = true;
     s.LogLabel = platform::absolutePath(*options.log, startFolder);

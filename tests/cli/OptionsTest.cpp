@@ -153,6 +153,15 @@ TEST(PlanTest, SaveStoresTheOptionsOverWhatWasStored) {
   EXPECT_EQ(saved.LogLabel, "/logs/stored.log");
 }
 
+TEST(PlanTest, SaveWithoutAStoreKeepsTheSpacesTheRunUsed) {
+  const char* argv[] = {"orvanta-cli", "--save"};
+  CliOptions options;
+  ASSERT_EQ(ParseCommandLine(2, argv, options), std::nullopt);
+  const BatchPlan plan = MakePlan(options, std::nullopt, "/");
+  ASSERT_EQ(plan.settings.spaces, SpacesChoice::NoChange);
+  EXPECT_EQ(LoadedSpaces(SpacesChoice::NoChange, plan.stored), SpacesChoice::NoChange);
+}
+
 class UsageErrorTest : public ::testing::TestWithParam<std::vector<std::string>> {};
 
 TEST_P(UsageErrorTest, EndsWithStatusTwo) {
