@@ -381,8 +381,11 @@ bool SettingsKey::open(const std::string& keyPath, bool create) {
   if (create ? !makeFolders(folder) : stat(folder.c_str(), &st) != 0) return false;
   const std::string lockPath = state->path + ".lock";
   if (!readOnlyStore) {
+    // Only a write makes the lock file: a reader that finds none reads the
+    // store as it stands, which a write replaces whole, and leaves the folder
+    // as it was.
     constexpr int flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    state->lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | flags, 0600);
+    state->lockFd = ::open(lockPath.c_str(), O_RDWR | (create ? O_CREAT : 0) | flags, 0600);
     if (state->lockFd < 0) state->lockFd = ::open(lockPath.c_str(), O_RDONLY | flags);
   }
   if (state->lockFd >= 0) {

@@ -308,6 +308,19 @@ TEST(SettingsTest, DefaultsComeFromTheStoreWhichStaysAsItWas) {
   EXPECT_EQ(Snapshot(home / ".config")[store], before.at(store));
 }
 
+TEST(SettingsTest, APreviewLeavesTheSettingsFolderAsItWas) {
+  TempDir home;
+  std::filesystem::create_directories(home / ".config/Orvanta");
+  std::filesystem::create_directories(home / "music");
+  writeFile(home / ".config/Orvanta/Config.reg", StoreText);
+  writeFile(home / "music/a.mp3", taggedFile({"Title", "Artist", "", "", "", 1}));
+  const auto before = Snapshot(home / ".config");
+
+  const Finished shown = runCli(home, {"-n", home / "music"});
+  EXPECT_EQ(shown.status, ExitDone) << shown.err;
+  EXPECT_EQ(Snapshot(home / ".config"), before);
+}
+
 TEST(SettingsTest, NothingIsWrittenWhereNothingIsStored) {
   TempDir home;
   std::filesystem::create_directories(home / "music");
