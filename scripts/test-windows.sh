@@ -119,11 +119,11 @@ export WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml="
 wineserver -k >/dev/null 2>&1 || true
 rm -rf "$WINEPREFIX"
-wineboot -i >/dev/null 2>&1 </dev/null
+timeout 300 wineboot -i >/dev/null 2>&1 </dev/null
 timeout 300 wineserver -w
 wineserver -p >/dev/null 2>&1 </dev/null
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
-wine cmd /c exit >/dev/null 2>&1 </dev/null
+timeout 120 wine cmd /c exit >/dev/null 2>&1 </dev/null
 
 # A second drive on its own folder, for moves between drives. Wine tells
 # drives apart by the Unix file system, so the folder lies on another one
@@ -140,4 +140,5 @@ export ORVANTA_TEST_SECOND_DRIVE='O:\'
 
 # Now and then a program under Wine ends at once, with no output at all, when
 # many start together in a fresh prefix; a test that fails so is run once more.
-ctest --test-dir "$build" --output-on-failure -j 4 --repeat until-pass:2
+# A test that hangs under Wine is stopped, so that a CI run always ends.
+ctest --test-dir "$build" --output-on-failure -j 4 --repeat until-pass:2 --timeout 300
