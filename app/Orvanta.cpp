@@ -2,12 +2,12 @@
 #include <QIcon>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/Console.h"
 #include "platform/FileSystem.h"
 #include "run/Settings.h"
 #include "ui/Font.h"
@@ -41,14 +41,14 @@ std::string UsageText() {
 
 /// --help, -h or --version alone, when no file of that name is meant, get
 /// their answer without a window; returns whether it was one of them.
-bool AnswersOption(int argc, char** argv) {
-  if (argc != 2 || platform::fileExists(argv[1])) return false;
-  const char* option = argv[1];
-  if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
+bool AnswersOption(const std::vector<std::string>& arguments) {
+  if (arguments.size() != 2 || platform::fileExists(arguments[1])) return false;
+  const std::string& option = arguments[1];
+  if (option == "--help" || option == "-h") {
     std::fputs(UsageText().c_str(), stdout);
     return true;
   }
-  if (std::strcmp(option, "--version") == 0) {
+  if (option == "--version") {
     std::puts("Orvanta " ORVANTA_VERSION);
     return true;
   }
@@ -58,11 +58,13 @@ bool AnswersOption(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (AnswersOption(argc, argv)) return 0;
-  // Every argument after the program name is a file to rename, as the bytes
-  // the shell gave. Qt sees the program name alone, so it takes none of them
-  // for one of its own options ("-style", "-reverse", "-platform", ...).
-  std::vector<std::string> files(argv + std::min(argc, 1), argv + argc);
+  const std::vector<std::string> arguments = platform::programArguments(argc, argv);
+  if (AnswersOption(arguments)) return 0;
+  // Every argument after the program name is a file to rename. Qt sees the
+  // program name alone, so it takes none of them for one of its own options
+  // ("-style", "-reverse", "-platform", ...).
+  std::vector<std::string> files(arguments.begin() + std::min<std::size_t>(arguments.size(), 1),
+                                 arguments.end());
   int toolkitArgc = std::min(argc, 1);
   QApplication app(toolkitArgc, argv);
   platform::useUserLocale();

@@ -1,7 +1,11 @@
+#include <string>
+#include <vector>
+
 #include "cli/BatchCommand.h"
 #include "cli/Options.h"
 #include "cli/Undo.h"
 #include "platform/Clock.h"
+#include "platform/Console.h"
 #include "platform/FileSystem.h"
 #include "run/Settings.h"
 
@@ -22,7 +26,13 @@ int RunUndo(const CliOptions& options) {
 int main(int argc, char** argv) {
   platform::useUserLocale();
   CliOptions options;
-  if (const std::optional<int> status = ParseCommandLine(argc, argv, options)) return *status;
+  const std::vector<std::string> arguments = platform::programArguments(argc, argv);
+  std::vector<const char*> texts;
+  for (const std::string& argument : arguments) texts.push_back(argument.c_str());
+  if (texts.empty()) texts.push_back("orvanta-cli");
+  if (const std::optional<int> status =
+          ParseCommandLine(static_cast<int>(texts.size()), texts.data(), options))
+    return *status;
   if (options.undo) return RunUndo(options);
 
   const BatchPlan plan = MakePlan(options, LoadStoredSettings(), platform::currentFolder());

@@ -29,6 +29,10 @@ void catchInterrupt() {
 
 bool interruptRequested() { return g_interrupted != 0; }
 
+std::vector<std::string> programArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
 bool isTerminal(Stream stream) { return isatty(descriptorOf(stream)) == 1; }
 
 int terminalColumns() {

@@ -2,9 +2,12 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <atomic>
 
 #include "platform/Console.h"
+#include "platform/Win32Io.h"
 
 namespace platform {
 
@@ -28,6 +31,17 @@ HANDLE handleOf(Stream stream) {
 void catchInterrupt() { SetConsoleCtrlHandler(onControl, TRUE); }
 
 bool interruptRequested() { return g_interrupted.load(); }
+
+std::vector<std::string> programArguments(int argc, char** argv) {
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
+  std::vector<std::string> arguments;
+  arguments.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) arguments.push_back(win32::narrow(wide[i]));
+  LocalFree(wide);
+  return arguments;
+}
 
 bool isTerminal(Stream stream) {
   const HANDLE handle = handleOf(stream);

@@ -1,10 +1,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 /// What a program run from a terminal needs of it: the stop request of
 /// Ctrl+C and whether an output goes to a terminal.
 namespace platform {
+
+/// The program's arguments as UTF-8 texts, its own name first. On POSIX they
+/// are the bytes the shell gave; on Windows `argv` holds them in the ANSI
+/// code page, which loses every character outside it, so they come from the
+/// wide command line instead.
+std::vector<std::string> programArguments(int argc, char** argv);
 
 /// From now on the first Ctrl+C only raises the flag below, so that the
 /// work in hand can finish; a second one ends the process as usual.

@@ -112,7 +112,9 @@ unsigned long removeOnClose(HANDLE handle) {
 /// Takes back a copy that was put in place: only when the entry at `path` is
 /// still that copy.
 void removeCopy(const std::string& path, const Identity& copied) {
-  UniqueHandle file(CreateFileW(widen(path).c_str(), DELETE | FILE_READ_ATTRIBUTES,
+  // Clearing read-only through the handle needs the right to write attributes.
+  UniqueHandle file(CreateFileW(widen(path).c_str(),
+                                DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   Identity found;

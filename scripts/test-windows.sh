@@ -119,11 +119,11 @@ export WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml="
 wineserver -k >/dev/null 2>&1 || true
 rm -rf "$WINEPREFIX"
-wineboot -i >/dev/null 2>&1 </dev/null
+timeout 300 wineboot -i >/dev/null 2>&1 </dev/null
 timeout 300 wineserver -w
 wineserver -p >/dev/null 2>&1 </dev/null
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
-wine cmd /c exit >/dev/null 2>&1 </dev/null
+timeout 120 wine cmd /c exit >/dev/null 2>&1 </dev/null
 
 # A second drive on its own folder, for moves between drives. Wine tells
 # drives apart by the Unix file system, so the folder lies on another one
@@ -140,4 +140,22 @@ export ORVANTA_TEST_SECOND_DRIVE='O:\'
 
 # Now and then a program under Wine ends at once, with no output at all, when
 # many start together in a fresh prefix; a test that fails so is run once more.
-ctest --test-dir "$build" --output-on-failure -j 4 --repeat until-pass:2
+# A test that failed with any output failed for real and is not run again.
+# A test that hangs under Wine is stopped, so that a CI run always ends.
+results=$build/ctest-results.xml
+rm -f "$results"
+if ! ctest --test-dir "$build" --output-on-failure -j 4 --timeout 300 --output-junit "$results"; then
+  python3 - "$results" <<'EOF_PY'
+import sys
+import xml.etree.ElementTree as tree
+
+cases = tree.parse(sys.argv[1]).getroot().iter("testcase")
+failed = [case for case in cases if case.get("status") == "fail"]
+loud = [case.get("name") for case in failed if (case.findtext("system-out") or "").strip()]
+if loud or not failed:
+    sys.exit("test-windows.sh: failed with output, not run again: " + ", ".join(loud))
+print("test-windows.sh: ended with no output under Wine, run once more:",
+      ", ".join(case.get("name") for case in failed))
+EOF_PY
+  ctest --test-dir "$build" --output-on-failure -j 4 --timeout 300 --rerun-failed
+fi

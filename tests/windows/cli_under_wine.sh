@@ -2,7 +2,8 @@
 # orvanta-cli.exe under Wine on a folder of real tagged files: a copy run
 # into a second folder names each file from its tags, names outside the ANSI
 # code page included, skips the untagged one, writes the run log with CR LF
-# lines, and leaves the sources as they were.
+# lines, and leaves the sources as they were; a file named outside that code
+# page on the command line is renamed too.
 # Usage: cli_under_wine.sh ORVANTA_CLI_EXE DATA_DIR [no-id3v2]
 set -euo pipefail
 cli=$(realpath "$1")
@@ -44,4 +45,13 @@ grep -qF "$(win "$music/untagged.mp3") SKIPPED: $(win "$music/untagged.mp3") has
   "$work/log.txt" || fail "no skip line: $(cat "$work/log.txt")"
 grep -qF "$(win "$music/four.mp3") COPIED TO $(win "$out")\\Block Artist - Block Title.mp3" \
   "$work/log.txt" || fail "no copy line: $(cat "$work/log.txt")"
+# A file named outside the ANSI code page, given on the command line: the
+# program must get its name as typed, not as the code page spells it.
+single=$work/single
+mkdir -p "$single"
+cp "$data/both-whole-mutagen.mp3" "$single/ブロック.mp3"
+wine "$cli" --pattern "%A - %T" --no-log --files "$(win "$single/ブロック.mp3")" \
+  > "$work/stdout.txt" 2> "$work/stderr.txt" || fail "--files run failed: $(cat "$work/stderr.txt")"
+cmp "$data/both-whole-mutagen.mp3" "$single/Block Artist - Block Title.mp3" ||
+  fail "a non-ANSI argument was not renamed: $(ls "$single")"
 echo "ok"
