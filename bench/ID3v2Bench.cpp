@@ -18,10 +18,8 @@
 #include <vector>
 
 #include "bench/Benchmarks.h"
-#include "bench/NoDialogs.h"
-#include "bench/NullWindow.h"
 #include "core/ID3v2Tag.h"
-#include "run/BatchRun.h"
+#include "bench/NullWindow.h"
 #include "tests/support/ID3v2Bytes.h"
 #include "tests/support/TagBytes.h"
 
@@ -79,21 +77,7 @@ class Corpus {
   std::string m_path;
 };
 
-void RunRename(const std::string& folder) {
-  NullWindow window;
-  window.from = folder;
-  window.to = folder;
-  window.action = ActionRename;
-  RunFlags flags;
-  NoBoxes boxes;
-  NoTagDialog tagDialog;
-  NoNameDialog nameDialog;
-  const platform::SystemClock clock;
-  const RunServices services{window, boxes, tagDialog, nameDialog, clock};
-  RunBatch(flags, services);
-  const std::string skipped = window.counterText(RunCounter::Skipped);
-  if (skipped != "0") std::fprintf(stderr, "run skipped %s files\n", skipped.c_str());
-}
+void RunRename(const std::string& folder) { RunBatchOn(folder, folder, ActionRename); }
 
 void FloorRenameByID3v2(const std::string& folder) {
   std::string bytes;

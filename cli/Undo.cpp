@@ -15,19 +15,6 @@ namespace {
 
 constexpr std::size_t BlockSize = 128;
 
-/// The bytes of the file at `path`, or false.
-bool ReadBytes(const std::string& path, std::string& bytes) {
-  platform::File file;
-  if (!file.open(path, platform::File::Mode::Read)) return false;
-  char buffer[65536];
-  for (;;) {
-    const std::int64_t n = file.read(buffer, sizeof buffer);
-    if (n < 0) return false;
-    if (n == 0) return true;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-}
-
 /// True when `copy` holds the bytes of `source`, or with `tagged` those
 /// bytes and a tag block after them.
 bool IsUnchangedCopy(const std::string& copy, const std::string& source, bool tagged) {
@@ -37,7 +24,7 @@ bool IsUnchangedCopy(const std::string& copy, const std::string& source, bool ta
   if (platform::sameFile(copy, source)) return false;
   std::string copied;
   std::string original;
-  if (!ReadBytes(copy, copied) || !ReadBytes(source, original)) return false;
+  if (!ReadWholeFile(copy, copied) || !ReadWholeFile(source, original)) return false;
   if (copied == original) return true;
   return tagged && copied.size() == original.size() + BlockSize &&
          copied.compare(0, original.size(), original) == 0 &&
