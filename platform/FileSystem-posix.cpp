@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 #include "platform/FileSystem.h"
 #include "platform/PosixIo.h"
@@ -106,6 +108,11 @@ bool makeFolderTree(const std::string& folder) {
     return false;
   // Another process may have made it meanwhile; that is as good.
   return mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST;
+}
+
+std::string resolvedPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
 }
 
 }  // namespace platform

@@ -127,4 +127,29 @@ bool sameFolder(const std::string& a, const std::string& b) {
          one.sameFile(other);
 }
 
+std::string resolvedPath(const std::string& path) {
+  const win32::UniqueHandle file(
+      CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file.valid()) return path;
+  std::wstring wide(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetFinalPathNameByHandleW(file.get(), wide.data(), static_cast<DWORD>(wide.size()), 0);
+    if (length == 0) return path;
+    if (length < wide.size()) {
+      wide.resize(length);
+      break;
+    }
+    wide.resize(length);
+  }
+  // The answer comes in the long-path form: "\\?\C:\..." or "\\?\UNC\server\...".
+  const std::wstring_view unc = L"\\\\?\\UNC\\";
+  const std::wstring_view local = L"\\\\?\\";
+  if (wide.starts_with(unc))
+    return "\\\\" + win32::narrow(std::wstring_view(wide).substr(unc.size()));
+  if (wide.starts_with(local)) return win32::narrow(std::wstring_view(wide).substr(local.size()));
+  return win32::narrow(wide);
+}
+
 }  // namespace platform

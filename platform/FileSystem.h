@@ -155,6 +155,10 @@ bool sameFile(const std::string& a, const std::string& b);
 /// that folder).
 bool sameFolder(const std::string& a, const std::string& b);
 
+/// The path that `path` reaches once every symbolic link on the way is
+/// followed; `path` itself when nothing is there or it cannot be resolved.
+std::string resolvedPath(const std::string& path);
+
 /// The three operations below fail, and change nothing, whenever an entry
 /// exists at `to`: a file, a link, a folder, or `from` itself under another
 /// spelling on a file system that ignores letter case. Callers rely on that

@@ -169,8 +169,7 @@ void becomeReadOnly(const std::string& lockPath) {
 std::string replacedFile(const std::string& path) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char resolved[PATH_MAX];
-  return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+  return resolvedPath(path);
 }
 
 /// Gives the unnamed file `fd` the name `tempName` in `dirFd`.

@@ -111,8 +111,10 @@ bool NamesAnMp3File(std::string_view path) {
 }
 
 bool RunLog::create(const std::string& path) {
-  // A log path that names an MP3 file would replace a song with the log.
-  m_open = !NamesAnMp3File(path) && m_file.create(path);
+  // A log path that names an MP3 file, itself or through a link, would
+  // replace a song with the log.
+  m_open =
+      !NamesAnMp3File(path) && !NamesAnMp3File(platform::resolvedPath(path)) && m_file.create(path);
   return m_open;
 }
 

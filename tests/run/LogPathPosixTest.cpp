@@ -1,4 +1,5 @@
-// Log paths that name a FIFO or a device: only POSIX has them to offer.
+// Log paths that name a FIFO, a device or a song through a link: only POSIX
+// has them all to offer.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,8 +19,10 @@ TEST_F(BatchRunTest, LogPathOfAFifoADeviceOrASongIsRefusedAndTheRunGoesOn) {
   ASSERT_GE(reader, 0);
   const std::string song = taggedFile(Queen);
   writeFile(logs / "Song.MP3", song);
-  for (const std::string& path :
-       {logs / "Orvanta.fifo", std::string("/dev/null"), logs / "Song.MP3", logs / "new.mp3"}) {
+  // A log name of its own that leads to the song.
+  ASSERT_EQ(symlink("Song.MP3", (logs / "run.log").c_str()), 0);
+  for (const std::string& path : {logs / "Orvanta.fifo", std::string("/dev/null"),
+                                  logs / "Song.MP3", logs / "new.mp3", logs / "run.log"}) {
     SCOPED_TRACE(path);
     boxes.shown.clear();
     boxes.faults.clear();
@@ -43,7 +46,8 @@ TEST_F(BatchRunTest, LogPathOfAFifoADeviceOrASongIsRefusedAndTheRunGoesOn) {
   EXPECT_EQ(read(reader, &byte, 1), 0) << "log lines went into the FIFO";
   close(reader);
   EXPECT_TRUE(HasBytes(logs / "Song.MP3", song));
-  EXPECT_EQ(listNames(logs.path()), (std::vector<std::string>{"Orvanta.fifo", "Song.MP3"}));
+  EXPECT_EQ(listNames(logs.path()),
+            (std::vector<std::string>{"Orvanta.fifo", "Song.MP3", "run.log"}));
 }
 
 }  // namespace
