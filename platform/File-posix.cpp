@@ -65,22 +65,9 @@ bool File::seekFromEnd(std::int64_t offset) {
 }
 
 std::int64_t File::read(void* buffer, std::size_t n) {
-  if (!isOpen()) return -1;
-  char* next = static_cast<char*>(buffer);
-  std::size_t total = 0;
-  while (total < n) {
-    const ssize_t got = ::pread(fdOf(m_handle), next + total, n - total,
-                                static_cast<off_t>(m_position) + static_cast<off_t>(total));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      m_error = errno;
-      return -1;
-    }
-    if (got == 0) break;
-    total += static_cast<std::size_t>(got);
-  }
-  m_position += static_cast<std::int64_t>(total);
-  return static_cast<std::int64_t>(total);
+  const std::int64_t got = readAt(m_position, buffer, n);
+  if (got > 0) m_position += got;
+  return got;
 }
 
 std::int64_t File::readAt(std::int64_t offset, void* buffer, std::size_t n) {

@@ -43,13 +43,33 @@ std::string normalised(const std::string& path) {
   return folder.empty() ? std::string(1, PathSeparator) : folder;
 }
 
+/// Whether a link to a folder counts as a sub-folder.
+enum class Links { Followed, LeftOut };
+
 /// The entry's type as the listing gives it; a stat only where the listing
-/// cannot tell, or for a link: a link to a folder is a folder to go into.
-bool isFolderEntry(DIR* dir, const dirent& entry) {
+/// cannot tell, or for a link that is followed.
+bool isFolderEntry(DIR* dir, const dirent& entry, Links links) {
   if (entry.d_type == DT_DIR) return true;
+  if (entry.d_type == DT_LNK && links == Links::LeftOut) return false;
   if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) return false;
   struct stat st;
-  return fstatat(dirfd(dir), entry.d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+  const int flags = links == Links::Followed ? 0 : AT_SYMLINK_NOFOLLOW;
+  return fstatat(dirfd(dir), entry.d_name, &st, flags) == 0 && S_ISDIR(st.st_mode);
+}
+
+/// The sub-folders of `folder`, "." and ".." left out, in byte order
+/// (std::string compares its bytes as unsigned values).
+std::vector<std::string> listSubfolders(const std::string& folder, Links links) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    if (isFolderEntry(dir, *entry, links)) names.emplace_back(entry->d_name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace
@@ -94,17 +114,8 @@ bool canEnter(const std::string& folder) {
 }
 
 std::vector<std::string> subfolders(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return names;
-  while (const dirent* entry = readdir(dir)) {
-    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    if (isFolderEntry(dir, *entry)) names.emplace_back(entry->d_name);
-  }
-  closedir(dir);
-  // Byte order: std::string compares its bytes as unsigned values.
-  std::sort(names.begin(), names.end());
-  return names;
+  // A link to a folder is a folder to go into.
+  return listSubfolders(folder, Links::Followed);
 }
 
 std::string absolutePath(const std::string& path, const std::string& base) {
@@ -113,18 +124,7 @@ std::string absolutePath(const std::string& path, const std::string& base) {
 }
 
 std::vector<std::string> ownSubfolders(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return names;
-  while (const dirent* entry = readdir(dir)) {
-    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    struct stat st;
-    if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
-      names.emplace_back(entry->d_name);
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end());
-  return names;
+  return listSubfolders(folder, Links::LeftOut);
 }
 
 }  // namespace platform

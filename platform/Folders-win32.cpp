@@ -74,6 +74,28 @@ std::string normalised(const std::string& path) {
   return parts.empty() && root.size() == 2 ? root + "\\" : folder;
 }
 
+/// Whether a junction or a folder link counts as a sub-folder.
+enum class Links { Followed, LeftOut };
+
+/// The sub-folders of `folder`, "." and ".." left out, sorted.
+std::vector<std::string> listSubfolders(const std::string& folder, Links links) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW data;
+  const HANDLE find = FindFirstFileExW(everythingIn(folder).c_str(), FindExInfoBasic, &data,
+                                       FindExSearchLimitToDirectories, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) continue;
+    if (links == Links::LeftOut && (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+      continue;
+    const std::string name = win32::narrow(data.cFileName);
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 }  // namespace
 
 std::string currentFolder() {
@@ -107,22 +129,6 @@ bool canEnter(const std::string& folder) {
   return true;
 }
 
-std::vector<std::string> subfolders(const std::string& folder) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAW data;
-  const HANDLE find = FindFirstFileExW(everythingIn(folder).c_str(), FindExInfoBasic, &data,
-                                       FindExSearchLimitToDirectories, nullptr, 0);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) continue;
-    const std::string name = win32::narrow(data.cFileName);
-    if (name != "." && name != "..") names.push_back(name);
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::string absolutePath(const std::string& path, const std::string& base) {
   if (isAbsolutePath(path)) return normalised(path);
   // "\Music" is on the drive of the base folder.
@@ -131,23 +137,13 @@ std::string absolutePath(const std::string& path, const std::string& base) {
   return normalised(base + "\\" + path);
 }
 
+std::vector<std::string> subfolders(const std::string& folder) {
+  return listSubfolders(folder, Links::Followed);
+}
+
 std::vector<std::string> ownSubfolders(const std::string& folder) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAW data;
-  const HANDLE find = FindFirstFileExW(everythingIn(folder).c_str(), FindExInfoBasic, &data,
-                                       FindExSearchLimitToDirectories, nullptr, 0);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    // A junction or a folder link could lead back up the tree.
-    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
-        (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
-      continue;
-    const std::string name = win32::narrow(data.cFileName);
-    if (name != "." && name != "..") names.push_back(name);
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
-  std::sort(names.begin(), names.end());
-  return names;
+  // A junction or a folder link could lead back up the tree.
+  return listSubfolders(folder, Links::LeftOut);
 }
 
 }  // namespace platform
