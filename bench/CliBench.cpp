@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/Benchmarks.h"
-#include "bench/NullWindow.h"
+#include "bench/NullStatus.h"
 #include "core/NameBuilder.h"
 
 namespace bench {

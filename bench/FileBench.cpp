@@ -15,9 +15,8 @@
 #include <unordered_set>
 
 #include "bench/Benchmarks.h"
-#include "bench/NullWindow.h"
+#include "bench/NullStatus.h"
 #include "core/NameBuilder.h"
-#include "run/RunWindow.h"
 
 namespace bench {
 namespace {
@@ -95,7 +94,7 @@ std::vector<Measurement> MeasureRename(const Options& options) {
   int walkingVisits = 0;
   Measurement m = Measure("rename", "floor", options.files, SmallFile, options.rounds,
                           {[&](const std::string& from, const std::string&) {
-                            runVisits = RunBatchOn(from, from, ActionRename);
+                            runVisits = RunBatchOn(from, from, FileAction::Rename);
                           }},
                           {[](const std::string& from, const std::string&) { FloorRename(from); }});
   double walking = 1e300;
@@ -115,10 +114,11 @@ std::vector<Measurement> MeasureRename(const Options& options) {
 }
 
 std::vector<Measurement> MeasureCopy(const Options& options) {
-  return {Measure(
-      "copy", "floor", options.copyFiles, LargeFile, options.rounds,
-      {[](const std::string& from, const std::string& to) { RunBatchOn(from, to, ActionCopy); }},
-      {[](const std::string& from, const std::string& to) { FloorCopy(from, to); }})};
+  return {Measure("copy", "floor", options.copyFiles, LargeFile, options.rounds,
+                  {[](const std::string& from, const std::string& to) {
+                    RunBatchOn(from, to, FileAction::Copy);
+                  }},
+                  {[](const std::string& from, const std::string& to) { FloorCopy(from, to); }})};
 }
 
 }  // namespace bench

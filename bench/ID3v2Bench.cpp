@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "bench/Benchmarks.h"
+#include "bench/NullStatus.h"
 #include "core/ID3v2Tag.h"
-#include "bench/NullWindow.h"
 #include "tests/support/ID3v2Bytes.h"
 #include "tests/support/TagBytes.h"
 
@@ -77,7 +77,7 @@ class Corpus {
   std::string m_path;
 };
 
-void RunRename(const std::string& folder) { RunBatchOn(folder, folder, ActionRename); }
+void RunRename(const std::string& folder) { RunBatchOn(folder, folder, FileAction::Rename); }
 
 void FloorRenameByID3v2(const std::string& folder) {
   std::string bytes;

@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 #include "bench/NoDialogs.h"
-#include "bench/NullWindow.h"
+#include "bench/NullStatus.h"
 #include "platform/Clock.h"
 #include "run/BatchRun.h"
 #include "tests/support/TagBytes.h"
@@ -118,21 +118,20 @@ void ReportSkipped(const std::string& skipped) {
   if (skipped != "0") std::fprintf(stderr, "run skipped %s files\n", skipped.c_str());
 }
 
-int RunBatchOn(const std::string& from, const std::string& to, int action) {
-  NullWindow window;
-  window.from = from;
-  window.to = to;
-  window.action = action;
-  RunFlags flags;
+int RunBatchOn(const std::string& from, const std::string& to, FileAction action) {
+  RunSettings settings;
+  settings.fromDir = from;
+  settings.toDir = to;
+  settings.pattern = NamePattern;
+  settings.action = action;
+  NullStatus status;
   NoBoxes boxes;
   NoTagDialog tagDialog;
   NoNameDialog nameDialog;
   const platform::SystemClock clock;
-  const RunServices services{window, boxes, tagDialog, nameDialog, clock};
-  RunBatch(flags, services);
-  ReportSkipped(window.counterText(RunCounter::Skipped));
-  return std::stoi(window.counterText(RunCounter::Processed)) +
-         std::stoi(window.counterText(RunCounter::Skipped));
+  RunBatch(settings, {status, boxes, tagDialog, nameDialog, clock});
+  ReportSkipped(std::to_string(status.counts.skipped));
+  return status.counts.processed + status.counts.skipped;
 }
 
 TID3Tag ReadTag(int fd) {

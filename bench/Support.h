@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ID3Tag.h"
+#include "run/RunSettings.h"
 
 namespace bench {
 
@@ -102,7 +103,7 @@ void ReportSkipped(const std::string& skipped);
 /// The batch run as the Start button runs it, with logging and asking off,
 /// through a window that draws nothing. Gives the entries the run handled
 /// (its Processed and Skipped counters).
-int RunBatchOn(const std::string& from, const std::string& to, int action);
+int RunBatchOn(const std::string& from, const std::string& to, FileAction action);
 
 /// Reads the last 128 bytes of an open file.
 TID3Tag ReadTag(int fd);

@@ -4,8 +4,6 @@
 #include <QStyleOptionProgressBar>
 #include <algorithm>
 
-#include "run/RunWindow.h"
-
 ProgressBar::ProgressBar(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -21,7 +19,10 @@ void ProgressBar::setPosition(int position) {
   update();
 }
 
-void ProgressBar::stepIt() { setPosition(SteppedProgress(m_position, m_step, m_maximum)); }
+void ProgressBar::stepIt() {
+  const int next = m_position + m_step;
+  setPosition(next > m_maximum ? 0 : next);
+}
 
 QSize ProgressBar::sizeHint() const { return {153, 16}; }
 

@@ -232,7 +232,7 @@ TEST_F(MainWindowTest, RenameDisablesTheTargetGroupAndCopyOrMoveEnablesIt) {
   QTest::mouseClick(form->CopyMoveRename1->item(ActionMove), Qt::LeftButton);
   EXPECT_TRUE(form->ToGroupBox1->isEnabled());
 
-  form->setCopyMoveRename(ActionRename);
+  form->CopyMoveRename1->setItemIndex(ActionRename);
   EXPECT_FALSE(form->ToGroupBox1->isEnabled());
   form->CopyMoveRename1->setItemIndex(ActionCopy);
   EXPECT_TRUE(form->ToGroupBox1->isEnabled());
@@ -291,7 +291,7 @@ TEST_F(MainWindowTest, TheLogTickEnablesTheLogButtonAndKeepsThePath) {
   EXPECT_FALSE(form->LogCheckBox1->isChecked());
   EXPECT_FALSE(form->LogButton1->isEnabled());
   EXPECT_EQ(form->LogLabel1->text(), path);
-  form->setLogChecked(true);
+  form->LogCheckBox1->setChecked(true);
   EXPECT_TRUE(form->LogButton1->isEnabled());
   form->LogCheckBox1->setChecked(false);
   EXPECT_FALSE(form->LogButton1->isEnabled());
@@ -312,11 +312,11 @@ TEST_F(MainWindowTest, TheLogPathLabelHasTheWholePathAsItsTooltip) {
 
 TEST_F(MainWindowTest, OnlyTheReplacementFieldLimitsTyping) {
   QTest::keyClicks(form->NewNameEdit1, "%Y");
-  EXPECT_EQ(form->newName(), "%A - %T%Y");
+  EXPECT_EQ(form->runSettings().pattern, "%A - %T%Y");
   form->SpacesEdit1->setEnabled(true);
   form->SpacesEdit1->clear();
   QTest::keyClicks(form->SpacesEdit1, "ab");
-  EXPECT_EQ(form->spacesEditText(), "a");
+  EXPECT_EQ(form->runSettings().spacesEdit, "a");
 }
 
 // Every caption fits its control, with each font the program may use.
