@@ -1,8 +1,8 @@
 # The files an installation of Orvanta holds under its prefix, one a line:
 # installed_files SOURCE_DIR BUILD_DIR
 installed_files() {
-  local id=org.example.Orvanta page
-  echo bin/Orvanta
+  local id=io.github.orvanta.Orvanta page
+  echo bin/orvanta
   [ -x "$2/cli/orvanta-cli" ] && echo bin/orvanta-cli
   echo share/applications/$id.desktop
   echo share/icons/hicolor/scalable/apps/$id.svg
@@ -15,6 +15,15 @@ installed_files() {
   return 0
 }
 
+# check_desktop_entry FILE: valid, and it starts the window with no files:
+# it offers itself as no file type's opener, since opening a file with the
+# program renames that file at once.
+check_desktop_entry() {
+  desktop-file-validate "$1"
+  ! grep -q '^MimeType=' "$1" || { echo "FAIL: $1 declares a MIME type" >&2; return 1; }
+  grep -qx 'Exec=orvanta' "$1" || { echo "FAIL: $1: $(grep '^Exec=' "$1"), not Exec=orvanta" >&2; return 1; }
+}
+
 # check_tree ROOT SOURCE_DIR BUILD_DIR: exactly the files listed, the desktop
 # entry and the metainfo valid, the icons of their sizes.
 check_tree() {
@@ -23,10 +32,10 @@ check_tree() {
     echo "FAIL: the installed files (+) are not the ones listed (-)" >&2
     return 1
   fi
-  desktop-file-validate "$root/share/applications/org.example.Orvanta.desktop"
-  appstreamcli validate --no-net "$root/share/metainfo/org.example.Orvanta.metainfo.xml"
+  check_desktop_entry "$root/share/applications/io.github.orvanta.Orvanta.desktop"
+  appstreamcli validate --no-net "$root/share/metainfo/io.github.orvanta.Orvanta.metainfo.xml"
   for size in 48 256; do
-    file "$root/share/icons/hicolor/${size}x${size}/apps/org.example.Orvanta.png" |
+    file "$root/share/icons/hicolor/${size}x${size}/apps/io.github.orvanta.Orvanta.png" |
       grep -q "PNG image data, $size x $size" ||
       { echo "FAIL: the $size px icon is not $size x $size" >&2; return 1; }
   done
