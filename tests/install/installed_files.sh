@@ -9,6 +9,8 @@ installed_files() {
   echo share/icons/hicolor/48x48/apps/$id.png
   echo share/icons/hicolor/256x256/apps/$id.png
   echo share/metainfo/$id.metainfo.xml
+  echo share/doc/orvanta/copyright
+  echo share/doc/orvanta/changelog.gz
   for page in "$1"/docs/*.1 "$2"/docs/*.1; do
     [ -e "$page" ] && echo "share/man/man1/$(basename "$page").gz"
   done
@@ -24,6 +26,17 @@ check_desktop_entry() {
   grep -qx 'Exec=orvanta' "$1" || { echo "FAIL: $1: $(grep '^Exec=' "$1"), not Exec=orvanta" >&2; return 1; }
 }
 
+# check_stripped ROOT: the programs carry no symbols, and not the compiler's
+# notes either.
+check_stripped() {
+  local program
+  for program in "$1"/bin/*; do
+    file "$program" | grep -q ', stripped' || { echo "FAIL: $program is not stripped" >&2; return 1; }
+    ! readelf -S "$program" | grep -qE '\.comment|\.note ' ||
+      { echo "FAIL: $program keeps its .comment or .note section" >&2; return 1; }
+  done
+}
+
 # check_tree ROOT SOURCE_DIR BUILD_DIR: exactly the files listed, the desktop
 # entry and the metainfo valid, the icons of their sizes.
 check_tree() {
@@ -33,6 +46,7 @@ check_tree() {
     return 1
   fi
   check_desktop_entry "$root/share/applications/io.github.orvanta.Orvanta.desktop"
+  check_stripped "$root"
   appstreamcli validate --no-net "$root/share/metainfo/io.github.orvanta.Orvanta.metainfo.xml"
   for size in 48 256; do
     file "$root/share/icons/hicolor/${size}x${size}/apps/io.github.orvanta.Orvanta.png" |
