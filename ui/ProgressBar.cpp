@@ -1,11 +1,15 @@
 #include "ui/ProgressBar.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QStyleOptionProgressBar>
 #include <algorithm>
 
+#include "ui/Accessible.h"
+
 ProgressBar::ProgressBar(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  InstallAccessibleWidgets();
 }
 
 void ProgressBar::setMaximum(int maximum) {
@@ -17,6 +21,10 @@ void ProgressBar::setMaximum(int maximum) {
 void ProgressBar::setPosition(int position) {
   m_position = std::clamp(position, 0, m_maximum);
   update();
+  if (QAccessible::isActive()) {
+    QAccessibleValueChangeEvent event(this, m_position);
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 void ProgressBar::stepIt() {
