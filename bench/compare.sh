@@ -147,7 +147,7 @@ time_tool parallel run_parallel
 cli=$build/cli/orvanta-cli
 if [ -x "$cli" ]; then time_tool orvanta-cli run_cli; else echo "orvanta-cli: not built, left out" >&2; fi
 
-app=$build/app/Orvanta
+app=$build/app/orvanta
 if [ -x "$app" ] && command -v xdotool >/dev/null; then
   time_tool window run_window
 else
