@@ -15,7 +15,7 @@
 #   --folder: where the copies go (default: TMPDIR or /tmp); /dev/shm is tmpfs.
 #   --install-peers: installs the peers (and lame, for real MPEG frames) from
 #   Debian first; otherwise nothing is installed.
-set -euo pipefail; [ -n "${COMPARE_TRACE:-}" ] && set -x
+set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$top/build files=10000 rounds=5 folder=${TMPDIR:-/tmp} install=0
