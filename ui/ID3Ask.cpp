@@ -131,6 +131,15 @@ TID3Form1::TID3Form1(QWidget* parent)
   ClickAtOnceOnAccessKey(Skip1);
   ClickAtOnceOnAccessKey(Ok1);
 
+  // Each box is named by the label in front of it, not by its group's caption.
+  Label7->setBuddy(SuggestComboBox1);
+  Label2->setBuddy(ArtistEdit1);
+  Label1->setBuddy(TitleEdit1);
+  Label3->setBuddy(AlbumEdit1);
+  Label4->setBuddy(YearEdit1);
+  Label5->setBuddy(CommentsEdit1);
+  Label6->setBuddy(GenreComboBox1);
+
   setTabOrder(FileEdit1, SuggestComboBox1);
   setTabOrder(SuggestComboBox1, ArtistEdit1);
   setTabOrder(ArtistEdit1, TitleEdit1);
