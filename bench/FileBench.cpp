@@ -75,8 +75,6 @@ void FloorCopy(const std::string& from, const std::string& to) {
   }
 }
 
-}  // namespace
-
 // The job's floor: the listing first, then each file once.
 void FloorRename(const std::string& folder) {
   for (const std::string& name : ScratchFolder::Names(folder)) {
@@ -88,6 +86,8 @@ void FloorRename(const std::string& folder) {
     RenameNoReplace(path, target);
   }
 }
+
+}  // namespace
 
 std::vector<Measurement> MeasureRename(const Options& options) {
   int runVisits = 0;

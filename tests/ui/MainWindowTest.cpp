@@ -215,6 +215,32 @@ TEST_F(MainWindowTest, EnterClicksTheFocusedPushButtonAsSpaceDoes) {
   EXPECT_FALSE(form->isVisible()) << "Quit closes the window";
 }
 
+// Qt's own access key shows the button pressed for a tenth of a second and
+// clicks only then; here the click has happened when the key is through.
+TEST_F(MainWindowTest, AccessKeysClickTheirButtonsAtOnce) {
+  TempDir from;
+  TempDir to;
+  useFolders(from, to);
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  int aboutClicks = 0;
+  QObject::connect(form->Button1, &QPushButton::clicked, [&] { ++aboutClicks; });
+
+  QTest::keyClick(form.get(), Qt::Key_B, Qt::AltModifier);
+  EXPECT_EQ(aboutClicks, 1);
+  form->Button1->setEnabled(false);
+  QTest::keyClick(form.get(), Qt::Key_B, Qt::AltModifier);
+  EXPECT_EQ(aboutClicks, 1) << "a disabled button is not clicked";
+
+  QTest::keyClick(form.get(), Qt::Key_S, Qt::AltModifier);
+  ASSERT_EQ(boxes.texts.size(), 1u) << "Start ran";
+  EXPECT_EQ(boxes.texts[0], "No mp3-file found in " + from.path() + "!");
+
+  QTest::keyClick(form.get(), Qt::Key_Q, Qt::AltModifier);
+  EXPECT_FALSE(form->isVisible()) << "Quit closed the window";
+}
+
 TEST_F(MainWindowTest, OpensInTheMiddleOfTheScreen) {
   form->show();
   const QPoint middle = form->screen()->availableGeometry().center();
