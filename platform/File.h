@@ -39,6 +39,11 @@ class File {
   int error() const { return m_error; }
 
  private:
+  /// seekFromEnd for a file opened for writing, through the system.
+  bool seekWriterFromEnd(std::int64_t offset);
+  /// The system's code for a position before the start.
+  static const int BeforeStartError;
+
   std::intptr_t m_handle = -1;
   int m_error = 0;
   bool m_reading = false;
