@@ -17,6 +17,13 @@ int fdOf(std::intptr_t handle) { return static_cast<int>(handle); }
 
 }  // namespace
 
+bool File::meansNotFound(int error) { return error == ENOENT; }
+
+bool File::meansNotRegular(const std::string&, int error) {
+  // open's own codes for a folder and for a pipe or device.
+  return error == EISDIR || error == EINVAL;
+}
+
 bool File::open(const std::string& path, Mode mode) {
   close();
   // No O_CREAT: a file that is not there stays not there. O_NONBLOCK keeps a

@@ -38,6 +38,19 @@ std::int64_t readAtOffset(HANDLE file, std::int64_t offset, void* buffer, std::s
 
 }  // namespace
 
+bool File::meansNotFound(int error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+bool File::meansNotRegular(const std::string& path, int error) {
+  // A device is refused by open itself; a folder does not open, and says
+  // only that access is denied.
+  if (error == ERROR_INVALID_FUNCTION) return true;
+  if (error != ERROR_ACCESS_DENIED) return false;
+  const DWORD attributes = GetFileAttributesW(win32::widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 bool File::open(const std::string& path, Mode mode) {
   close();
   // OPEN_EXISTING: a file that is not there stays not there. No sharing: no
