@@ -11,6 +11,7 @@
 
 #include "core/ID3Tag.h"
 #include "platform/Path.h"
+#include "ui/AccessKey.h"
 #include "ui/Text.h"
 
 namespace {
@@ -127,6 +128,8 @@ TID3Form1::TID3Form1(QWidget* parent)
   Ok1 = new QPushButton(tr("&Ok"), this);
   Ok1->setGeometry(128, 280, 75, 25);
   Ok1->setDefault(true);
+  ClickAtOnceOnAccessKey(Skip1);
+  ClickAtOnceOnAccessKey(Ok1);
 
   // Each box is named by the label in front of it, not by its group's caption.
   Label7->setBuddy(SuggestComboBox1);

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include "platform/Folders.h"
+#include "ui/AccessKey.h"
 #include "ui/Accessible.h"
 #include "ui/FolderList.h"
 #include "ui/ID3Filter.h"
@@ -61,6 +62,7 @@ QPushButton* button(QWidget* parent, const QString& caption, const QRect& place)
   // No button of the window is its default one: Enter belongs to the controls.
   button->setAutoDefault(false);
   button->setGeometry(place);
+  ClickAtOnceOnAccessKey(button);
   return button;
 }
 

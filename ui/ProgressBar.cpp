@@ -5,7 +5,6 @@
 #include <QStyleOptionProgressBar>
 #include <algorithm>
 
-#include "run/RunWindow.h"
 #include "ui/Accessible.h"
 
 ProgressBar::ProgressBar(QWidget* parent) : QWidget(parent) {
@@ -28,7 +27,10 @@ void ProgressBar::setPosition(int position) {
   }
 }
 
-void ProgressBar::stepIt() { setPosition(SteppedProgress(m_position, m_step, m_maximum)); }
+void ProgressBar::stepIt() {
+  const int next = m_position + m_step;
+  setPosition(next > m_maximum ? 0 : next);
+}
 
 QSize ProgressBar::sizeHint() const { return {153, 16}; }
 
