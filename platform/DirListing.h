@@ -20,12 +20,18 @@ using ListingPtr = std::unique_ptr<Listing, ListingCloser>;
 /// WalkNothingMatches where the system matched the wildcard itself, or
 /// another platform error code.
 int open(const std::string& pattern, ListingPtr& listing);
-/// The next listed name, "." and ".." left out: 0 with `name` (valid until
-/// the next call), WalkNoMoreEntries at the end, or another platform error
-/// code.
-int nextName(Listing& listing, const char*& name);
-/// The attribute bits of the entry last named, as they are now; false when it
-/// is gone since the folder was read (renamed or removed).
-bool lastAttributes(Listing& listing, unsigned& attributes);
+/// A name as the listing gave it, with the kind the listing told for it
+/// (AttrDirectory or AttrArchive), for when the entry cannot be looked at.
+struct ListedName {
+  std::string name;
+  unsigned listedKind = 0;
+};
+
+/// The next listed name, "." and ".." left out: 0 with `listed`,
+/// WalkNoMoreEntries at the end, or another platform error code.
+int nextName(Listing& listing, ListedName& listed);
+/// The attribute bits of the listed entry, as they are now; false when it is
+/// gone since the folder was read (renamed or removed).
+bool attributesOf(const Listing& listing, const ListedName& listed, unsigned& attributes);
 
 }  // namespace platform::listing

@@ -14,7 +14,6 @@ struct Listing {
   std::wstring folder;  // with its separator
   WIN32_FIND_DATAW data = {};
   bool havePending = false;  // `data` holds an entry not yet named
-  std::string name;          // of `data`
 };
 
 void ListingCloser::operator()(Listing* listing) const {
@@ -46,24 +45,25 @@ int open(const std::string& pattern, ListingPtr& listing) {
   return 0;
 }
 
-int nextName(Listing& listing, const char*& name) {
+int nextName(Listing& listing, ListedName& listed) {
   for (;;) {
     if (!listing.havePending && !FindNextFileW(listing.find, &listing.data))
       return static_cast<int>(GetLastError());
     listing.havePending = false;
     // The system also matches the short 8.3 name, so "*.mp3" would list
     // "song.mp3x" through "SONG~1.MP3"; the walk matches the long name alone.
-    listing.name = win32::narrow(listing.data.cFileName);
-    if (listing.name == "." || listing.name == "..") continue;
-    name = listing.name.c_str();
+    listed.name = win32::narrow(listing.data.cFileName);
+    if (listed.name == "." || listed.name == "..") continue;
+    const bool folder = (listing.data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    listed.listedKind = folder ? AttrDirectory : AttrArchive;
     return 0;
   }
 }
 
-bool lastAttributes(Listing& listing, unsigned& attributes) {
+bool attributesOf(const Listing& listing, const ListedName& listed, unsigned& attributes) {
   // The listing comes in batches: an entry renamed or removed since then is
   // gone, and one that is there has its attributes as they are now.
-  const DWORD now = GetFileAttributesW((listing.folder + listing.data.cFileName).c_str());
+  const DWORD now = GetFileAttributesW((listing.folder + win32::widen(listed.name)).c_str());
   if (now == INVALID_FILE_ATTRIBUTES) return false;
   attributes = now & AttrAll;
   return true;

@@ -3,8 +3,6 @@
 
 #include "platform/DirWalk.h"
 
-#include <functional>
-#include <string_view>
 #include <unordered_set>
 
 #include "platform/DirListing.h"
@@ -12,41 +10,29 @@
 
 namespace platform {
 
-namespace {
-
-/// Hashes a name whether it comes as a string or as the listing's bytes.
-struct NameHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view name) const {
-    return std::hash<std::string_view>{}(name);
-  }
-};
-
-}  // namespace
-
 struct DirWalk::State {
   listing::ListingPtr listing;
   std::string wildcard;
   unsigned filter = 0;
   bool anyMatched = false;
-  unsigned attributes = 0;  // of the entry last reported
-  std::unordered_set<std::string, NameHash, std::equal_to<>> passedOver;
+  unsigned attributes = 0;     // of the entry last reported
+  listing::ListedName listed;  // kept, so its text is reused from name to name
+  std::unordered_set<std::string> passedOver;
 
   /// The next entry that matches and passes the filter. The wildcard and the
   /// names passed over are tried before the system is asked for attributes.
   int advance(std::string& name) {
     constexpr unsigned skippable = AttrHidden | AttrSystem | AttrVolume | AttrDirectory;
     for (;;) {
-      const char* listed = nullptr;
       const int code = listing::nextName(*listing, listed);
       if (code != 0) return code;
-      if (!wildcardMatches(wildcard.c_str(), listed)) continue;
-      if (!passedOver.empty() && passedOver.contains(std::string_view(listed))) continue;
+      if (!wildcardMatches(wildcard.c_str(), listed.name.c_str())) continue;
+      if (!passedOver.empty() && passedOver.contains(listed.name)) continue;
       unsigned found = 0;
-      if (!listing::lastAttributes(*listing, found)) continue;
+      if (!listing::attributesOf(*listing, listed, found)) continue;
       anyMatched = true;
       if ((found & skippable & ~filter) != 0) continue;
-      name = listed;
+      name = listed.name;
       attributes = found;
       return 0;
     }
