@@ -35,7 +35,7 @@ struct DirWalk::State {
       if (!passedOver.empty() && passedOver.contains(found)) continue;
       // The listing comes in batches: an entry renamed or removed since then
       // is gone, and one that is there has its attributes as they are now.
-      const DWORD now = GetFileAttributesW((folder + data.cFileName).c_str());
+      const DWORD now = GetFileAttributesW(win32::longPathOf(folder + data.cFileName).c_str());
       if (now == INVALID_FILE_ATTRIBUTES) continue;
       anyMatched = true;
       if ((now & skippable & ~filter) != 0) continue;
@@ -55,7 +55,7 @@ int DirWalk::first(const std::string& pattern, unsigned filter, std::string& nam
   const auto cut = pattern.find_last_of("\\/");
   const std::string folder = cut == std::string::npos ? std::string() : pattern.substr(0, cut + 1);
   auto state = new State;
-  state->find = FindFirstFileExW(win32::widen(pattern).c_str(), FindExInfoBasic, &state->data,
+  state->find = FindFirstFileExW(win32::widePath(pattern).c_str(), FindExInfoBasic, &state->data,
                                  FindExSearchNameMatch, nullptr, 0);
   if (state->find == INVALID_HANDLE_VALUE) {
     int error = static_cast<int>(GetLastError());
@@ -63,7 +63,7 @@ int DirWalk::first(const std::string& pattern, unsigned filter, std::string& nam
     // A folder part that names a file, or nothing, is a missing folder
     // whichever code the system chose for it.
     if (error != ERROR_FILE_NOT_FOUND && !folder.empty()) {
-      const DWORD attributes = GetFileAttributesW(win32::widen(folder).c_str());
+      const DWORD attributes = GetFileAttributesW(win32::widePath(folder).c_str());
       if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
         error = WalkFolderMissing;
     }

@@ -46,7 +46,7 @@ bool File::open(const std::string& path, Mode mode) {
   // other program changes the file while its tag is read or written. A folder
   // does not open without FILE_FLAG_BACKUP_SEMANTICS.
   const DWORD access = mode == Mode::Read ? GENERIC_READ : GENERIC_WRITE;
-  HANDLE file = CreateFileW(win32::widen(path).c_str(), access, 0, nullptr, OPEN_EXISTING,
+  HANDLE file = CreateFileW(win32::widePath(path).c_str(), access, 0, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     m_error = static_cast<int>(GetLastError());
