@@ -207,5 +207,12 @@ std::string absolutePath(const std::string& path, const std::string& base);
 /// The sub-folders of `folder` that are folders themselves, not links to
 /// one, sorted: a walk down the tree that follows them could loop.
 std::vector<std::string> ownSubfolders(const std::string& folder);
+/// The root of the absolute folder text `folder`, the part ".." never leaves,
+/// as a folder text: "/" on POSIX; "C:\" or "\\server\share" on Windows; ""
+/// for a text that is not absolute.
+std::string folderRoot(const std::string& folder);
+/// The roots of the drives ("C:\", "D:\", ...) on a system with drive letters,
+/// whether or not a medium is in them; none elsewhere.
+std::vector<std::string> driveRoots();
 
 }  // namespace platform

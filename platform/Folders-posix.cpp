@@ -127,4 +127,10 @@ std::vector<std::string> ownSubfolders(const std::string& folder) {
   return listSubfolders(folder, Links::LeftOut);
 }
 
+std::string folderRoot(const std::string& folder) {
+  return isAbsolutePath(folder) ? std::string(1, PathSeparator) : std::string();
+}
+
+std::vector<std::string> driveRoots() { return {}; }
+
 }  // namespace platform

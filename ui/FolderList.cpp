@@ -15,36 +15,46 @@
 namespace {
 
 constexpr char Separator = platform::PathSeparator;
-const std::string Root(1, Separator);
 
 constexpr int LevelRole = Qt::UserRole + 1;
 constexpr int ItemHeight = 16;
 constexpr int IndentPerLevel = 6;
 constexpr int MostIndent = 48;
 
-/// The folders of an absolute path below the root, "." and ".." worked out
-/// on the text. Empty with `ok` false for a path that is not absolute.
-std::vector<std::string> elementsOf(const std::string& path, bool& ok) {
+/// The folders of the folder text `folder` below its root.
+std::vector<std::string> elementsOf(const std::string& folder) {
   std::vector<std::string> elements;
-  ok = !path.empty() && path.front() == Separator;
-  if (!ok) return elements;
+  const std::string below = folder.substr(platform::folderRoot(folder).size());
   std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find(Separator, start);
-    if (end == std::string::npos) end = path.size();
-    const std::string element = path.substr(start, end - start);
-    if (element == "..") {
-      if (!elements.empty()) elements.pop_back();
-    } else if (!element.empty() && element != ".") {
-      elements.push_back(element);
-    }
+  while (start < below.size()) {
+    std::size_t end = below.find(Separator, start);
+    if (end == std::string::npos) end = below.size();
+    if (end > start) elements.push_back(below.substr(start, end - start));
     start = end + 1;
   }
   return elements;
 }
 
+/// A root that is a drive's ("C:\", "/") ends in the separator already.
 std::string joined(const std::string& folder, const std::string& name) {
-  return folder == Root ? folder + name : folder + Separator + name;
+  return !folder.empty() && folder.back() == Separator ? folder + name : folder + Separator + name;
+}
+
+/// Whether `folder` is `volume` or lies on it; drive letters in any case
+/// where the file system ignores it.
+bool liesOn(const std::string& folder, const std::string& volume) {
+  const auto same = [](const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      if (!platform::NamesIgnoreCase) return x == y;
+      const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+      };
+      return lower(x) == lower(y);
+    });
+  };
+  const std::string prefix = joined(volume, "");
+  return same(folder, volume) ||
+         (folder.size() > prefix.size() && same(folder.substr(0, prefix.size()), prefix));
 }
 
 QByteArray bytes(const std::string& text) {
@@ -85,10 +95,9 @@ FolderList::FolderList(QWidget* parent)
 }
 
 bool FolderList::setDirectory(const std::string& folder) {
-  bool absolute = false;
-  std::string target = Root;
-  for (const std::string& element : elementsOf(folder, absolute)) target = joined(target, element);
-  if (!absolute || !platform::canEnter(target)) return false;
+  if (!platform::isAbsolutePath(folder)) return false;
+  const std::string target = platform::absolutePath(folder, {});
+  if (!platform::canEnter(target)) return false;
   const bool changed = target != m_directory;
   m_directory = target;
   m_subfolders = ListedSubfolders(m_directory, platform::subfolders(m_directory));
@@ -130,12 +139,10 @@ void FolderList::addFolderItem(const std::string& path, const std::string& name,
 
 void FolderList::fill() {
   clear();
-  bool absolute = false;
-  const std::vector<std::string> elements = elementsOf(m_directory, absolute);
-  std::string path = Root;
-  addFolderItem(path, Root, 0, true);
+  std::string path = platform::folderRoot(m_directory);
+  addFolderItem(path, path, 0, true);
   int level = 0;
-  for (const std::string& element : elements) {
+  for (const std::string& element : elementsOf(m_directory)) {
     path = joined(path, element);
     addFolderItem(path, element, ++level, true);
   }
@@ -163,13 +170,12 @@ void DriveCombo::refreshVolumes() {
   showVolumeOfList();
 }
 
-// The volume is the longest mount point that holds the folder.
+// The volume is the longest mount point, or the drive, that holds the folder.
 std::string DriveCombo::volumeOf(const std::string& folder) const {
-  std::string volume = Root;
+  std::string volume = platform::folderRoot(folder);
   for (int i = 0; i < count(); ++i) {
     const std::string point = itemData(i).toByteArray().toStdString();
-    const bool holds = folder == point || folder.rfind(point + Separator, 0) == 0;
-    if (holds && point.size() > volume.size()) volume = point;
+    if (liesOn(folder, point) && point.size() >= volume.size()) volume = point;
   }
   return volume;
 }
@@ -195,10 +201,11 @@ void DriveCombo::volumeChosen(int index) {
 QString ShortenedFolder(const QString& folder, const QFontMetrics& metrics, int width) {
   if (metrics.horizontalAdvance(folder) <= width) return folder;
   const QString separator(QChar::fromLatin1(Separator));
-  const QString root = separator;
+  const QString root = toQt(platform::folderRoot(fromQt(folder)));
   QStringList elements = folder.mid(root.size()).split(separator, Qt::SkipEmptyParts);
   if (elements.size() <= 1) return metrics.elidedText(folder, Qt::ElideRight, width);
-  const QString dots = root + QStringLiteral("...") + separator;
+  const QString dots =
+      root + (root.endsWith(separator) ? QString() : separator) + QStringLiteral("...") + separator;
   while (elements.size() > 1) {
     elements.removeFirst();
     const QString shortened = dots + elements.join(separator);
