@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "platform/Path.h"
 #include "platform/Win32Io.h"
 
 namespace platform {
@@ -33,44 +34,6 @@ std::wstring environment(const wchar_t* name) {
 std::wstring everythingIn(const std::string& folder) {
   const bool separated = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
   return win32::widePath(folder + (separated ? "*" : "\\*"));
-}
-
-/// The part of an absolute path that ".." never leaves: "C:" or
-/// "\\server\share"; "" when there is none.
-std::string rootOf(const std::string& path) {
-  const auto separator = [](char c) { return c == '\\' || c == '/'; };
-  if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
-  if (path.size() >= 2 && separator(path[0]) && separator(path[1])) {
-    std::size_t end = 2;
-    for (int part = 0; part < 2 && end < path.size(); ++part) {
-      while (end < path.size() && !separator(path[end])) ++end;
-      if (part == 0 && end < path.size()) ++end;
-    }
-    return path.substr(0, end);
-  }
-  return {};
-}
-
-/// "." and ".." taken out of an absolute path, on its text alone, with single
-/// backslashes and none at the end but at a drive root.
-std::string normalised(const std::string& path) {
-  const std::string root = rootOf(path);
-  std::vector<std::string> parts;
-  std::size_t start = root.size();
-  while (start <= path.size()) {
-    std::size_t end = path.find_first_of("\\/", start);
-    if (end == std::string::npos) end = path.size();
-    const std::string part = path.substr(start, end - start);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    start = end + 1;
-  }
-  std::string folder = root;
-  for (const std::string& part : parts) folder += "\\" + part;
-  return parts.empty() && root.size() == 2 ? root + "\\" : folder;
 }
 
 /// Whether a junction or a folder link counts as a sub-folder.
@@ -128,14 +91,6 @@ bool canEnter(const std::string& folder) {
   return true;
 }
 
-std::string absolutePath(const std::string& path, const std::string& base) {
-  if (isAbsolutePath(path)) return normalised(path);
-  // "\Music" is on the drive of the base folder.
-  if (!path.empty() && (path.front() == '\\' || path.front() == '/'))
-    return normalised(rootOf(base) + path);
-  return normalised(base + "\\" + path);
-}
-
 std::vector<std::string> subfolders(const std::string& folder) {
   return listSubfolders(folder, Links::Followed);
 }
@@ -143,12 +98,6 @@ std::vector<std::string> subfolders(const std::string& folder) {
 std::vector<std::string> ownSubfolders(const std::string& folder) {
   // A junction or a folder link could lead back up the tree.
   return listSubfolders(folder, Links::LeftOut);
-}
-
-std::string folderRoot(const std::string& folder) {
-  if (!isAbsolutePath(folder)) return {};
-  const std::string root = rootOf(folder);
-  return root.size() == 2 ? root + "\\" : root;
 }
 
 std::vector<std::string> driveRoots() {

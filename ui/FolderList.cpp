@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "platform/Path.h"
 #include "ui/FolderOrder.h"
 #include "ui/Text.h"
 #include "ui/Volumes.h"
@@ -24,7 +25,7 @@ constexpr int MostIndent = 48;
 /// The folders of the folder text `folder` below its root.
 std::vector<std::string> elementsOf(const std::string& folder) {
   std::vector<std::string> elements;
-  const std::string below = folder.substr(platform::folderRoot(folder).size());
+  const std::string below = folder.substr(platform::rootOf(folder).length);
   std::size_t start = 0;
   while (start < below.size()) {
     std::size_t end = below.find(Separator, start);
@@ -96,7 +97,7 @@ FolderList::FolderList(QWidget* parent)
 
 bool FolderList::setDirectory(const std::string& folder) {
   if (!platform::isAbsolutePath(folder)) return false;
-  const std::string target = platform::absolutePath(folder, {});
+  const std::string target = platform::normalisedPath(folder);
   if (!platform::canEnter(target)) return false;
   const bool changed = target != m_directory;
   m_directory = target;
@@ -139,7 +140,7 @@ void FolderList::addFolderItem(const std::string& path, const std::string& name,
 
 void FolderList::fill() {
   clear();
-  std::string path = platform::folderRoot(m_directory);
+  std::string path = platform::rootOf(m_directory).text;
   addFolderItem(path, path, 0, true);
   int level = 0;
   for (const std::string& element : elementsOf(m_directory)) {
@@ -172,7 +173,7 @@ void DriveCombo::refreshVolumes() {
 
 // The volume is the longest mount point, or the drive, that holds the folder.
 std::string DriveCombo::volumeOf(const std::string& folder) const {
-  std::string volume = platform::folderRoot(folder);
+  std::string volume = platform::rootOf(folder).text;
   for (int i = 0; i < count(); ++i) {
     const std::string point = itemData(i).toByteArray().toStdString();
     if (liesOn(folder, point) && point.size() >= volume.size()) volume = point;
@@ -201,11 +202,13 @@ void DriveCombo::volumeChosen(int index) {
 QString ShortenedFolder(const QString& folder, const QFontMetrics& metrics, int width) {
   if (metrics.horizontalAdvance(folder) <= width) return folder;
   const QString separator(QChar::fromLatin1(Separator));
-  const QString root = toQt(platform::folderRoot(fromQt(folder)));
-  QStringList elements = folder.mid(root.size()).split(separator, Qt::SkipEmptyParts);
+  const std::string text = fromQt(folder);
+  const platform::PathRoot root = platform::rootOf(text);
+  QStringList elements = toQt(text.substr(root.length)).split(separator, Qt::SkipEmptyParts);
   if (elements.size() <= 1) return metrics.elidedText(folder, Qt::ElideRight, width);
-  const QString dots =
-      root + (root.endsWith(separator) ? QString() : separator) + QStringLiteral("...") + separator;
+  const QString shownRoot = toQt(root.text);
+  const QString dots = shownRoot + (shownRoot.endsWith(separator) ? QString() : separator) +
+                       QStringLiteral("...") + separator;
   while (elements.size() > 1) {
     elements.removeFirst();
     const QString shortened = dots + elements.join(separator);

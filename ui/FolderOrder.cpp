@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/FileSystem.h"
+#include "platform/Path.h"
 #include "ui/Text.h"
 
 namespace {
@@ -74,7 +74,7 @@ bool listedBefore(const Collated& a, const Collated& b) {
 
 std::vector<std::string> ListedSubfolders(const std::string& folder,
                                           std::vector<std::string> names) {
-  const std::string last = folder.substr(folder.rfind(platform::PathSeparator) + 1);
+  const std::string last = platform::lastElementOf(folder);
   if (!isDotName(last)) std::erase_if(names, isDotName);
 
   // The texts are made once per name, not once per comparison.

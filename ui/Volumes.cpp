@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "ui/Text.h"
 
 namespace {

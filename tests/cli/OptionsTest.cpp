@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/Options.h"
-#include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "tests/support/Fixtures.h"
 
 namespace cli_tests {
@@ -18,7 +18,7 @@ namespace {
 /// The table's paths are written the POSIX way; on Windows a leading "/" is
 /// the root of the current drive and "\\" separates, so every platform runs
 /// the same rows on its own paths.
-const std::string Root = platform::folderRoot(platform::currentFolder());
+const std::string Root = platform::rootOf(platform::currentFolder()).text;
 
 std::string Native(std::string path) {
   std::replace(path.begin(), path.end(), '/', platform::PathSeparator);

@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/DirWalk.h"
+#include "platform/File.h"
+#include "platform/FileCopy.h"
 #include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "platform/TextFile.h"
 #include "platform/Win32Io.h"
 #include "tests/support/Fixtures.h"
