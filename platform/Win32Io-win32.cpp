@@ -103,7 +103,7 @@ unsigned long identityOf(void* handle, Identity& identity) {
 
 UniqueHandle openEntry(const std::string& path) {
   return UniqueHandle(CreateFileW(
-      widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      widePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 

@@ -37,7 +37,7 @@ StoredSettings Stored() {
   s.SpacesRemove = true;
   s.SpacesReplace = false;
   s.SpacesEdit = "-";
-  s.CopyMoveRename = ActionMove;
+  s.CopyMoveRename = IndexOf(FileAction::Move);
   s.LogCheckBox = true;
   s.LogLabel = Native("/logs/stored.log");
   // Folders that exist everywhere, so the stored ones are kept.
@@ -59,8 +59,15 @@ struct PlanCase {
 std::ostream& operator<<(std::ostream& out, const PlanCase& c) { return out << c.name; }
 
 RunSettings Settings(std::string from, std::string to, std::string pattern, SpacesChoice spaces,
-                     std::string edit, int action) {
-  return {std::move(from), std::move(to), std::move(pattern), spaces, std::move(edit), action};
+                     std::string edit, FileAction action) {
+  RunSettings settings;
+  settings.fromDir = std::move(from);
+  settings.toDir = std::move(to);
+  settings.pattern = std::move(pattern);
+  settings.spaces = spaces;
+  settings.spacesEdit = std::move(edit);
+  settings.action = action;
+  return settings;
 }
 
 const std::string DefaultLog = StoredSettings::DefaultLogPath();
@@ -93,14 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  false,
                  Settings(Native("/start/here"), Native("/start/here"), "%A - %T",
-                          SpacesChoice::NoChange, "_", ActionCopy),
+                          SpacesChoice::NoChange, "_", FileAction::Copy),
                  {Native("/start/here")},
                  true,
                  DefaultLog},
         PlanCase{"StoredDefaults",
                  {},
                  true,
-                 Settings(Root, Existing, "%T", SpacesChoice::Remove, "-", ActionMove),
+                 Settings(Root, Existing, "%T", SpacesChoice::Remove, "-", FileAction::Move),
                  {Root},
                  true,
                  Native("/logs/stored.log")},
@@ -109,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "music", Native("/abs/../other/")},
                  true,
                  Settings(Native("/start/here/music"), Native("/start/here/out"), "%A",
-                          SpacesChoice::Replace, "+", ActionRename),
+                          SpacesChoice::Replace, "+", FileAction::Rename),
                  {Native("/start/here/music"), Native("/other")},
                  true,
                  Native("/start/here/x.log")},
@@ -118,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "--no-log", "."},
                  true,
                  Settings(Native("/start/here"), Native("/t"), "%T", SpacesChoice::NoChange, "-",
-                          ActionCopy),
+                          FileAction::Copy),
                  {Native("/start/here")},
                  false,
                  Native("/logs/stored.log")},
@@ -126,14 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {"-s", "remove"},
                  false,
                  Settings(Native("/start/here"), Native("/start/here"), "%A - %T",
-                          SpacesChoice::Remove, "_", ActionCopy),
+                          SpacesChoice::Remove, "_", FileAction::Copy),
                  {Native("/start/here")},
                  true,
                  DefaultLog},
         PlanCase{"FilesKeepTheStoredFolder",
                  {"--files", "a.mp3", "b.mp3"},
                  true,
-                 Settings(Root, Existing, "%T", SpacesChoice::Remove, "-", ActionMove),
+                 Settings(Root, Existing, "%T", SpacesChoice::Remove, "-", FileAction::Move),
                  {Root},
                  true,
                  Native("/logs/stored.log")}));
@@ -159,7 +166,7 @@ TEST(PlanTest, SaveStoresTheOptionsOverWhatWasStored) {
   CliOptions options;
   ASSERT_EQ(ParseCommandLine(6, argv, options), std::nullopt);
   const StoredSettings saved = MakePlan(options, Stored(), "/").stored;
-  EXPECT_EQ(saved.CopyMoveRename, ActionRename);
+  EXPECT_EQ(saved.CopyMoveRename, IndexOf(FileAction::Rename));
   EXPECT_TRUE(saved.SpacesNoChange);
   EXPECT_FALSE(saved.SpacesRemove);
   EXPECT_FALSE(saved.SpacesReplace);
