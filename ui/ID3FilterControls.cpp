@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "core/PatternFields.h"
 #include "platform/FileSystem.h"
 #include "ui/FolderList.h"
 #include "ui/ID3Filter.h"
@@ -82,9 +83,9 @@ void TForm1::createNameGroups() {
   NameGroupBox1 = groupBox(this, QStringLiteral("The new name:"), {208, 0, 161, 121});
   NewNameEdit1 = new QLineEdit(QStringLiteral("%A - %T"), NameGroupBox1);
   NewNameEdit1->setGeometry(8, 16, 145, 21);
-  // The hint labels below keep their places; the two later placeholders
-  // are named here.
-  NewNameEdit1->setToolTip(QStringLiteral("%N = Track, %G = Genre"));
+  // The hint labels below keep their places; the later placeholders are
+  // named here.
+  NewNameEdit1->setToolTip(toQt(PatternFieldsTooltip()));
   Label6 = label(NameGroupBox1, QStringLiteral("%A = Artist"), 8, 40);
   Label8 = label(NameGroupBox1, QStringLiteral("%T = Title"), 88, 40);
   Label7 = label(NameGroupBox1, QStringLiteral("%B = Album"), 8, 56);
