@@ -91,8 +91,10 @@ class File {
   std::int64_t m_position = 0;  // of the next read
 };
 
-/// A wildcard walk over one folder. Entries are fetched one at a time, so the
-/// walk sees the folder as the caller changes it.
+/// A wildcard walk over one folder. The matching names are listed when the
+/// walk starts, in the order folder lists show them (ListedBefore); each is
+/// looked at only when it is fetched, so an entry renamed or removed since
+/// is passed over, and one the caller adds is never met.
 class DirWalk {
  public:
   DirWalk();
@@ -107,8 +109,7 @@ class DirWalk {
   /// name, or WalkNothingMatches, WalkFolderMissing, WalkNoMoreEntries (no
   /// entry passed the filter) or another platform error code.
   int first(const std::string& pattern, unsigned filter, std::string& name);
-  /// The next entry: 0 with its name, WalkNoMoreEntries at the end, or
-  /// another platform error code.
+  /// The next entry: 0 with its name, or WalkNoMoreEntries at the end.
   int next(std::string& name);
   /// The attribute bits of the entry last reported, as the walk found them.
   unsigned attributes() const;

@@ -82,4 +82,9 @@ std::string SmallTmpfs::why() const {
 
 void SmallTmpfs::fill() const {}
 
+FatVolume::FatVolume(const std::string& folder, const std::string& type)
+    : m_folder(folder), m_why("POSIX only: Windows mounts no " + type + " image here") {}
+
+FatVolume::~FatVolume() = default;
+
 }  // namespace testing_support

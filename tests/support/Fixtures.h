@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/FatVolume.h"
 #include "tests/support/SmallTmpfs.h"
 #include "tests/support/TempDir.h"
 
