@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
+#include "core/ID3v2Frames.h"
 #include "core/ID3v2Tag.h"
 #include "core/Latin1.h"
 #include "core/PatternFields.h"
@@ -10,30 +12,29 @@
 
 namespace {
 
-/// Most tags fit in the first read; a larger one is read in steps of this
-/// size, so a size beyond the end of the file costs no more than the file.
+/// Most tags fit in the first read.
 constexpr std::size_t FirstRead = 4096;
-constexpr std::size_t NextReads = 1024 * 1024;
 
 /// The texts of the ID3v2 tag at the start of `file`; nullopt when it has
-/// none, the tag runs past the end of the file or cannot be read.
-std::optional<TagTexts> readID3v2(platform::File& file) {
+/// none, the tag runs past the end of the file or cannot be read. Memory
+/// running out while it is read sets `outOfMemory`.
+std::optional<TagTexts> readID3v2(platform::File& file, bool& outOfMemory) {
   if (!file.isOpen() || !ID3v2Available()) return std::nullopt;
-  std::string bytes(FirstRead, '\0');
-  const std::int64_t got = file.readAt(0, bytes.data(), bytes.size());
-  if (got < static_cast<std::int64_t>(ID3v2HeaderSize)) return std::nullopt;
-  const std::size_t size = ID3v2TagSize(std::string_view(bytes.data(), ID3v2HeaderSize));
-  if (size == 0) return std::nullopt;
-  bytes.resize(std::min(static_cast<std::size_t>(got), size));
-  while (bytes.size() < size) {
-    const std::size_t at = bytes.size();
-    const std::size_t step = std::min(size - at, NextReads);
-    bytes.resize(at + step);
-    if (file.readAt(static_cast<std::int64_t>(at), bytes.data() + at, step) !=
-        static_cast<std::int64_t>(step))
-      return std::nullopt;
+  try {
+    std::string first(FirstRead, '\0');
+    const std::int64_t got = file.readAt(0, first.data(), first.size());
+    if (got < static_cast<std::int64_t>(ID3v2HeaderSize)) return std::nullopt;
+    first.resize(static_cast<std::size_t>(got));
+    const ReadAt readAt = [&file](std::int64_t offset, char* buffer, std::size_t n) {
+      return file.readAt(offset, buffer, n);
+    };
+    const std::optional<std::string> tag = ReadNameFrames(first, readAt);
+    if (!tag) return std::nullopt;
+    return ParseID3v2Tag(*tag);
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
+    return std::nullopt;
   }
-  return ParseID3v2Tag(bytes);
 }
 
 /// True when the pattern's name comes out of `texts`: one of the fields it
@@ -159,8 +160,9 @@ int ReadFileTag(const std::string& path, TagSources sources, std::string_view pa
   OpenTagFile(file, path, boxes);
 
   std::optional<TagTexts> id3v2;
+  bool outOfMemory = false;
   if (sources == TagSources::ID3v2ThenBlock) {
-    id3v2 = readID3v2(file);
+    id3v2 = readID3v2(file, outOfMemory);
     // A tag that holds every field of the name makes the block's read needless.
     if (id3v2 && std::ranges::all_of(PatternFields(pattern), [&](char letter) {
           return !((*id3v2).*(FindPatternField(letter)->text)).empty();
@@ -174,8 +176,14 @@ int ReadFileTag(const std::string& path, TagSources sources, std::string_view pa
   ReadBlock(file, path, tag.block, boxes);
   const bool hasBlock = HasBlock(tag.block);
   if (hasBlock) tag.texts = BlockTexts(tag.block);
-  if (sources == TagSources::BlockThenID3v2) id3v2 = readID3v2(file);
+  if (sources == TagSources::BlockThenID3v2) id3v2 = readID3v2(file, outOfMemory);
   file.close();
+  // What this file holds cannot be read here; the next file may well be.
+  if (outOfMemory) {
+    boxes.showFault(MessageKind::Error, "Error reading file " + path + "!",
+                    {path, platform::ErrorNoMemory});
+    return -1;
+  }
 
   if (sources != TagSources::Block && id3v2) {
     if (!hasBlock)

@@ -40,6 +40,11 @@ inline constexpr int WalkNoMoreEntries = 18;
 /// should be, a target that is taken.
 inline constexpr int ErrorNoFile = 2;  // ENOENT, ERROR_FILE_NOT_FOUND
 #ifdef _WIN32
+inline constexpr int ErrorNoMemory = 8;  // ERROR_NOT_ENOUGH_MEMORY
+#else
+inline constexpr int ErrorNoMemory = 12;  // ENOMEM
+#endif
+#ifdef _WIN32
 inline constexpr int ErrorFileExists = 80;  // ERROR_FILE_EXISTS
 #else
 inline constexpr int ErrorFileExists = 17;  // EEXIST

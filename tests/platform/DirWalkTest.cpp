@@ -263,9 +263,11 @@ TEST(DirWalk, EntriesRenamedDuringTheWalkExistWhenReported) {
 
 TEST(DirWalk, GivesTheNamesInTheOrderFolderListsShow) {
   TempDir dir;
-  const std::vector<std::string> listed = {"01 intro.mp3", "a.mp3",       "B.mp3",
-                                           "b.mp3",        "track2.mp3",  "Track9.mp3",
-                                           "track10.mp3",  "Ärger.mp3",   "Жук.mp3"};
+  std::vector<std::string> listed = {"01 intro.mp3", "a.mp3",       "B.mp3",
+                                     "b.mp3",        "track2.mp3",  "Track9.mp3",
+                                     "track10.mp3",  "Ärger.mp3",   "Жук.mp3"};
+  // Where letter case makes no other name, "B.mp3" and "b.mp3" are one file.
+  if (platform::NamesIgnoreCase) std::erase(listed, "B.mp3");
   // Made in another order than they are listed, so the folder's own order
   // (creation, hashes) cannot pass for it.
   for (auto it = listed.rbegin(); it != listed.rend(); ++it) writeFile(dir / *it, "x");

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "tests/support/Fixtures.h"
@@ -50,6 +51,18 @@ int inChildProcess(const std::function<int()>& body) {
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -2;
   return WEXITSTATUS(status);
+}
+
+bool limitAddressSpaceGrowth(std::size_t bytes) {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return false;
+  unsigned long pages = 0;
+  const bool read = std::fscanf(statm, "%lu", &pages) == 1;
+  std::fclose(statm);
+  if (!read) return false;
+  const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + bytes;
+  const rlimit value{limit, limit};
+  return setrlimit(RLIMIT_AS, &value) == 0;
 }
 
 long peakResidentKiB() {

@@ -38,6 +38,8 @@ const char* const WhyNoFork =
 
 int inChildProcess(const std::function<int()>&) { return -1; }
 
+bool limitAddressSpaceGrowth(std::size_t) { return false; }
+
 long peakResidentKiB() {
   PROCESS_MEMORY_COUNTERS counters{};
   if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,6 +31,9 @@ extern const char* const WhyNotAsNobody;
 /// child died.
 int inChildProcess(const std::function<int()>& body);
 extern const char* const WhyNoFork;
+/// Limits this process's address space to what it holds now and `bytes`
+/// more, as `ulimit -v` does; false where that cannot be done (Windows).
+bool limitAddressSpaceGrowth(std::size_t bytes);
 /// The largest resident memory this process has had so far, in KiB.
 long peakResidentKiB();
 
