@@ -3,7 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
-#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "platform/Path.h"
 
 namespace {
 
@@ -124,9 +125,9 @@ BatchPlan MakePlan(const CliOptions& options, const std::optional<StoredSettings
   if (options.to) s.ToDir = AbsoluteFolder(*options.to, startFolder);
   if (options.pattern) s.NewName = *options.pattern;
   if (options.action)
-    s.CopyMoveRename = *options.action == "copy"   ? ActionCopy
-                       : *options.action == "move" ? ActionMove
-                                                   : ActionRename;
+    s.CopyMoveRename = IndexOf(*options.action == "copy"   ? FileAction::Copy
+                               : *options.action == "move" ? FileAction::Move
+                                                           : FileAction::Rename);
   SpacesChoice spaces = loaded;
   if (options.spaces) {
     spaces = *options.spaces == "keep"     ? SpacesChoice::NoChange
@@ -150,7 +151,7 @@ BatchPlan MakePlan(const CliOptions& options, const std::optional<StoredSettings
   plan.settings.pattern = s.NewName;
   plan.settings.spaces = spaces;
   plan.settings.spacesEdit = s.SpacesEdit;
-  plan.settings.action = s.CopyMoveRename;
+  plan.settings.action = ActionOfIndex(s.CopyMoveRename);
   plan.settings.tagSources = s.TagSources;
   if (options.folders.empty()) {
     plan.folders.push_back(s.FromDir);

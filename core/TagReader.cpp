@@ -8,6 +8,7 @@
 #include "core/ID3v2Tag.h"
 #include "core/Latin1.h"
 #include "core/PatternFields.h"
+#include "platform/File.h"
 #include "platform/FileSystem.h"
 
 namespace {
