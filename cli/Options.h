@@ -13,6 +13,8 @@ struct CliOptions {
   std::vector<std::string> files;
   std::optional<std::string> to;
   std::optional<std::string> pattern;
+  /// "1", "1,2" or "2,1".
+  std::optional<std::string> tags;
   std::optional<std::string> action;
   std::optional<std::string> spaces;
   std::optional<std::string> log;

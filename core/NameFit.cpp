@@ -103,3 +103,12 @@ std::string FitNewName(const std::string& name, std::string_view spaceCharacter,
 bool PathFits(const std::string& path, const platform::NameLimits& limits) {
   return (limits.pathInUnits ? unitsOf(path) : path.size()) <= limits.maxPath;
 }
+
+std::string TooLongText(const std::string& path, const platform::NameLimits& limits) {
+  const std::string name = limits.maxUnits != 0 ? std::to_string(limits.maxUnits) + " characters"
+                                                 : std::to_string(limits.maxBytes) + " bytes";
+  const std::string whole =
+      std::to_string(limits.maxPath) + (limits.pathInUnits ? " characters" : " bytes");
+  return "Too long for the file system: " + path + " (names of up to " + name +
+         ", paths of up to " + whole + ")!";
+}

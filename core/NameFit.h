@@ -17,3 +17,7 @@ std::string FitNewName(const std::string& name, std::string_view spaceCharacter,
 
 /// True when `path` is within the system's limit for a whole path.
 bool PathFits(const std::string& path, const platform::NameLimits& limits);
+
+/// The error box's text for a new path that is too long for the system,
+/// naming its limits.
+std::string TooLongText(const std::string& path, const platform::NameLimits& limits);

@@ -28,6 +28,7 @@ struct NameHash {
 
 /// A name of the listing that matches the wildcard.
 struct Listed {
+  std::u32string key;  // until the listing is sorted
   std::string name;
   bool asFolder;
 };
@@ -52,10 +53,12 @@ struct DirWalk::State {
       if (code == WalkNoMoreEntries) break;
       if (code != 0) return code;
       if (wildcardMatches(wildcard.c_str(), name))
-        listed.push_back({name, listing::lastListedAsFolder(*listing)});
+        listed.push_back({ListingKey(name), name, listing::lastListedAsFolder(*listing)});
     }
-    std::sort(listed.begin(), listed.end(),
-              [](const Listed& a, const Listed& b) { return ListedBefore(a.name, b.name); });
+    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+      return a.key != b.key ? a.key < b.key : a.name < b.name;
+    });
+    for (Listed& entry : listed) std::u32string().swap(entry.key);
     return 0;
   }
 

@@ -73,33 +73,41 @@ std::string_view takeNumber(std::string_view& text) {
   return number;
 }
 
-/// Negative, zero or positive as `a` lists before, alike or after `b`.
-int compareAsListed(std::string_view a, std::string_view b) {
-  while (!a.empty() && !b.empty()) {
-    if (isDigit(a.front()) && isDigit(b.front())) {
-      const std::string_view x = takeNumber(a);
-      const std::string_view y = takeNumber(b);
-      if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
-      if (const int order = x.compare(y); order != 0) return order;
-      continue;
-    }
-    const std::uint32_t x = folded(takeCodePoint(a));
-    const std::uint32_t y = folded(takeCodePoint(b));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.empty() ? (b.empty() ? 0 : -1) : 1;
-}
-
 }  // namespace
 
+std::u32string ListingKey(std::string_view name) {
+  // A run of digits is "0", the count of its digits without leading zeros,
+  // then those digits: a longer number is a larger one, and against any other
+  // character the run sorts as a digit would.
+  std::u32string key;
+  key.reserve(name.size());
+  while (!name.empty()) {
+    if (isDigit(name.front())) {
+      const std::string_view number = takeNumber(name);
+      key += U'0';
+      key += static_cast<char32_t>(number.size());
+      for (const char digit : number) key += static_cast<char32_t>(digit);
+      continue;
+    }
+    key += static_cast<char32_t>(folded(takeCodePoint(name)));
+  }
+  return key;
+}
+
+
 bool ListedBefore(std::string_view a, std::string_view b) {
-  const int order = compareAsListed(a, b);
-  return order != 0 ? order < 0 : a < b;
+  const std::u32string x = ListingKey(a);
+  const std::u32string y = ListingKey(b);
+  return x != y ? x < y : a < b;
 }
 
 void SortAsListed(std::vector<std::string>& names) {
-  std::sort(names.begin(), names.end(),
-            [](const std::string& a, const std::string& b) { return ListedBefore(a, b); });
+  // One key per name, not two per comparison.
+  std::vector<std::pair<std::u32string, std::string>> keyed;
+  keyed.reserve(names.size());
+  for (std::string& name : names) keyed.emplace_back(ListingKey(name), std::move(name));
+  std::sort(keyed.begin(), keyed.end());
+  for (std::size_t i = 0; i < keyed.size(); ++i) names[i] = std::move(keyed[i].second);
 }
 
 }  // namespace platform
