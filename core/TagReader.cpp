@@ -43,6 +43,8 @@ std::optional<TagTexts> readID3v2(platform::File& file, bool& outOfMemory) {
 /// for texts of one tag alone (`everyRequired`), every field that a name
 /// needs.
 bool namesFile(const TagTexts& texts, std::string_view pattern, bool everyRequired) {
+  // An empty pattern would name every file ".mp3".
+  if (pattern.empty()) return false;
   const std::string fields = PatternFields(pattern);
   bool any = fields.empty();
   for (const char letter : fields) {

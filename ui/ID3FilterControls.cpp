@@ -15,6 +15,7 @@
 #include "ui/ID3Filter.h"
 #include "ui/LogSaveDialog.h"
 #include "ui/PathLabel.h"
+#include "ui/PatternBox.h"
 #include "ui/ProgressBar.h"
 #include "ui/RadioGroup.h"
 #include "ui/Text.h"
@@ -103,6 +104,10 @@ void TForm1::createNameGroups() {
   // named here, as the table of pattern fields gives them (the translation
   // files hold that text).
   NewNameEdit1->setToolTip(tr(PatternFieldsTooltip().c_str()));
+  KeepUsablePattern(NewNameEdit1);
+  AddTagSourcesMenu(
+      NewNameEdit1, [this] { return m_tagSources; },
+      [this](TagSources sources) { m_tagSources = sources; });
   Label6 = label(NameGroupBox1, tr("%A = Artist"), 8, 40);
   Label8 = label(NameGroupBox1, tr("%T = Title"), 88, 40);
   Label7 = label(NameGroupBox1, tr("%B = Album"), 8, 56);
