@@ -5,12 +5,11 @@
 #include "platform/DirWalk.h"
 
 #include <algorithm>
-#include <functional>
-#include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/DirListing.h"
+#include "platform/ErrorText.h"
 #include "platform/NameOrder.h"
 #include "platform/Wildcard.h"
 
@@ -18,68 +17,79 @@ namespace platform {
 
 namespace {
 
-/// Hashes a name whether it comes as a string or as the listing's bytes.
-struct NameHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view name) const {
-    return std::hash<std::string_view>{}(name);
-  }
-};
-
-/// A name of the listing that matches the wildcard.
-struct Listed {
+/// A listed name that matches the wildcard, with the key that sorts it.
+struct Sorted {
   std::u32string key;  // until the listing is sorted
-  std::string name;
-  bool asFolder;
+  listing::ListedName listed;
 };
 
 }  // namespace
 
 struct DirWalk::State {
   listing::ListingPtr listing;
-  std::vector<Listed> listed;  // in the order folder lists show them
-  std::size_t nextListed = 0;
+  std::vector<Sorted> names;  // in the order folder lists show them
+  std::size_t nextName = 0;
   unsigned filter = 0;
   bool anyMatched = false;
   unsigned attributes = 0;  // of the entry last reported
-  std::unordered_set<std::string, NameHash, std::equal_to<>> passedOver;
+  std::unordered_set<std::string> passedOver;
 
-  /// Reads the whole listing once: the names that match the wildcard, then
-  /// sorted. 0, or the error that ended the listing.
-  int list(const std::string& wildcard) {
+  /// Reads the whole listing once, keeping the names that match the
+  /// wildcard, and sorts them.
+  WalkResult list(const std::string& wildcard) {
+    listing::ListedName listed;
     for (;;) {
-      const char* name = nullptr;
-      const int code = listing::nextName(*listing, name);
-      if (code == WalkNoMoreEntries) break;
-      if (code != 0) return code;
-      if (wildcardMatches(wildcard.c_str(), name))
-        listed.push_back({ListingKey(name), name, listing::lastListedAsFolder(*listing)});
+      const WalkResult step = listing::nextName(*listing, listed);
+      if (step.status == WalkStatus::NoMoreEntries) break;
+      if (!step.found()) return step;
+      if (wildcardMatches(wildcard.c_str(), listed.name.c_str()))
+        names.push_back({ListingKey(listed.name), listed});
     }
-    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
-      return a.key != b.key ? a.key < b.key : a.name < b.name;
+    std::sort(names.begin(), names.end(), [](const Sorted& a, const Sorted& b) {
+      return a.key != b.key ? a.key < b.key : a.listed.name < b.listed.name;
     });
-    for (Listed& entry : listed) std::u32string().swap(entry.key);
-    return 0;
+    for (Sorted& sorted : names) std::u32string().swap(sorted.key);
+    return {};
   }
 
   /// The next entry that passes the filter, looked at as it is now. The names
   /// passed over are tried before the system is asked for attributes.
-  int advance(std::string& name) {
+  WalkResult advance(std::string& name) {
     constexpr unsigned skippable = AttrHidden | AttrSystem | AttrVolume | AttrDirectory;
-    while (nextListed < listed.size()) {
-      const Listed& entry = listed[nextListed++];
-      if (!passedOver.empty() && passedOver.contains(entry.name)) continue;
+    while (nextName < names.size()) {
+      const listing::ListedName& listed = names[nextName++].listed;
+      if (!passedOver.empty() && passedOver.contains(listed.name)) continue;
       unsigned found = 0;
-      if (!listing::attributesOf(*listing, entry.name, entry.asFolder, found)) continue;
+      if (!listing::attributesOf(*listing, listed, found)) continue;
       anyMatched = true;
       if ((found & skippable & ~filter) != 0) continue;
-      name = entry.name;
+      name = listed.name;
       attributes = found;
-      return 0;
+      return {};
     }
-    return WalkNoMoreEntries;
+    return WalkResult::of(WalkStatus::NoMoreEntries);
   }
 };
+
+WalkResult WalkResult::of(WalkStatus status) {
+  switch (status) {
+    case WalkStatus::Found:
+      return {status, 0};
+    case WalkStatus::NothingMatches:
+      return {status, WalkNothingMatches};
+    case WalkStatus::FolderMissing:
+      return {status, WalkFolderMissing};
+    case WalkStatus::NoMoreEntries:
+      return {status, WalkNoMoreEntries};
+    case WalkStatus::Failed:
+      break;
+  }
+  return failed(0);
+}
+
+int WalkResult::systemError() const {
+  return status == WalkStatus::Failed ? code : walkSystemError(code);
+}
 
 DirWalk::DirWalk() = default;
 
@@ -88,20 +98,22 @@ DirWalk::~DirWalk() = default;
 int DirWalk::first(const std::string& pattern, unsigned filter, std::string& name) {
   close();
   auto state = std::make_unique<State>();
-  const int opened = listing::open(pattern, state->listing);
-  if (opened != 0) return opened;
+  m_result = listing::open(pattern, state->listing);
+  if (!m_result.found()) return m_result.code;
   state->filter = filter;
   m_state = std::move(state);
-  int result = m_state->list(lastElementOf(pattern));
-  if (result == 0) result = m_state->advance(name);
-  if (result == WalkNoMoreEntries && !m_state->anyMatched) result = WalkNothingMatches;
-  if (result != 0) close();
-  return result;
+  m_result = m_state->list(lastElementOf(pattern));
+  if (m_result.found()) m_result = m_state->advance(name);
+  if (m_result.status == WalkStatus::NoMoreEntries && !m_state->anyMatched)
+    m_result = WalkResult::of(WalkStatus::NothingMatches);
+  if (!m_result.found()) m_state.reset();
+  return m_result.code;
 }
 
 int DirWalk::next(std::string& name) {
-  if (m_state == nullptr) return WalkNoMoreEntries;
-  return m_state->advance(name);
+  m_result =
+      m_state == nullptr ? WalkResult::of(WalkStatus::NoMoreEntries) : m_state->advance(name);
+  return m_result.code;
 }
 
 unsigned DirWalk::attributes() const { return m_state == nullptr ? 0 : m_state->attributes; }
