@@ -150,11 +150,13 @@ TEST_F(NewNames, DeviceNamesGetTheSpaceCharacterOnAFatVolume) {
     if (!volume->mounted()) GTEST_SKIP() << volume->why();
     folder = volume->path();
   }
+  int number = 0;
   for (const char* artist : {"CON", "nul", "COM1", "LPT\xB9"}) {
     TagFields device = Abba;
     device.artist = artist;
     device.title = "";
-    writeFile(source / (std::string(artist) + ".mp3"), Stream + tagBlock(device));
+    // Windows cannot hold these names for the sources either.
+    writeFile(source / ("song" + std::to_string(number++) + ".mp3"), Stream + tagBlock(device));
   }
   settings.toDir = folder;
   settings.pattern = "%A";
