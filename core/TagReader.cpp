@@ -167,7 +167,7 @@ int ReadFileTag(const std::string& path, TagSources sources, std::string_view pa
   if (sources == TagSources::ID3v2ThenBlock) {
     id3v2 = readID3v2(file, outOfMemory);
     // A tag that holds every field of the name makes the block's read needless.
-    if (id3v2 && std::ranges::all_of(PatternFields(pattern), [&](char letter) {
+    if (id3v2 && !pattern.empty() && std::ranges::all_of(PatternFields(pattern), [&](char letter) {
           return !((*id3v2).*(FindPatternField(letter)->text)).empty();
         })) {
       std::memset(&tag.block, 0, sizeof tag.block);

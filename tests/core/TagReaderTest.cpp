@@ -293,6 +293,11 @@ TEST_F(TagReader, TagsThatLeaveEveryFieldOfThePatternEmptyGiveNoName) {
     EXPECT_EQ(read(path, sources, true), -1);
     EXPECT_EQ(dialog.fileNames.size(), 1u);
   }
+  // An empty pattern names no file, whatever its tags hold.
+  const std::string both = file("both.mp3", readFile(DataFolder + "both-cut-mutagen.mp3"));
+  for (const TagSources sources :
+       {TagSources::Block, TagSources::BlockThenID3v2, TagSources::ID3v2ThenBlock})
+    EXPECT_EQ(read(both, sources, false, ""), -1);
   EXPECT_TRUE(boxes.shown.empty());
 }
 
