@@ -21,19 +21,22 @@ enum Attribute : unsigned {
 inline constexpr unsigned AttrAll = 63;
 
 /// Error codes the program gives for what it finds itself: no file where one
-/// should be, a target that is taken.
+/// should be, a target that is taken (for a copy, and for a move or rename,
+/// which Windows tells apart).
 inline constexpr int ErrorNoFile = 2;  // ENOENT, ERROR_FILE_NOT_FOUND
 #ifdef _WIN32
-inline constexpr int ErrorNoMemory = 8;        // ERROR_NOT_ENOUGH_MEMORY
-inline constexpr int ErrorNameTooLong = 206;   // ERROR_FILENAME_EXCED_RANGE
+inline constexpr int ErrorNoMemory = 8;       // ERROR_NOT_ENOUGH_MEMORY
+inline constexpr int ErrorNameTooLong = 206;  // ERROR_FILENAME_EXCED_RANGE
 #else
-inline constexpr int ErrorNoMemory = 12;      // ENOMEM
-inline constexpr int ErrorNameTooLong = 36;   // ENAMETOOLONG
+inline constexpr int ErrorNoMemory = 12;     // ENOMEM
+inline constexpr int ErrorNameTooLong = 36;  // ENAMETOOLONG
 #endif
 #ifdef _WIN32
-inline constexpr int ErrorFileExists = 80;  // ERROR_FILE_EXISTS
+inline constexpr int ErrorFileExists = 80;      // ERROR_FILE_EXISTS
+inline constexpr int ErrorAlreadyExists = 183;  // ERROR_ALREADY_EXISTS
 #else
 inline constexpr int ErrorFileExists = 17;  // EEXIST
+inline constexpr int ErrorAlreadyExists = 17;
 #endif
 
 /// The outcome of a file operation: 0, or the platform's error code.

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "tests/support/FatVolume.h"
@@ -37,6 +39,25 @@ bool limitAddressSpaceGrowth(std::size_t bytes);
 /// The largest resident memory this process has had so far, in KiB.
 long peakResidentKiB();
 
+/// Sets the environment variable `name` to `value`, or takes it away.
+void setVariable(const char* name, const std::optional<std::string>& value);
+
+/// An environment variable set while the object lives, then put back.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    setVariable(name, value);
+  }
+  ~ScopedVariable() { setVariable(m_name, m_old); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
 /// Why this platform cannot set up what some tests are built on (symbolic
 /// links, FIFOs, permission bits, the root folder "/", the C library's locale
 /// formats); nullptr on POSIX.
@@ -63,8 +84,10 @@ extern const char* const WhyNoControlsInNames;
 /// details that the tests name where they meet them.
 bool underWine();
 
-/// A symbolic link at `link` to `target`; false where none can be made.
+/// A symbolic link at `link` to `target`; false where none can be made,
+/// for the reason WhyNoSymlinks gives.
 bool makeSymlink(const std::string& target, const std::string& link);
+extern const char* const WhyNoSymlinks;
 /// A second name for the file `from`.
 bool makeHardLink(const std::string& from, const std::string& to);
 /// A FIFO at `path`; false where there are none.
