@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "cli/Results.h"
+#include "core/NameBuilder.h"
+#include "platform/ErrorText.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/FileSystem.h"
@@ -77,8 +79,8 @@ class BatchCommand {
         m_terminal(platform::isTerminal(platform::Stream::Error)),
         m_boxes(m_terminal),
         m_printer(m_terminal, options.json, options.quiet),
-        m_results(m_printer),
-        m_log(m_clock) {
+        m_log(m_clock),
+        m_results(m_printer, m_terminal, m_log, plan.logPath) {
     if (options.dryRun)
       m_files = std::make_unique<PreviewFileOps>();
     else
@@ -92,6 +94,8 @@ class BatchCommand {
   void renameFiles();
   RunServices services(ConsoleWindow& window);
   void count(const ConsoleWindow& window);
+  bool openLog();
+  void showSettings();
 
   const CliOptions& m_options;
   const BatchPlan& m_plan;
@@ -99,9 +103,9 @@ class BatchCommand {
   ConsoleBoxes m_boxes;
   SkippingDialogs m_dialogs;
   ResultPrinter m_printer;
-  RunResults m_results;
   platform::SystemClock m_clock;
   RunLog m_log;
+  RunResults m_results;
   std::unique_ptr<FileOps> m_files;
   RunFlags m_flags;
   long m_total = 0;
@@ -113,11 +117,8 @@ class BatchCommand {
 
 int BatchCommand::run() {
   platform::catchInterrupt();
-  // A preview writes nothing, the log included; the real run's log spans
-  // all of its folders, so that one undo takes the whole command back.
-  if (m_plan.log && !m_options.dryRun && m_plan.files.empty() &&
-      CreateRunLog(m_log, m_plan.logPath, m_boxes))
-    m_log.writeHeader();
+  if (!openLog()) return ExitUsage;
+  if (m_options.verbose) showSettings();
 
   if (!m_plan.files.empty()) {
     renameFiles();
@@ -138,11 +139,75 @@ int BatchCommand::run() {
     }
   }
   m_log.writeFooterAndClose();
+  const bool logFailed = m_results.checkLog();
   m_stopped = m_stopped || platform::interruptRequested();
-  m_printer.summary(m_total, m_skipped, m_processed);
+  m_printer.summary({m_total, m_skipped, m_processed, m_stopped, m_options.dryRun});
   m_terminal.finish();
+  if (m_stopped) return ExitInterrupted;
   if (m_results.readFailure() != 0) return ExitUsage;
-  return m_skipped > 0 || m_stopped ? ExitProblems : ExitDone;
+  return m_skipped > 0 || logFailed ? ExitProblems : ExitDone;
+}
+
+/// A preview writes nothing, the log included; the real run's log spans all
+/// of its folders, so that one undo takes the whole command back. A log
+/// given on the command line that cannot be created stops the command
+/// before any file changes; a stored one is left out with a warning, as the
+/// window does.
+bool BatchCommand::openLog() {
+  if (!m_plan.log || m_options.dryRun || !m_plan.files.empty()) return true;
+  if (!m_options.log) {
+    if (CreateRunLog(m_log, m_plan.logPath, m_boxes)) m_log.writeHeader();
+    return true;
+  }
+  if (!m_log.create(m_plan.logPath)) {
+    const int error = m_log.createError();
+    m_terminal.err("cannot create the run log " + EscapedLogText(m_plan.logPath) + ": " +
+                   (error != 0 ? platform::errorText(error)
+                               : "it names an MP3 file or something that is not a file"));
+    return false;
+  }
+  m_log.writeHeader();
+  return true;
+}
+
+std::string SpacesText(const RunSettings& settings) {
+  switch (settings.spaces) {
+    case SpacesChoice::Remove:
+      return "remove";
+    case SpacesChoice::Replace:
+      return "replace:" + SpaceCharacter(false, true, settings.spacesEdit);
+    case SpacesChoice::None:
+    case SpacesChoice::NoChange:
+      break;
+  }
+  return "keep";
+}
+
+/// The settings of the runs, one set for each FOLDER.
+void BatchCommand::showSettings() {
+  const RunSettings& s = m_plan.settings;
+  const std::vector<std::pair<std::string, std::string>> shared{
+      {"pattern", s.pattern},
+      {"spaces", SpacesText(s)},
+      {"tags", TagSourcesText(s.tagSources)},
+  };
+  if (!m_plan.files.empty()) {
+    m_printer.settings(shared);
+    return;
+  }
+  const std::string action = s.action == ActionCopy   ? "copy"
+                             : s.action == ActionMove ? "move"
+                                                      : "rename";
+  for (const std::string& folder : m_plan.folders) {
+    std::vector<std::pair<std::string, std::string>> values{
+        {"source", folder},
+        {"target", s.action == ActionRename ? folder : s.toDir},
+        {"action", action},
+    };
+    values.insert(values.end(), shared.begin(), shared.end());
+    values.emplace_back("log", m_plan.log && !m_options.dryRun ? m_plan.logPath : "");
+    m_printer.settings(values);
+  }
 }
 
 void BatchCommand::runFolder(const FolderPair& pair) {

@@ -41,7 +41,7 @@ void ConsoleWindow::processEvents() {
 
 void ConsoleBoxes::showMessage(MessageKind kind, const std::string& text) {
   // Names in the text are escaped as in the run log: one message, one line.
-  m_terminal.err((kind == MessageKind::Warning ? "warning: " : "error: ") + EscapedLogText(text));
+  m_terminal.err((kind == MessageKind::Warning ? "warning: " : "") + EscapedLogText(text));
 }
 
 void ConsoleBoxes::showFault(MessageKind kind, const std::string& text, const SystemFault& fault) {
@@ -49,5 +49,7 @@ void ConsoleBoxes::showFault(MessageKind kind, const std::string& text, const Sy
     showMessage(kind, text);
     return;
   }
-  showMessage(kind, text + " (" + fault.path + ": " + platform::errorText(fault.error) + ")");
+  // The system's words first, as a shell user reads them; the window's
+  // text after them.
+  showMessage(kind, fault.path + ": " + platform::errorText(fault.error) + " (" + text + ")");
 }

@@ -85,7 +85,7 @@ class ConsoleBoxes final : public MessageBoxes {
  public:
   explicit ConsoleBoxes(Terminal& terminal) : m_terminal(terminal) {}
   void showMessage(MessageKind kind, const std::string& text) override;
-  /// The text, and after it the path and the system's words for the error.
+  /// The path and the system's words for the error, and after them the text.
   void showFault(MessageKind kind, const std::string& text, const SystemFault& fault) override;
 
  private:

@@ -89,4 +89,20 @@ inline std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
+/// The result lines of an output, without the summary that ends it: a
+/// preview's are the real run's, its summary is not.
+inline std::vector<std::string> resultLines(const std::string& text) {
+  std::vector<std::string> lines = linesOf(text);
+  if (!lines.empty()) lines.pop_back();
+  return lines;
+}
+
+/// The summary line that ends an output.
+inline std::string summaryLine(const std::string& text) {
+  const std::vector<std::string> lines = linesOf(text);
+  return lines.empty() ? "" : lines.back();
+}
+
+inline constexpr const char* PreviewNote = " (preview: nothing was changed)";
+
 }  // namespace cli_tests
