@@ -27,11 +27,12 @@ struct Finished {
 };
 
 /// One started program. Its home is `home`; standard output and error go to
-/// files of its own, outside the home.
+/// files of its own, outside the home; standard input comes from the file
+/// `input` when one is given.
 class CliProcess {
  public:
   CliProcess(const TempDir& home, const std::vector<std::string>& arguments,
-             const std::string& folder = "")
+             const std::string& folder = "", const std::string& input = "")
       : m_outPath(m_streams / "out"), m_errPath(m_streams / "err") {
     std::vector<std::string> texts{ORVANTA_CLI};
     texts.insert(texts.end(), arguments.begin(), arguments.end());
@@ -44,6 +45,11 @@ class CliProcess {
       const int err = open(m_errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(out, STDOUT_FILENO);
       dup2(err, STDERR_FILENO);
+      if (!input.empty()) {
+        const int in = open(input.c_str(), O_RDONLY);
+        if (in < 0) _exit(127);
+        dup2(in, STDIN_FILENO);
+      }
       if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
       std::vector<char*> argv;
       for (std::string& text : texts) argv.push_back(text.data());
@@ -75,8 +81,8 @@ class CliProcess {
 
 /// Runs the program to its end.
 inline Finished runCli(const TempDir& home, const std::vector<std::string>& arguments,
-                       const std::string& folder = "") {
-  return CliProcess(home, arguments, folder).wait();
+                       const std::string& folder = "", const std::string& input = "") {
+  return CliProcess(home, arguments, folder, input).wait();
 }
 
 /// The lines of a text, without their line ends.

@@ -400,16 +400,20 @@ TEST(SettingsTest, SaveStoresTheOptionsForTheWindow) {
   EXPECT_NE(stored.find("\"LogCheckBox\"=dword:00000000"), std::string::npos) << stored;
 }
 
-TEST(InterruptTest, CtrlCStopsAfterTheFileInHandAndTheSummaryFollows) {
+class InterruptTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(InterruptTest, CtrlCStopsAfterTheFileInHandAndTheSummaryFollows) {
+  const bool json = GetParam();
   TempDir home;
   std::filesystem::create_directories(home / "music");
-  const std::string block = tagBlock({"Song", "Band", "", "", "", 1});
   constexpr int Files = 4000;
   for (int i = 0; i < Files; ++i) {
     TagFields fields{"Song " + std::to_string(i), "Band", "", "", "", 1};
     writeFile(home.path() + "/music/" + std::to_string(i) + ".mp3", "audio" + tagBlock(fields));
   }
-  CliProcess process(home, {"-a", "rename", "-l", home / "run.log", home / "music"});
+  std::vector<std::string> arguments{"-a", "rename", "-l", home / "run.log", home / "music"};
+  if (json) arguments.push_back("--json");
+  CliProcess process(home, arguments);
   // Wait for the first results: the run is under way.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (process.outSoFar().empty() && std::chrono::steady_clock::now() < deadline)
@@ -421,12 +425,22 @@ TEST(InterruptTest, CtrlCStopsAfterTheFileInHandAndTheSummaryFollows) {
   const std::vector<std::string> lines = linesOf(done.out);
   ASSERT_FALSE(lines.empty());
   const std::string summary = lines.back();
-  EXPECT_EQ(summary.rfind("Total " + std::to_string(Files) + ", skipped 0, processed ", 0), 0u)
-      << summary;
-  const std::string interrupted = ", interrupted";
-  ASSERT_EQ(summary.substr(summary.size() - interrupted.size()), interrupted) << summary;
-  const std::string counts = summary.substr(0, summary.size() - interrupted.size());
-  const int processed = std::stoi(counts.substr(counts.rfind(' ') + 1));
+  int processed = 0;
+  if (json) {
+    const nlohmann::json object = nlohmann::json::parse(summary);
+    EXPECT_EQ(object["type"], "summary");
+    EXPECT_EQ(object["total"], Files);
+    EXPECT_EQ(object["skipped"], 0);
+    EXPECT_EQ(object["interrupted"], true);
+    processed = object["processed"];
+  } else {
+    EXPECT_EQ(summary.rfind("Total " + std::to_string(Files) + ", skipped 0, processed ", 0), 0u)
+        << summary;
+    const std::string interrupted = ", interrupted";
+    ASSERT_EQ(summary.substr(summary.size() - interrupted.size()), interrupted) << summary;
+    const std::string counts = summary.substr(0, summary.size() - interrupted.size());
+    processed = std::stoi(counts.substr(counts.rfind(' ') + 1));
+  }
   EXPECT_LT(processed, Files);
   EXPECT_EQ(static_cast<int>(lines.size()) - 1, processed) << "one line per file handled";
   // Every file handled is complete: renamed, or still under its old name.
@@ -434,6 +448,8 @@ TEST(InterruptTest, CtrlCStopsAfterTheFileInHandAndTheSummaryFollows) {
   const std::string log = readFile(home / "run.log");
   EXPECT_NE(log.find("Log file end: "), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(TextAndJson, InterruptTest, ::testing::Bool());
 
 TEST(ProgressTest, ABarOnATerminalRedrawnAtMostTwentyTimesASecondAndGoneAtTheEnd) {
   TempDir home;
