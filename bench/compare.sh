@@ -114,7 +114,7 @@ else
   echo "orvanta-cli: not built, left out" >&2
 fi
 
-app=$build/app/Orvanta
+app=$build/app/orvanta
 if [ -x "$app" ] && command -v xdotool >/dev/null; then
   tools+=(window); time_tool window run_window
 else

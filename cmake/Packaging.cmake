@@ -8,7 +8,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "rename MP3 files by their ID3 tags")
 set(CPACK_PACKAGE_DESCRIPTION "Orvanta gives MP3 files new names taken from their ID3 tags: a name pattern
 of tag fields, blanks kept, removed or replaced, the files copied, moved or
 renamed in place, with an optional run log. No file is ever overwritten.")
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://orvanta.example.org")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://github.com/orvanta/orvanta")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
