@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "run/Settings.h"
 #include "ui/Font.h"
 #include "ui/ProgramWindows.h"

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "run/CommandLine.h"
 #include "run/RunLog.h"
 
@@ -27,9 +28,9 @@ class FolderMakingFileOps final : public SystemFileOps {
 
  private:
   void makeFolderOf(const std::string& path) {
-    const std::string folder = path.substr(0, path.rfind(platform::PathSeparator));
+    const std::string folder = platform::folderOf(path);
     // Every file of a run goes to one folder: look it up once.
-    if (folder.empty() || folder == m_made) return;
+    if (folder == m_made) return;
     if (platform::makeFolderTree(folder)) m_made = folder;
   }
   std::string m_made;

@@ -10,6 +10,8 @@
 #include "core/Latin1.h"
 #include "core/NameBuilder.h"
 #include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "platform/Path.h"
 #include "run/RunLogReader.h"
 
 namespace {

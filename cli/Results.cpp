@@ -6,8 +6,8 @@
 
 #include "core/Latin1.h"
 
+#include "platform/DirWalk.h"
 #include "platform/ErrorText.h"
-#include "platform/FileSystem.h"
 #include "run/RunLog.h"
 
 namespace {

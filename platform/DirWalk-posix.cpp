@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "platform/DirWalk.h"
 #include "platform/FileSystem.h"
 #include "platform/PosixIo.h"
 #include "platform/Wildcard.h"
@@ -82,17 +83,13 @@ DirWalk::~DirWalk() { close(); }
 
 int DirWalk::first(const std::string& pattern, unsigned filter, std::string& name) {
   close();
-  // Split at the last separator: "//*.mp3", the root's pattern, has the
-  // folder "/".
-  const auto slash = pattern.rfind('/');
-  const std::string folder = slash == std::string::npos ? "."
-                             : slash == 0               ? "/"
-                                                        : pattern.substr(0, slash);
+  // "//*.mp3", the root's pattern, has the folder "/".
+  const std::string folder = folderOf(pattern);
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return errno == ENOENT || errno == ENOTDIR ? WalkFolderMissing : errno;
   m_state = new State;
   m_state->dir = dir;
-  m_state->wildcard = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+  m_state->wildcard = lastElementOf(pattern);
   m_state->filter = filter;
   int result = m_state->advance(name);
   if (result == WalkNoMoreEntries && !m_state->anyMatched) result = WalkNothingMatches;

@@ -4,6 +4,7 @@
 
 #include <unordered_set>
 
+#include "platform/DirWalk.h"
 #include "platform/FileSystem.h"
 #include "platform/Wildcard.h"
 #include "platform/Win32Io.h"
@@ -52,8 +53,9 @@ DirWalk::~DirWalk() { close(); }
 
 int DirWalk::first(const std::string& pattern, unsigned filter, std::string& name) {
   close();
-  const auto cut = pattern.find_last_of("\\/");
-  const std::string folder = cut == std::string::npos ? std::string() : pattern.substr(0, cut + 1);
+  std::string folder;  // with its separator
+  std::string wildcard;
+  win32::splitPath(pattern, folder, wildcard);
   auto state = new State;
   state->find = FindFirstFileExW(win32::widen(pattern).c_str(), FindExInfoBasic, &state->data,
                                  FindExSearchNameMatch, nullptr, 0);
@@ -70,7 +72,7 @@ int DirWalk::first(const std::string& pattern, unsigned filter, std::string& nam
     return error;
   }
   state->folder = win32::widen(folder);
-  state->wildcard = cut == std::string::npos ? pattern : pattern.substr(cut + 1);
+  state->wildcard = wildcard;
   state->filter = filter;
   state->havePending = true;
   m_state = state;

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/FileSystem.h"
+#include "platform/File.h"
 #include "platform/PosixIo.h"
 
 namespace platform {

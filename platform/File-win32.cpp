@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/FileSystem.h"
+#include "platform/File.h"
 #include "platform/Win32Io.h"
 
 namespace platform {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/FileCopy.h"
 #include "platform/FileSystem.h"
 #include "platform/Win32Io.h"
 

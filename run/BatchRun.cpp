@@ -7,6 +7,7 @@
 #include "core/ID3Tag.h"
 #include "core/NameBuilder.h"
 #include "core/TagReader.h"
+#include "platform/DirWalk.h"
 #include "platform/ErrorText.h"
 #include "platform/FileSystem.h"
 #include "run/Paths.h"

@@ -1,4 +1,5 @@
 #include "run/FileOps.h"
+#include "platform/FileCopy.h"
 
 bool SystemFileOps::exists(const std::string& path) { return platform::fileExists(path); }
 

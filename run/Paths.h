@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/FileSystem.h"
+#include "platform/Path.h"
 
 /// A folder text, one separator and a name, with no other normalisation: a
 /// root folder "/" gives "//name".

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/FileSystem.h"
+#include "platform/File.h"
 #include "run/RunLog.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "platform/SettingsKey.h"
 #include "run/Paths.h"
 #include "run/RunWindow.h"

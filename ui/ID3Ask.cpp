@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "core/ID3Tag.h"
-#include "platform/FileSystem.h"
+#include "platform/Path.h"
 #include "ui/Text.h"
 
 namespace {

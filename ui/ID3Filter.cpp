@@ -13,7 +13,8 @@
 #include <QTimer>
 #include <utility>
 
-#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "platform/Path.h"
 #include "run/CommandLine.h"
 #include "ui/FolderList.h"
 #include "ui/LogSaveDialog.h"

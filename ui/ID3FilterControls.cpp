@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "ui/FolderList.h"
 #include "ui/ID3Filter.h"
 #include "ui/LogSaveDialog.h"

@@ -7,7 +7,7 @@
 #include <QMessageBox>
 
 #include "platform/ErrorText.h"
-#include "platform/FileSystem.h"
+#include "platform/Path.h"
 #include "ui/Text.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QToolTip>
 
-#include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/FolderList.h"
 #include "ui/ProgressBar.h"
