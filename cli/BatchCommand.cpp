@@ -2,11 +2,12 @@
 
 #include <memory>
 
+#include "cli/ConsoleStatus.h"
 #include "cli/Results.h"
 #include "core/NameBuilder.h"
-#include "platform/ErrorText.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
+#include "platform/ErrorText.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "run/CommandLine.h"
@@ -81,7 +82,8 @@ class BatchCommand {
         m_boxes(m_terminal),
         m_printer(m_terminal, options.json, options.quiet),
         m_log(m_clock),
-        m_results(m_printer, m_terminal, m_log, plan.logPath) {
+        m_results(m_printer, m_terminal, m_log, plan.logPath),
+        m_status(m_terminal, m_results) {
     if (options.dryRun)
       m_files = std::make_unique<PreviewFileOps>();
     else
@@ -93,8 +95,7 @@ class BatchCommand {
  private:
   void runFolder(const FolderPair& pair);
   void renameFiles();
-  RunServices services(ConsoleWindow& window);
-  void count(const ConsoleWindow& window);
+  RunServices services();
   bool openLog();
   void showSettings();
 
@@ -107,13 +108,8 @@ class BatchCommand {
   platform::SystemClock m_clock;
   RunLog m_log;
   RunResults m_results;
+  ConsoleStatus m_status;
   std::unique_ptr<FileOps> m_files;
-  RunFlags m_flags;
-  long m_total = 0;
-  long m_skipped = 0;
-  long m_processed = 0;
-  long m_done = 0;
-  bool m_stopped = false;
 };
 
 int BatchCommand::run() {
@@ -125,7 +121,7 @@ int BatchCommand::run() {
     renameFiles();
   } else {
     const bool leaveOutTarget =
-        m_plan.settings.action == ActionCopy || m_plan.settings.action == ActionMove;
+        m_plan.settings.action == FileAction::Copy || m_plan.settings.action == FileAction::Move;
     for (const std::string& folder : m_plan.folders) {
       std::vector<FolderPair> pairs;
       if (m_options.recursive)
@@ -134,19 +130,20 @@ int BatchCommand::run() {
       else
         pairs.push_back({folder, m_plan.settings.toDir});
       for (const FolderPair& pair : pairs) {
-        if (platform::interruptRequested()) break;
+        if (platform::interruptRequested() || m_status.stopped()) break;
         runFolder(pair);
       }
     }
   }
   m_log.writeFooterAndClose();
   const bool logFailed = m_results.checkLog();
-  m_stopped = m_stopped || platform::interruptRequested();
-  m_printer.summary({m_total, m_skipped, m_processed, m_stopped, m_options.dryRun});
+  const bool stopped = m_status.stopped() || platform::interruptRequested();
+  const RunCounts& counts = m_status.counts();
+  m_printer.summary({counts.total, counts.skipped, counts.processed, stopped, m_options.dryRun});
   m_terminal.finish();
-  if (m_stopped) return ExitInterrupted;
+  if (stopped) return ExitInterrupted;
   if (m_results.readFailure() != 0) return ExitUsage;
-  return m_skipped > 0 || logFailed ? ExitProblems : ExitDone;
+  return counts.skipped > 0 || logFailed ? ExitProblems : ExitDone;
 }
 
 /// A preview writes nothing, the log included; the real run's log spans all
@@ -176,7 +173,7 @@ std::string SpacesText(const RunSettings& settings) {
     case SpacesChoice::Remove:
       return "remove";
     case SpacesChoice::Replace:
-      return "replace:" + SpaceCharacter(false, true, settings.spacesEdit);
+      return "replace:" + SpaceCharacterOf(settings);
     case SpacesChoice::None:
     case SpacesChoice::NoChange:
       break;
@@ -196,13 +193,13 @@ void BatchCommand::showSettings() {
     m_printer.settings(shared);
     return;
   }
-  const std::string action = s.action == ActionCopy   ? "copy"
-                             : s.action == ActionMove ? "move"
-                                                      : "rename";
+  const std::string action = s.action == FileAction::Copy   ? "copy"
+                             : s.action == FileAction::Move ? "move"
+                                                            : "rename";
   for (const std::string& folder : m_plan.folders) {
     std::vector<std::pair<std::string, std::string>> values{
         {"source", folder},
-        {"target", s.action == ActionRename ? folder : s.toDir},
+        {"target", s.action == FileAction::Rename ? folder : s.toDir},
         {"action", action},
     };
     values.insert(values.end(), shared.begin(), shared.end());
@@ -215,45 +212,23 @@ void BatchCommand::runFolder(const FolderPair& pair) {
   RunSettings settings = m_plan.settings;
   settings.fromDir = pair.from;
   settings.toDir = pair.to;
-  ConsoleWindow window(settings, m_flags, m_terminal, m_done, m_total);
-  RunBatch(m_flags, services(window));
-  if (m_flags.AbortRequested) m_stopped = true;
-  count(window);
+  RunBatch(settings, services());
 }
 
-/// One file at a time, so that Ctrl+C stops after the file in hand.
+/// All files in one go, which stops after the file in hand on Ctrl+C.
 void BatchCommand::renameFiles() {
-  const std::string startFolder = platform::currentFolder();
-  const long total = static_cast<long>(m_plan.files.size());
-  for (const std::string& file : m_plan.files) {
-    if (platform::interruptRequested()) {
-      m_stopped = true;
-      break;
-    }
-    ConsoleWindow window(m_plan.settings, m_flags, m_terminal, m_done, total - 1);
-    window.setProgressMax(1);
-    RenameArguments({file}, startFolder, services(window));
-    count(window);
-    m_total = total;
-  }
+  if (platform::interruptRequested()) return;
+  RenameArguments(m_plan.files, platform::currentFolder(), m_plan.settings, services());
 }
 
-RunServices BatchCommand::services(ConsoleWindow& window) {
-  return RunServices{.window = window,
+RunServices BatchCommand::services() {
+  return RunServices{.status = m_status,
                      .boxes = m_boxes,
                      .tagDialog = m_dialogs,
                      .nameDialog = m_dialogs,
                      .clock = m_clock,
                      .files = *m_files,
-                     .report = &m_results,
                      .log = m_log.isOpen() ? &m_log : nullptr};
-}
-
-void BatchCommand::count(const ConsoleWindow& window) {
-  m_total += window.counter(RunCounter::Total);
-  m_skipped += window.counter(RunCounter::Skipped);
-  m_processed += window.counter(RunCounter::Processed);
-  m_done += window.done();
 }
 
 }  // namespace

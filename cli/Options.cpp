@@ -6,6 +6,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "cli/Terminal.h"
 #include "core/ID3v2Tag.h"
 #include "core/Latin1.h"
 #include "core/NameBuilder.h"
@@ -277,11 +278,11 @@ std::string PlanProblem(const CliOptions& options, const std::optional<StoredSet
       return "no FOLDER given, and the stored source folder " + stored->FromDir +
              " cannot be entered";
   }
-  const int action = plan.settings.action;
-  if (action != ActionCopy && action != ActionMove) return {};
+  const FileAction action = plan.settings.action;
+  if (action != FileAction::Copy && action != FileAction::Move) return {};
   for (const std::string& folder : plan.folders) {
     if (platform::sameFolder(folder, plan.settings.toDir))
-      return std::string(action == ActionCopy ? "copy" : "move") + " into " + folder +
+      return std::string(action == FileAction::Copy ? "copy" : "move") + " into " + folder +
              ", the folder the files come from: give another target with -t, or rename them "
              "in place with -a rename";
   }
@@ -308,9 +309,9 @@ BatchPlan MakePlan(const CliOptions& options, const std::optional<StoredSettings
   if (options.to) s.ToDir = AbsoluteFolder(*options.to, startFolder);
   if (options.pattern) s.NewName = *options.pattern;
   if (options.action)
-    s.CopyMoveRename = *options.action == "copy"   ? ActionCopy
-                       : *options.action == "move" ? ActionMove
-                                                   : ActionRename;
+    s.CopyMoveRename = IndexOf(*options.action == "copy"   ? FileAction::Copy
+                               : *options.action == "move" ? FileAction::Move
+                                                           : FileAction::Rename);
   SpacesChoice spaces = loaded;
   if (options.spaces) {
     spaces = *options.spaces == "keep"     ? SpacesChoice::NoChange
@@ -334,7 +335,7 @@ BatchPlan MakePlan(const CliOptions& options, const std::optional<StoredSettings
   plan.settings.pattern = s.NewName;
   plan.settings.spaces = spaces;
   plan.settings.spacesEdit = s.SpacesEdit;
-  plan.settings.action = s.CopyMoveRename;
+  plan.settings.action = ActionOfIndex(s.CopyMoveRename);
   plan.settings.tagSources = s.TagSources;
   if (options.folders.empty()) {
     plan.folders.push_back(s.FromDir);

@@ -6,7 +6,7 @@
 
 #include "cli/Terminal.h"
 #include "run/RunLog.h"
-#include "run/RunReport.h"
+#include "run/RunStatus.h"
 
 /// One result line: what became of one file, in the words of both forms.
 struct ResultLine {
@@ -62,12 +62,12 @@ class ResultPrinter {
 
 /// The batch run's outcomes as result lines, and the one message for a
 /// run log that stopped taking lines.
-class RunResults final : public RunReport {
+class RunResults {
  public:
   RunResults(ResultPrinter& printer, Terminal& terminal, const RunLog& log, std::string logPath)
       : m_printer(printer), m_terminal(terminal), m_log(log), m_logPath(std::move(logPath)) {}
-  void fileDone(const FileOutcome& outcome) override;
-  void walkFailed(int code) override;
+  void fileDone(const FileOutcome& outcome);
+  void walkFailed(int code);
 
   /// Says once, when it first happens, that the log could not be written;
   /// true once it has.

@@ -1,6 +1,7 @@
 #include "ui/About.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <initializer_list>
@@ -74,3 +75,17 @@ void TAboutForm1::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TAboutForm1::closeAsOk() { FormClick(); }
+
+// The box has no button, so a keyboard user leaves it with the keys that
+// leave any box.
+void TAboutForm1::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      FormClick();
+      return;
+    default:
+      ModalDialog::keyPressEvent(event);
+  }
+}

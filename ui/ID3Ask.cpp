@@ -11,6 +11,7 @@
 
 #include "core/ID3Tag.h"
 #include "platform/Path.h"
+#include "ui/AccessKey.h"
 #include "ui/Text.h"
 
 namespace {
@@ -127,6 +128,17 @@ TID3Form1::TID3Form1(QWidget* parent)
   Ok1 = new QPushButton(QStringLiteral("&Ok"), this);
   Ok1->setGeometry(128, 280, 75, 25);
   Ok1->setDefault(true);
+  ClickAtOnceOnAccessKey(Skip1);
+  ClickAtOnceOnAccessKey(Ok1);
+
+  // Each box is named by the label in front of it, not by its group's caption.
+  Label7->setBuddy(SuggestComboBox1);
+  Label2->setBuddy(ArtistEdit1);
+  Label1->setBuddy(TitleEdit1);
+  Label3->setBuddy(AlbumEdit1);
+  Label4->setBuddy(YearEdit1);
+  Label5->setBuddy(CommentsEdit1);
+  Label6->setBuddy(GenreComboBox1);
 
   setTabOrder(FileEdit1, SuggestComboBox1);
   setTabOrder(SuggestComboBox1, ArtistEdit1);

@@ -8,6 +8,8 @@
 #include <QRadioButton>
 
 #include "platform/Folders.h"
+#include "ui/AccessKey.h"
+#include "ui/Accessible.h"
 #include "ui/FolderList.h"
 #include "ui/ID3Filter.h"
 #include "ui/LogSaveDialog.h"
@@ -34,13 +36,22 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top) {
 }
 
 /// A label of fixed size; what does not fit is cut off.
-QLabel* fixedLabel(QWidget* parent, const QString& text, const QRect& place,
-                   Qt::Alignment alignment = Qt::AlignLeft) {
+QLabel* fixedLabel(QWidget* parent, const QString& text, const QRect& place) {
   auto* label = new QLabel(text, parent);
   label->setTextFormat(Qt::PlainText);
-  label->setAlignment(alignment | Qt::AlignVCenter);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   // A fixed size also spares the window a layout request at every new text
   // (the counters change after every file of a run).
+  label->setFixedSize(place.size());
+  label->move(place.topLeft());
+  return label;
+}
+
+/// A counter: a fixed, right-aligned number that its caption names.
+QLabel* counter(QWidget* parent, QLabel* caption, const QRect& place) {
+  auto* label = new CounterLabel(caption, QStringLiteral("0"), parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   label->setFixedSize(place.size());
   label->move(place.topLeft());
   return label;
@@ -51,6 +62,7 @@ QPushButton* button(QWidget* parent, const QString& caption, const QRect& place)
   // No button of the window is its default one: Enter belongs to the controls.
   button->setAutoDefault(false);
   button->setGeometry(place);
+  ClickAtOnceOnAccessKey(button);
   return button;
 }
 
@@ -69,6 +81,8 @@ void TForm1::createFolderGroups() {
   FromDrive1->setGeometry(8, 16, 177, 19);
   FromDir1->setGeometry(8, 40, 177, 89);
   FromLabel1 = fixedLabel(FromGroupBox1, QString(), {8, 136, 144, 13});
+  FromDrive1->setAccessibleName(tr("Volume of the old mp3-files"));
+  FromDir1->setAccessibleName(tr("Folder of the old mp3-files"));
 
   ToGroupBox1 = groupBox(this, QStringLiteral("Location of new mp3-files:"), {8, 160, 193, 153});
   ToDir1 = new FolderList(ToGroupBox1);
@@ -76,6 +90,8 @@ void TForm1::createFolderGroups() {
   ToDrive1->setGeometry(8, 16, 177, 19);
   ToDir1->setGeometry(8, 40, 177, 89);
   ToLabel1 = fixedLabel(ToGroupBox1, QString(), {8, 136, 144, 13});
+  ToDrive1->setAccessibleName(tr("Volume of the new mp3-files"));
+  ToDir1->setAccessibleName(tr("Folder of the new mp3-files"));
 }
 
 void TForm1::createNameGroups() {
@@ -105,6 +121,7 @@ void TForm1::createNameGroups() {
   SpacesEdit1->setMaxLength(1);
   SpacesEdit1->setGeometry(136, 64, 17, 21);
   SpacesEdit1->setEnabled(false);
+  SpacesEdit1->setAccessibleName(tr("Replacement for spaces"));
 
   CopyMoveRename1 =
       new RadioGroup(QStringLiteral("The new mp3-files:"),
@@ -122,22 +139,23 @@ void TForm1::createStatusGroups() {
   SkipAsk1->setItemIndex(WhenStuckSkip);
 
   GroupBox3 = groupBox(this, QStringLiteral("Status:"), {376, 64, 169, 113});
-  const QString zero = QStringLiteral("0");
   Label1 = label(GroupBox3, QStringLiteral("Total mp3-files:"), 8, 16);
-  TotalLabel1 = fixedLabel(GroupBox3, zero, {104, 16, 57, 13}, Qt::AlignRight);
+  TotalLabel1 = counter(GroupBox3, Label1, {104, 16, 57, 13});
   Label2 = label(GroupBox3, QStringLiteral("Skipped mp3-files:"), 8, 32);
-  SkippedLabel1 = fixedLabel(GroupBox3, zero, {104, 32, 57, 13}, Qt::AlignRight);
+  SkippedLabel1 = counter(GroupBox3, Label2, {104, 32, 57, 13});
   Label3 = label(GroupBox3, QStringLiteral("Processed mp3-files:"), 8, 48);
-  ProcessedLabel1 = fixedLabel(GroupBox3, zero, {112, 48, 49, 13}, Qt::AlignRight);
+  ProcessedLabel1 = counter(GroupBox3, Label3, {112, 48, 49, 13});
   Label5 = label(GroupBox3, QStringLiteral("Total progress:"), 8, 72);
   ProgressBar1 = new ProgressBar(GroupBox3);
   ProgressBar1->setGeometry(8, 88, 153, 16);
+  Label5->setBuddy(ProgressBar1);
 
   LogBox1 = groupBox(this, QStringLiteral("Log file:"), {376, 184, 169, 65});
   LogCheckBox1 = new QCheckBox(QStringLiteral("Create log file"), LogBox1);
   LogCheckBox1->setGeometry(8, 16, 97, 17);
   LogCheckBox1->setChecked(true);
   LogButton1 = button(LogBox1, QStringLiteral("..."), {8, 40, 17, 17});
+  LogButton1->setAccessibleName(tr("Choose the log file"));
   LogLabel1 = new PathLabel(toQt(platform::startLogPath()), LogBox1);
   LogLabel1->setGeometry(32, 40, 129, 13);
   LogSaveDialog1 = new LogSaveDialog(this);

@@ -7,6 +7,7 @@
 #include <QShowEvent>
 #include <algorithm>
 
+#include "ui/AccessKey.h"
 #include "ui/Text.h"
 
 namespace {
@@ -37,6 +38,8 @@ TForm2::TForm2(QWidget* parent)
   Ok1 = new QPushButton(QStringLiteral("&Ok"), this);
   Ok1->setGeometry(256, 136, 75, 25);
   Ok1->setDefault(true);
+  ClickAtOnceOnAccessKey(Skip1);
+  ClickAtOnceOnAccessKey(Ok1);
 
   setTabOrder(NameEdit1, Skip1);
   setTabOrder(Skip1, Ok1);

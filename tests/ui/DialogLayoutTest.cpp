@@ -47,7 +47,8 @@ void expectLayout(const std::vector<Control>& controls) {
       EXPECT_GE(at.height(), c.place.height());
       EXPECT_EQ(label->text(), c.caption);
       EXPECT_EQ(label->textFormat(), Qt::PlainText);
-      EXPECT_EQ(label->buddy(), nullptr) << "an \"&\" must show as such";
+      // A buddy makes an "&" an access key; a caption with one must show it.
+      if (c.caption.contains(QLatin1Char('&'))) EXPECT_EQ(label->buddy(), nullptr);
       EXPECT_GE(at.width(), metrics.horizontalAdvance(c.caption)) << "caption cut";
       EXPECT_GE(at.height(), metrics.height()) << "caption cut";
       EXPECT_LE(at.right(), c.parent->rect().right()) << "caption runs out of its box";

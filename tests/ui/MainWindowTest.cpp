@@ -215,6 +215,32 @@ TEST_F(MainWindowTest, EnterClicksTheFocusedPushButtonAsSpaceDoes) {
   EXPECT_FALSE(form->isVisible()) << "Quit closes the window";
 }
 
+// Qt's own access key shows the button pressed for a tenth of a second and
+// clicks only then; here the click has happened when the key is through.
+TEST_F(MainWindowTest, AccessKeysClickTheirButtonsAtOnce) {
+  TempDir from;
+  TempDir to;
+  useFolders(from, to);
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  int aboutClicks = 0;
+  QObject::connect(form->Button1, &QPushButton::clicked, [&] { ++aboutClicks; });
+
+  QTest::keyClick(form.get(), Qt::Key_B, Qt::AltModifier);
+  EXPECT_EQ(aboutClicks, 1);
+  form->Button1->setEnabled(false);
+  QTest::keyClick(form.get(), Qt::Key_B, Qt::AltModifier);
+  EXPECT_EQ(aboutClicks, 1) << "a disabled button is not clicked";
+
+  QTest::keyClick(form.get(), Qt::Key_S, Qt::AltModifier);
+  ASSERT_EQ(boxes.texts.size(), 1u) << "Start ran";
+  EXPECT_EQ(boxes.texts[0], "No mp3-file found in " + from.path() + "!");
+
+  QTest::keyClick(form.get(), Qt::Key_Q, Qt::AltModifier);
+  EXPECT_FALSE(form->isVisible()) << "Quit closed the window";
+}
+
 TEST_F(MainWindowTest, OpensInTheMiddleOfTheScreen) {
   form->show();
   const QPoint middle = form->screen()->availableGeometry().center();
@@ -232,7 +258,7 @@ TEST_F(MainWindowTest, RenameDisablesTheTargetGroupAndCopyOrMoveEnablesIt) {
   QTest::mouseClick(form->CopyMoveRename1->item(ActionMove), Qt::LeftButton);
   EXPECT_TRUE(form->ToGroupBox1->isEnabled());
 
-  form->setCopyMoveRename(ActionRename);
+  form->CopyMoveRename1->setItemIndex(ActionRename);
   EXPECT_FALSE(form->ToGroupBox1->isEnabled());
   form->CopyMoveRename1->setItemIndex(ActionCopy);
   EXPECT_TRUE(form->ToGroupBox1->isEnabled());
@@ -291,7 +317,7 @@ TEST_F(MainWindowTest, TheLogTickEnablesTheLogButtonAndKeepsThePath) {
   EXPECT_FALSE(form->LogCheckBox1->isChecked());
   EXPECT_FALSE(form->LogButton1->isEnabled());
   EXPECT_EQ(form->LogLabel1->text(), path);
-  form->setLogChecked(true);
+  form->LogCheckBox1->setChecked(true);
   EXPECT_TRUE(form->LogButton1->isEnabled());
   form->LogCheckBox1->setChecked(false);
   EXPECT_FALSE(form->LogButton1->isEnabled());
@@ -312,11 +338,11 @@ TEST_F(MainWindowTest, TheLogPathLabelHasTheWholePathAsItsTooltip) {
 
 TEST_F(MainWindowTest, OnlyTheReplacementFieldLimitsTyping) {
   QTest::keyClicks(form->NewNameEdit1, "%Y");
-  EXPECT_EQ(form->newName(), "%A - %T%Y");
+  EXPECT_EQ(form->runSettings().pattern, "%A - %T%Y");
   form->SpacesEdit1->setEnabled(true);
   form->SpacesEdit1->clear();
   QTest::keyClicks(form->SpacesEdit1, "ab");
-  EXPECT_EQ(form->spacesEditText(), "a");
+  EXPECT_EQ(form->runSettings().spacesEdit, "a");
 }
 
 // Every caption fits its control, with each font the program may use.
