@@ -14,6 +14,7 @@
 #include "run/Settings.h"
 #include "ui/Font.h"
 #include "ui/ProgramWindows.h"
+#include "ui/Translations.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
   QApplication app(toolkitArgc, argv);
   qInstallMessageHandler(g_toolkitMessages);
   platform::useUserLocale();
+  UseLanguage(QLocale::system());
   // Not the display name: on X11 Qt would add that to every window title.
   QCoreApplication::setApplicationName(QStringLiteral("Orvanta"));
   // Ties the windows to the installed desktop entry (Wayland's app id).

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
@@ -10,10 +11,11 @@
 #include "core/ID3v2Tag.h"
 #include "core/Latin1.h"
 #include "core/NameBuilder.h"
+#include "platform/ErrorText.h"
+#include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Path.h"
-#include "run/RunLogReader.h"
 
 namespace {
 
@@ -226,16 +228,27 @@ std::string HelpText() {
 
 bool ReadFileList(CliOptions& options, std::string& problem) {
   if (!options.filesFrom) return true;
+  const std::string& list = *options.filesFrom;
   std::string bytes;
-  if (*options.filesFrom == "-") {
-    bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    if (std::cin.bad()) {
+  // Standard input, or a pipe such as <(find ...), is read as a stream.
+  const auto readStream = [&bytes](std::istream& in) {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+  };
+  if (list == "-") {
+    if (!readStream(std::cin)) {
       problem = "cannot read the list of files from standard input";
       return false;
     }
-  } else if (!ReadWholeFile(*options.filesFrom, bytes)) {
-    problem = "cannot read the list of files " + *options.filesFrom;
-    return false;
+  } else if (const platform::ReadResult read =
+                 platform::readWholeFile(list, platform::NoSizeLimit, bytes);
+             !read.ok()) {
+    std::ifstream stream(list, std::ios::binary);
+    if (read.status != platform::ReadStatus::NotRegular || !stream || !readStream(stream)) {
+      problem = "cannot read the list of files " + list +
+                (read.error != 0 ? ": " + platform::errorText(read.error) : "");
+      return false;
+    }
   }
   const char end = options.nulSeparated ? '\0' : '\n';
   std::size_t start = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/FileSystem.h"
@@ -40,7 +41,7 @@ class DirWalk {
 
  private:
   struct State;
-  State* m_state = nullptr;
+  std::unique_ptr<State> m_state;
 };
 
 }  // namespace platform

@@ -39,6 +39,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/PosixIo.h"
@@ -98,34 +99,14 @@ std::string folderOfStore() {
   return (base == "/" ? "" : base) + "/Orvanta";
 }
 
-/// The whole file; nullopt when it cannot be read or is no regular file of
+/// The whole store; nullopt when it cannot be read or is no regular file of
 /// at most MaxStoreSize bytes, "" when it is absent. Nothing here blocks: a
 /// FIFO or a device is refused before it is read from.
-std::optional<std::string> readWhole(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT) return std::string();
-    return std::nullopt;
-  }
-  if (!S_ISREG(st.st_mode) || st.st_size > MaxStoreSize) return std::nullopt;
-  const posix::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd.valid()) {
-    if (errno == ENOENT) return std::string();
-    return std::nullopt;
-  }
-  // The entry may have been swapped since the first look.
-  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+std::optional<std::string> readStore(const std::string& path) {
   std::string data;
-  char buffer[65536];
-  while (true) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    data.append(buffer, static_cast<std::size_t>(n));
-    // A file that grows while it is read is no store either.
-    if (data.size() > static_cast<std::size_t>(MaxStoreSize)) return std::nullopt;
-  }
+  const ReadResult read = readWholeFile(path, MaxStoreSize, data);
+  if (read.status == ReadStatus::NotFound) return std::string();
+  if (!read.ok()) return std::nullopt;
   return data;
 }
 
@@ -380,7 +361,7 @@ bool SettingsKey::open(const std::string& keyPath, bool create) {
   // write to, or one that a stuck copy holds); writing needs it.
   if (state->lockFd < 0 && create) return false;
 
-  const std::optional<std::string> data = readWhole(state->path);
+  const std::optional<std::string> data = readStore(state->path);
   // A file that is there but cannot be read would be lost by a write-back.
   if (!data) return false;
   state->parse(*data, section);

@@ -1,6 +1,7 @@
 #include "ui/MessageBoxes.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -119,7 +120,9 @@ void WidgetMessageBoxes::showFault(MessageKind kind, const std::string& text,
 void WidgetMessageBoxes::show(MessageKind kind, const std::string& text, const QString& detail) {
   const bool warning = kind == MessageKind::Warning;
   CopyingMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Critical,
-                        warning ? QStringLiteral("Warning") : QStringLiteral("Error"), toQt(text),
+                        warning ? QCoreApplication::translate("MessageBoxes", "Warning")
+                                : QCoreApplication::translate("MessageBoxes", "Error"),
+                        toQt(text),
                         QMessageBox::Ok, m_parent);
   // Paths and tag texts are shown as they are, never read as markup.
   box.setTextFormat(Qt::PlainText);

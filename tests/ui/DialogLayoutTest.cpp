@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/ui/Languages.h"
 #include "tests/ui/WhenModal.h"
 #include "ui/About.h"
 #include "ui/ID3Ask.h"
@@ -231,5 +232,50 @@ TEST_F(DialogLayout, DialogsComeUpCentredOnTheScreen) {
     EXPECT_LE((centre - screenCentre).manhattanLength(), 1);
   }
 }
+
+class DialogCaptionFit : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    if (!DialogFont::installed()) GTEST_SKIP() << "Liberation Sans is not installed";
+  }
+  DialogFont m_font;
+};
+
+/// Every caption of `dialog` fits: buttons and group boxes hold their text,
+/// and a label that widened for its text stays inside its box and off the
+/// controls beside it.
+void expectCaptionsFit(QDialog& dialog) {
+  SCOPED_TRACE(dialog.windowTitle().toStdString());
+  for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+    const QFontMetrics metrics(button->font());
+    EXPECT_LE(metrics.horizontalAdvance(withoutAccessKey(button->text())) + 8, button->width())
+        << button->text().toStdString();
+  }
+  for (QGroupBox* box : dialog.findChildren<QGroupBox*>())
+    EXPECT_LE(QFontMetrics(box->font()).horizontalAdvance(box->title()) + 16, box->width())
+        << box->title().toStdString();
+  for (QLabel* label : dialog.findChildren<QLabel*>()) {
+    const QWidget* parent = label->parentWidget();
+    EXPECT_LE(label->geometry().right(), parent->rect().right()) << label->text().toStdString();
+    for (QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (other == label || qobject_cast<QLabel*>(other) != nullptr) continue;
+      EXPECT_FALSE(label->geometry().intersects(other->geometry()))
+          << label->text().toStdString() << " overlaps " << other->metaObject()->className();
+    }
+  }
+}
+
+TEST_P(DialogCaptionFit, NoCaptionIsCutOrCoversAControl) {
+  ui_testing::InLanguage language(GetParam());
+  TID3Form1 tag;
+  expectCaptionsFit(tag);
+  TForm2 name;
+  expectCaptionsFit(name);
+  TAboutForm1 about;
+  expectCaptionsFit(about);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DialogCaptionFit, ::testing::ValuesIn(ui_testing::kLanguages),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

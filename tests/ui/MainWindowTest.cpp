@@ -7,12 +7,20 @@
 #include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QToolTip>
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <tuple>
 
 #include "platform/Folders.h"
+#include "tests/ui/Languages.h"
+#include "tests/ui/WhenModal.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/FolderList.h"
 #include "ui/ProgressBar.h"
 #include "ui/RadioGroup.h"
+#include "ui/Translations.h"
 
 namespace testing_support {
 namespace {
@@ -345,21 +353,28 @@ TEST_F(MainWindowTest, OnlyTheReplacementFieldLimitsTyping) {
   EXPECT_EQ(form->runSettings().spacesEdit, "a");
 }
 
-// Every caption fits its control, with each font the program may use.
-class CaptionFitTest : public WindowTest, public ::testing::WithParamInterface<const char*> {
+using ui_testing::kLanguages;
+
+// Every caption fits its control, with each font the program may use, in
+// each language it speaks.
+class CaptionFitTest : public WindowTest,
+                       public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {
  protected:
   void SetUp() override {
-    if (!QFontDatabase::families().contains(GetParam()))
-      GTEST_SKIP() << GetParam() << " is not installed";
+    const char* family = std::get<0>(GetParam());
+    if (!QFontDatabase::families().contains(family)) GTEST_SKIP() << family << " is not installed";
     m_previous = QApplication::font();
-    QApplication::setFont(QFont(GetParam(), 8));
+    QApplication::setFont(QFont(family, 8));
+    m_language.emplace(std::get<1>(GetParam()));
     WindowTest::SetUp();
   }
   void TearDown() override {
     WindowTest::TearDown();
+    m_language.reset();
     QApplication::setFont(m_previous);
   }
   QFont m_previous;
+  std::optional<ui_testing::InLanguage> m_language;
 };
 
 TEST_P(CaptionFitTest, NoCaptionIsCut) {
@@ -409,8 +424,62 @@ TEST_P(CaptionFitTest, NoCaptionIsCut) {
     EXPECT_LE(metrics.height(), label->height());
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, CaptionFitTest,
-                         ::testing::Values("MS Sans Serif", "Liberation Sans"));
+INSTANTIATE_TEST_SUITE_P(FontsAndLanguages, CaptionFitTest,
+                         ::testing::Combine(::testing::Values("MS Sans Serif", "Liberation Sans"),
+                                            ::testing::ValuesIn(kLanguages)),
+                         [](const auto& info) {
+                           return ui_testing::caseName(std::get<0>(info.param)) + "_" +
+                                  std::get<1>(info.param);
+                         });
+
+// A translation shipped is a translation whose captions are checked above.
+TEST(Languages, EveryShippedLanguageHasItsCaptionsChecked) {
+  const QStringList shipped = ShippedLanguages();
+  EXPECT_FALSE(shipped.isEmpty());
+  for (const QString& language : shipped)
+    EXPECT_NE(std::find(std::begin(kLanguages), std::end(kLanguages), language.toStdString()),
+              std::end(kLanguages))
+        << language.toStdString() << " is shipped but not in kLanguages";
+}
+
+struct LanguageRow {
+  const char* locale;
+  const char* fromCaption;
+  const char* start;
+};
+
+void PrintTo(const LanguageRow& row, std::ostream* out) { *out << row.locale; }
+
+// The locale picks the language; where none is shipped the texts are the
+// source's, exactly.
+class LanguageTest : public WindowTest, public ::testing::WithParamInterface<LanguageRow> {
+ protected:
+  void SetUp() override {
+    UseLanguage(QLocale(QString::fromLatin1(GetParam().locale)));
+    WindowTest::SetUp();
+  }
+  void TearDown() override {
+    WindowTest::TearDown();
+    UseLanguage(QLocale(QLocale::English));
+  }
+};
+
+TEST_P(LanguageTest, TheLocaleChoosesTheWindowsLanguage) {
+  EXPECT_EQ(form->FromGroupBox1->title().toStdString(), GetParam().fromCaption);
+  EXPECT_EQ(form->Start1->text().toStdString(), GetParam().start);
+  EXPECT_EQ(form->windowTitle(), "Orvanta v2.0.1");
+}
+
+const LanguageRow kLocales[] = {
+    {"de_DE", "Ort der (alten) MP3-Dateien:", "Verarbeitung &starten!"},
+    {"de_AT", "Ort der (alten) MP3-Dateien:", "Verarbeitung &starten!"},
+    {"en_GB", "Location of (old) mp3-files:", "&Start Processing!"},
+    {"fr_FR", "Location of (old) mp3-files:", "&Start Processing!"},
+    {"C", "Location of (old) mp3-files:", "&Start Processing!"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Locales, LanguageTest, ::testing::ValuesIn(kLocales),
+                         [](const auto& info) { return std::string(info.param.locale); });
 
 TEST(ProgramFontTest, IsAnEightPointSansSerif) {
   const QFont font = ProgramFont();
