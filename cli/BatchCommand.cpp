@@ -83,7 +83,7 @@ class BatchCommand {
         m_printer(m_terminal, options.json, options.quiet),
         m_log(m_clock),
         m_results(m_printer, m_terminal, m_log, plan.logPath),
-        m_status(m_terminal, m_results) {
+        m_status(m_terminal, m_boxes, m_results) {
     if (options.dryRun)
       m_files = std::make_unique<PreviewFileOps>();
     else

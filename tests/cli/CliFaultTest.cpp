@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cerrno>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -70,6 +73,41 @@ TEST(LogFaultTest, ALogThatStopsTakingLinesIsSaidOnceAndTheRunGoesOn) {
   EXPECT_EQ(summary["skipped"], 0);
   EXPECT_EQ(listNames(home / "music").size(), static_cast<std::size_t>(Files));
   EXPECT_TRUE(exists(home / "music/Band - Song 0.mp3"));
+}
+
+TEST(ReadFaultTest, AFileThatCannotBeReadFailsInTheSystemsWords) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can run the program as another user";
+  TempDir home;
+  const std::string music = home / "music";
+  std::filesystem::create_directories(music);
+  chmod(music.c_str(), 0777);
+  const std::map<std::string, std::string> expected{
+      {"locked.mp3", "failed"}, {"short.mp3", "no-tag"}, {"open.mp3", "renamed"}};
+  writeFile(music + "/locked.mp3", taggedFile({"Locked", "Band", "", "", "", 1}));
+  chmod((music + "/locked.mp3").c_str(), 0600);
+  writeFile(music + "/short.mp3", "abc");
+  writeFile(music + "/open.mp3", taggedFile({"Open", "Band", "", "", "", 1}));
+
+  const Finished done =
+      CliProcess(home, {"--json", "-a", "rename", "--no-log", music}, "", "", true).wait();
+  ASSERT_NE(done.status, 126) << "could not become nobody";
+  EXPECT_EQ(done.status, ExitProblems) << done.err;
+  std::map<std::string, std::string> statuses;
+  for (const std::string& line : resultLines(done.out)) {
+    const nlohmann::json object = nlohmann::json::parse(line);
+    const std::string source = object["source"];
+    const std::string name = source.substr(source.rfind('/') + 1);
+    statuses[name] = object["status"];
+    if (name != "locked.mp3") continue;
+    EXPECT_EQ(object["error"], EACCES);
+    EXPECT_EQ(object["message"], "failed: Permission denied");
+  }
+  EXPECT_EQ(statuses, expected);
+  // One message for the file that cannot be opened, in the system's words.
+  EXPECT_EQ(CountOf(done.err, "locked.mp3"), 2u) << done.err;
+  EXPECT_NE(done.err.find("orvanta-cli: " + music + "/locked.mp3: Permission denied ("),
+            std::string::npos)
+      << done.err;
 }
 
 TEST(JsonTest, NamesThatAreNotUtf8ComeBackByteForByte) {

@@ -28,11 +28,13 @@ struct Finished {
 
 /// One started program. Its home is `home`; standard output and error go to
 /// files of its own, outside the home; standard input comes from the file
-/// `input` when one is given.
+/// `input` when one is given. `asNobody` runs it as the user nobody, which
+/// only root can do.
 class CliProcess {
  public:
   CliProcess(const TempDir& home, const std::vector<std::string>& arguments,
-             const std::string& folder = "", const std::string& input = "")
+             const std::string& folder = "", const std::string& input = "",
+             bool asNobody = false)
       : m_outPath(m_streams / "out"), m_errPath(m_streams / "err") {
     std::vector<std::string> texts{ORVANTA_CLI};
     texts.insert(texts.end(), arguments.begin(), arguments.end());
@@ -51,6 +53,7 @@ class CliProcess {
         dup2(in, STDIN_FILENO);
       }
       if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
+      if (asNobody && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
       std::vector<char*> argv;
       for (std::string& text : texts) argv.push_back(text.data());
       argv.push_back(nullptr);
