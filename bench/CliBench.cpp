@@ -72,14 +72,14 @@ Side ProcessSide(std::vector<std::string> argv, const std::string& home, long& p
 std::vector<Measurement> CliRename(const Options& options, const std::string& home) {
   const std::vector<std::string> expected = RenamedNames(options.files);
   long cliPeak = 0, serialPeak = 0, parallelPeak = 0;
-  const std::vector<std::string> cli = {CliProgram, "-a", "rename", "-p", NamePattern,
+  const std::vector<std::string> cli = {CliProgram(), "-a", "rename", "-p", NamePattern,
                                         "--no-log", "-q", "."};
   std::vector<Measurement> m = MeasureAgainst(
       "cli-rename", options.files, SmallFile, options.rounds,
       ProcessSide(cli, home, cliPeak, expected),
       {{"serial floor",
-        ProcessSide({FloorProgram, "rename", ".", NamePattern}, home, serialPeak, expected)},
-       {"parallel floor", ProcessSide({FloorProgram, "rename-parallel", ".",
+        ProcessSide({FloorProgram(), "rename", ".", NamePattern}, home, serialPeak, expected)},
+       {"parallel floor", ProcessSide({FloorProgram(), "rename-parallel", ".",
                                        std::to_string(options.threads)},
                                       home, parallelPeak, expected)}});
   char line[256];
@@ -98,12 +98,12 @@ std::vector<Measurement> CliRenameID3v2(const Options& options) {
   StoreTagSources(home.path(), "2,1");
   const std::vector<std::string> expected = RenamedNames(options.files);
   long cliPeak = 0, floorPeak = 0;
-  const std::vector<std::string> cli = {CliProgram, "-a", "rename", "-p", NamePattern,
+  const std::vector<std::string> cli = {CliProgram(), "-a", "rename", "-p", NamePattern,
                                         "--no-log", "-q", "."};
   return MeasureAgainst(
       "cli-rename-id3v2", options.files, SmallFile, options.rounds,
       ProcessSide(cli, home.path(), cliPeak, expected),
-      {{"hand ID3v2 floor", ProcessSide({FloorProgram, "rename-id3v2", ".", NamePattern},
+      {{"hand ID3v2 floor", ProcessSide({FloorProgram(), "rename-id3v2", ".", NamePattern},
                                         home.path(), floorPeak, expected)}},
       MakeID3v2Files);
 }
@@ -118,7 +118,7 @@ std::vector<Measurement> MeasureCli(const Options& options) {
   results.push_back(Measure(
       "cli-preview", "read floor", options.files, SmallFile, options.rounds,
       {[&](const std::string& from, const std::string&) {
-        RunProcess({CliProgram, "-n", "-a", "rename", "--no-log", "."}, from, home.path());
+        RunProcess({CliProgram(), "-n", "-a", "rename", "--no-log", "."}, from, home.path());
       }},
       {[](const std::string& from, const std::string&) { FloorRead(from); }}));
   return results;

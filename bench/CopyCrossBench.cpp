@@ -96,10 +96,10 @@ double TimeCopy(int files, const std::string& crossParent, const CopySide& side,
 std::vector<Measurement> MeasureCopyCross(const Options& options) {
   const ScratchFolder home;
   const std::string crossParent = CrossParent(options);
-  const CopySide cli{{CliProgram, "-a", "copy", "-t", "TO", "-p", NamePattern, "--no-log", "-q",
+  const CopySide cli{{CliProgram(), "-a", "copy", "-t", "TO", "-p", NamePattern, "--no-log", "-q",
                       "."},
                      home.path()};
-  const CopySide floor{{FloorProgram, "copy", ".", "TO"}, home.path()};
+  const CopySide floor{{FloorProgram(), "copy", ".", "TO"}, home.path()};
   std::vector<double> runTimes, floorTimes;
   bool cold = false;
   for (int round = 0; round < options.rounds; ++round) {

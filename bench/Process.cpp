@@ -8,6 +8,22 @@
 #include "bench/Support.h"
 
 namespace bench {
+namespace {
+
+/// `path` relative to the folder of the running bench.
+std::string BesideBench(const std::string& path) {
+  std::string self(4096, '\0');
+  const ssize_t length = readlink("/proc/self/exe", self.data(), self.size());
+  if (length <= 0) Fail("readlink /proc/self/exe");
+  self.resize(static_cast<std::size_t>(length));
+  return self.substr(0, self.rfind('/') + 1) + path;
+}
+
+}  // namespace
+
+std::string FloorProgram() { return BesideBench(ORVANTA_FLOOR_BESIDE); }
+
+std::string CliProgram() { return BesideBench(ORVANTA_CLI_BESIDE); }
 
 long RunProcess(const std::vector<std::string>& argv, const std::string& folder,
                 const std::string& home) {

@@ -8,9 +8,10 @@
 
 namespace bench {
 
-/// The floors' program, built beside the bench.
-inline constexpr const char* FloorProgram = ORVANTA_FLOOR;
-inline constexpr const char* CliProgram = ORVANTA_CLI;
+/// The floors' program and orvanta-cli, found where the build puts them
+/// beside the bench (a copy of the build folder measures its own programs).
+std::string FloorProgram();
+std::string CliProgram();
 
 /// Runs `argv` with its output to /dev/null, in `folder` (so that names
 /// relative to it are the folder's), with HOME and XDG_CONFIG_HOME set to

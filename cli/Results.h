@@ -67,7 +67,7 @@ class RunResults {
   RunResults(ResultPrinter& printer, Terminal& terminal, const RunLog& log, std::string logPath)
       : m_printer(printer), m_terminal(terminal), m_log(log), m_logPath(std::move(logPath)) {}
   void fileDone(const FileOutcome& outcome);
-  void walkFailed(int code);
+  void walkFailed(const platform::WalkResult& result);
 
   /// Says once, when it first happens, that the log could not be written;
   /// true once it has.

@@ -15,7 +15,6 @@ namespace platform::listing {
 
 struct Listing {
   DIR* dir = nullptr;
-  const dirent* last = nullptr;  // the entry last named
 };
 
 void ListingCloser::operator()(Listing* listing) const {
@@ -23,38 +22,42 @@ void ListingCloser::operator()(Listing* listing) const {
   delete listing;
 }
 
-int open(const std::string& pattern, ListingPtr& listing) {
+WalkResult open(const std::string& pattern, ListingPtr& listing) {
   // "//*.mp3", the root's pattern, has the folder "/".
   DIR* dir = opendir(folderOf(pattern).c_str());
-  if (dir == nullptr) return errno == ENOENT || errno == ENOTDIR ? WalkFolderMissing : errno;
-  listing.reset(new Listing{dir, nullptr});
-  return 0;
+  if (dir == nullptr)
+    return errno == ENOENT || errno == ENOTDIR ? WalkResult::of(WalkStatus::FolderMissing)
+                                               : WalkResult::failed(errno);
+  listing.reset(new Listing{dir});
+  return {};
 }
 
-int nextName(Listing& listing, const char*& name) {
+WalkResult nextName(Listing& listing, ListedName& listed) {
   for (;;) {
     errno = 0;
-    listing.last = readdir(listing.dir);
-    if (listing.last == nullptr) return errno != 0 ? errno : WalkNoMoreEntries;
-    name = listing.last->d_name;
-    if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) return 0;
+    const dirent* entry = readdir(listing.dir);
+    if (entry == nullptr)
+      return errno != 0 ? WalkResult::failed(errno) : WalkResult::of(WalkStatus::NoMoreEntries);
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    listed.name = entry->d_name;
+    listed.listedKind = entry->d_type == DT_DIR ? AttrDirectory : AttrArchive;
+    return {};
   }
 }
 
-bool lastAttributes(Listing& listing, unsigned& attributes) {
+bool attributesOf(const Listing& listing, const ListedName& listed, unsigned& attributes) {
   // A symbolic link counts as what it points to; a dangling one as a file.
-  const dirent& entry = *listing.last;
   struct stat st;
-  if (fstatat(dirfd(listing.dir), entry.d_name, &st, 0) == 0) {
+  if (fstatat(dirfd(listing.dir), listed.name.c_str(), &st, 0) == 0) {
     attributes = posix::attributeBits(st.st_mode);
     return true;
   }
   if (errno != ENOENT) {
     // Listed but not searchable: the listing's own type is all there is.
-    attributes = entry.d_type == DT_DIR ? AttrDirectory : AttrArchive;
+    attributes = listed.listedKind;
     return true;
   }
-  if (fstatat(dirfd(listing.dir), entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (fstatat(dirfd(listing.dir), listed.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   attributes = AttrArchive;
   return true;
 }

@@ -3,55 +3,62 @@
 
 #include "platform/DirWalk.h"
 
-#include <functional>
-#include <string_view>
 #include <unordered_set>
 
 #include "platform/DirListing.h"
+#include "platform/ErrorText.h"
 #include "platform/Wildcard.h"
 
 namespace platform {
-
-namespace {
-
-/// Hashes a name whether it comes as a string or as the listing's bytes.
-struct NameHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view name) const {
-    return std::hash<std::string_view>{}(name);
-  }
-};
-
-}  // namespace
 
 struct DirWalk::State {
   listing::ListingPtr listing;
   std::string wildcard;
   unsigned filter = 0;
   bool anyMatched = false;
-  unsigned attributes = 0;  // of the entry last reported
-  std::unordered_set<std::string, NameHash, std::equal_to<>> passedOver;
+  unsigned attributes = 0;     // of the entry last reported
+  listing::ListedName listed;  // kept, so its text is reused from name to name
+  std::unordered_set<std::string> passedOver;
 
   /// The next entry that matches and passes the filter. The wildcard and the
   /// names passed over are tried before the system is asked for attributes.
-  int advance(std::string& name) {
+  WalkResult advance(std::string& name) {
     constexpr unsigned skippable = AttrHidden | AttrSystem | AttrVolume | AttrDirectory;
     for (;;) {
-      const char* listed = nullptr;
-      const int code = listing::nextName(*listing, listed);
-      if (code != 0) return code;
-      if (!wildcardMatches(wildcard.c_str(), listed)) continue;
-      if (!passedOver.empty() && passedOver.contains(std::string_view(listed))) continue;
+      const WalkResult step = listing::nextName(*listing, listed);
+      if (!step.found()) return step;
+      if (!wildcardMatches(wildcard.c_str(), listed.name.c_str())) continue;
+      if (!passedOver.empty() && passedOver.contains(listed.name)) continue;
       unsigned found = 0;
-      if (!listing::lastAttributes(*listing, found)) continue;
+      if (!listing::attributesOf(*listing, listed, found)) continue;
       anyMatched = true;
       if ((found & skippable & ~filter) != 0) continue;
-      name = listed;
+      name = listed.name;
       attributes = found;
-      return 0;
+      return {};
     }
   }
 };
+
+WalkResult WalkResult::of(WalkStatus status) {
+  switch (status) {
+    case WalkStatus::Found:
+      return {status, 0};
+    case WalkStatus::NothingMatches:
+      return {status, WalkNothingMatches};
+    case WalkStatus::FolderMissing:
+      return {status, WalkFolderMissing};
+    case WalkStatus::NoMoreEntries:
+      return {status, WalkNoMoreEntries};
+    case WalkStatus::Failed:
+      break;
+  }
+  return failed(0);
+}
+
+int WalkResult::systemError() const {
+  return status == WalkStatus::Failed ? code : walkSystemError(code);
+}
 
 DirWalk::DirWalk() = default;
 
@@ -60,20 +67,22 @@ DirWalk::~DirWalk() = default;
 int DirWalk::first(const std::string& pattern, unsigned filter, std::string& name) {
   close();
   auto state = std::make_unique<State>();
-  const int opened = listing::open(pattern, state->listing);
-  if (opened != 0) return opened;
+  m_result = listing::open(pattern, state->listing);
+  if (!m_result.found()) return m_result.code;
   state->wildcard = lastElementOf(pattern);
   state->filter = filter;
   m_state = std::move(state);
-  int result = m_state->advance(name);
-  if (result == WalkNoMoreEntries && !m_state->anyMatched) result = WalkNothingMatches;
-  if (result != 0) close();
-  return result;
+  m_result = m_state->advance(name);
+  if (m_result.status == WalkStatus::NoMoreEntries && !m_state->anyMatched)
+    m_result = WalkResult::of(WalkStatus::NothingMatches);
+  if (!m_result.found()) m_state.reset();
+  return m_result.code;
 }
 
 int DirWalk::next(std::string& name) {
-  if (m_state == nullptr) return WalkNoMoreEntries;
-  return m_state->advance(name);
+  m_result =
+      m_state == nullptr ? WalkResult::of(WalkStatus::NoMoreEntries) : m_state->advance(name);
+  return m_result.code;
 }
 
 unsigned DirWalk::attributes() const { return m_state == nullptr ? 0 : m_state->attributes; }
