@@ -37,6 +37,33 @@ void ConsoleStatus::runFinished(const RunEnd& end) {
   m_counts.processed += end.counts.processed;
 }
 
+namespace {
+
+/// What the console says after the system's words, in place of a box text
+/// that comes with a fault: the box texts carry numbers (the walk's own, on
+/// every system) that the words say better.
+struct FaultContext {
+  const char* boxText;  // how the box text starts
+  const char* says;
+};
+constexpr FaultContext FaultContexts[] = {
+    {"Error opening file ", "cannot open the file"},
+    {"Error seeking in file ", "cannot reach the tag at the end of the file"},
+    {"Error reading file ", "cannot read the file"},
+    {"Error (", "cannot read the folder"},
+    {"Internal error (", "cannot put the file there"},
+    {"Could not create log file: ", "cannot create the run log; the run goes on without one"},
+};
+
+std::string ContextOf(const std::string& text) {
+  for (const FaultContext& context : FaultContexts) {
+    if (text.rfind(context.boxText, 0) == 0) return context.says;
+  }
+  return text;
+}
+
+}  // namespace
+
 void ConsoleBoxes::showMessage(MessageKind kind, const std::string& text) {
   // Names in the text are escaped as in the run log: one message, one line.
   m_terminal.err((kind == MessageKind::Warning ? "warning: " : "") + EscapedLogText(text));
@@ -54,9 +81,9 @@ void ConsoleBoxes::showFault(MessageKind kind, const std::string& text, const Sy
   for (const char* reading : {"Error opening file ", "Error reading file "}) {
     if (text.rfind(reading, 0) == 0 && !m_readFault) m_readFault = fault;
   }
-  // The system's words first, as a shell user reads them; the window's
-  // text after them.
-  showMessage(kind, fault.path + ": " + platform::errorText(fault.error) + " (" + text + ")");
+  // The path and the system's words first, as a shell user reads them.
+  showMessage(kind,
+              fault.path + ": " + platform::errorText(fault.error) + " (" + ContextOf(text) + ")");
 }
 
 std::optional<SystemFault> ConsoleBoxes::takeReadFault() {

@@ -12,8 +12,8 @@ class ConsoleBoxes final : public MessageBoxes {
  public:
   explicit ConsoleBoxes(Terminal& terminal) : m_terminal(terminal) {}
   void showMessage(MessageKind kind, const std::string& text) override;
-  /// The path and the system's words for the error, and after them the
-  /// text. The same fault again (the tag reader reports a file it could not
+  /// The path and the system's words for the error, and after them what
+  /// could not be done. The same fault again (the tag reader reports a file it could not
   /// open once for each step) is shown once.
   void showFault(MessageKind kind, const std::string& text, const SystemFault& fault) override;
 

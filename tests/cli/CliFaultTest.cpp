@@ -104,10 +104,55 @@ TEST(ReadFaultTest, AFileThatCannotBeReadFailsInTheSystemsWords) {
   }
   EXPECT_EQ(statuses, expected);
   // One message for the file that cannot be opened, in the system's words.
-  EXPECT_EQ(CountOf(done.err, "locked.mp3"), 2u) << done.err;
-  EXPECT_NE(done.err.find("orvanta-cli: " + music + "/locked.mp3: Permission denied ("),
+  EXPECT_EQ(CountOf(done.err, "locked.mp3"), 1u) << done.err;
+  EXPECT_NE(done.err.find("orvanta-cli: " + music +
+                          "/locked.mp3: Permission denied (cannot open the file)\n"),
             std::string::npos)
       << done.err;
+}
+
+struct FolderCase {
+  const char* name;
+  const char* folder;  // under the home
+  const char* words;
+};
+
+std::ostream& operator<<(std::ostream& out, const FolderCase& c) { return out << c.name; }
+
+class FolderFaultTest : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(FolderFaultTest, IsSaidInTheSystemsWordsWithoutTheWalksNumbers) {
+  TempDir home;
+  writeFile(home / "plain.mp3", taggedFile({"A", "B", "", "", "", 1}));
+  const std::string folder = home / GetParam().folder;
+  const Finished done = runCli(home, {"--no-log", "-a", "rename", folder});
+  EXPECT_EQ(done.status, ExitUsage);
+  EXPECT_EQ(done.err, "orvanta-cli: " + folder + ": " + GetParam().words +
+                          " (cannot read the folder)\n");
+  EXPECT_EQ(summaryLine(done.out), "Total 0, skipped 0, processed 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, FolderFaultTest,
+    ::testing::Values(FolderCase{"AFileGivenAsFolder", "plain.mp3", "Not a directory"},
+                      FolderCase{"AFolderThatIsNotThere", "gone", "No such file or directory"}));
+
+TEST(DiskFaultTest, AFullTargetDiskIsSaidInTheSystemsWords) {
+  TempDir home;
+  SmallTmpfs disk(home / "disk", "size=64k");
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  WriteSongs(home / "music", 1);
+  disk.fill();
+  const Finished done =
+      runCli(home, {"--json", "--no-log", "-a", "copy", "-t", disk.path(), home / "music"});
+  EXPECT_EQ(done.status, ExitProblems);
+  const std::string target = disk.path() + "/Band - Song 0.mp3";
+  EXPECT_EQ(done.err, "orvanta-cli: " + target +
+                          ": No space left on device (cannot put the file there)\n");
+  const nlohmann::json result = nlohmann::json::parse(resultLines(done.out).at(0));
+  EXPECT_EQ(result["status"], "failed");
+  EXPECT_EQ(result["error"], ENOSPC);
+  EXPECT_EQ(result["target"], target);
 }
 
 TEST(JsonTest, NamesThatAreNotUtf8ComeBackByteForByte) {

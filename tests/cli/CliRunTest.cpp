@@ -175,9 +175,9 @@ TEST_F(MusicFolder, FailureCarriesTheSystemsNumber) {
     EXPECT_EQ(object["target"], out / "Queen - Bohemian Rhapsody.mp3");
   }
   EXPECT_EQ(failed, 1);
-  // The system's words first, the window's text after them.
+  // The system's words first, then what could not be done.
   EXPECT_NE(done.err.find("orvanta-cli: " + out / "Queen - Bohemian Rhapsody.mp3" +
-                          ": File exists (Internal error (17)!)\n"),
+                          ": File exists (cannot put the file there)\n"),
             std::string::npos)
       << done.err;
   EXPECT_EQ(done.status, ExitProblems);
