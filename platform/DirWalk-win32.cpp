@@ -11,7 +11,7 @@ namespace platform::listing {
 
 struct Listing {
   HANDLE find = INVALID_HANDLE_VALUE;
-  std::wstring folder;  // with its separator
+  std::string folder;  // with its separator
   WIN32_FIND_DATAW data = {};
   bool havePending = false;  // `data` holds an entry not yet named
 };
@@ -26,7 +26,7 @@ WalkResult open(const std::string& pattern, ListingPtr& listing) {
   std::string wildcard;
   win32::splitPath(pattern, folder, wildcard);
   ListingPtr opened(new Listing);
-  opened->find = FindFirstFileExW(win32::widen(pattern).c_str(), FindExInfoBasic, &opened->data,
+  opened->find = FindFirstFileExW(win32::widePath(pattern).c_str(), FindExInfoBasic, &opened->data,
                                   FindExSearchNameMatch, nullptr, 0);
   if (opened->find == INVALID_HANDLE_VALUE) {
     const int error = static_cast<int>(GetLastError());
@@ -34,13 +34,13 @@ WalkResult open(const std::string& pattern, ListingPtr& listing) {
     // A folder part that names a file, or nothing, is a missing folder
     // whichever code the system chose for it.
     if (!folder.empty()) {
-      const DWORD attributes = GetFileAttributesW(win32::widen(folder).c_str());
+      const DWORD attributes = GetFileAttributesW(win32::widePath(folder).c_str());
       if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
         return WalkResult::of(WalkStatus::FolderMissing);
     }
     return WalkResult::failed(error);
   }
-  opened->folder = win32::widen(folder);
+  opened->folder = folder;
   opened->havePending = true;
   listing = std::move(opened);
   return {};
@@ -66,8 +66,9 @@ WalkResult nextName(Listing& listing, ListedName& listed) {
 
 bool attributesOf(const Listing& listing, const ListedName& listed, unsigned& attributes) {
   // The listing comes in batches: an entry renamed or removed since then is
-  // gone, and one that is there has its attributes as they are now.
-  const DWORD now = GetFileAttributesW((listing.folder + win32::widen(listed.name)).c_str());
+  // gone, and one that is there has its attributes as they are now. A name
+  // with a lone surrogate is gone too: its path names no entry.
+  const DWORD now = GetFileAttributesW(win32::widePath(listing.folder + listed.name).c_str());
   if (now == INVALID_FILE_ATTRIBUTES) return false;
   attributes = now & AttrAll;
   return true;
