@@ -1,10 +1,7 @@
 #include "cli/BatchCommand.h"
 
-#include <memory>
-
 #include "cli/ConsoleStatus.h"
 #include "cli/Results.h"
-#include "core/NameBuilder.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/ErrorText.h"
@@ -82,13 +79,8 @@ class BatchCommand {
         m_boxes(m_terminal),
         m_printer(m_terminal, options.json, options.quiet),
         m_log(m_clock),
-        m_results(m_printer, m_terminal, m_log, plan.logPath),
-        m_status(m_terminal, m_boxes, m_results) {
-    if (options.dryRun)
-      m_files = std::make_unique<PreviewFileOps>();
-    else
-      m_files = std::make_unique<FolderMakingFileOps>();
-  }
+        m_results(m_printer, m_terminal, m_log, plan.settings.logPath),
+        m_status(m_terminal, m_boxes, m_results) {}
 
   int run();
 
@@ -109,7 +101,7 @@ class BatchCommand {
   RunLog m_log;
   RunResults m_results;
   ConsoleStatus m_status;
-  std::unique_ptr<FileOps> m_files;
+  FolderMakingFileOps m_files;
 };
 
 int BatchCommand::run() {
@@ -139,27 +131,28 @@ int BatchCommand::run() {
   const bool logFailed = m_results.checkLog();
   const bool stopped = m_status.stopped() || platform::interruptRequested();
   const RunCounts& counts = m_status.counts();
-  m_printer.summary({counts.total, counts.skipped, counts.processed, stopped, m_options.dryRun});
+  m_printer.summary(
+      {counts.total, counts.skipped, counts.processed, stopped, m_plan.settings.preview});
   m_terminal.finish();
   if (stopped) return ExitInterrupted;
   if (m_results.readFailure() != 0) return ExitUsage;
   return counts.skipped > 0 || logFailed ? ExitProblems : ExitDone;
 }
 
-/// A preview writes nothing, the log included; the real run's log spans all
-/// of its folders, so that one undo takes the whole command back. A log
-/// given on the command line that cannot be created stops the command
-/// before any file changes; a stored one is left out with a warning, as the
-/// window does.
+/// The log spans all of the folders, so that one undo takes the whole
+/// command back; a preview writes none. A log given on the command line that
+/// cannot be created stops the command before any file changes; a stored one
+/// is left out with a warning, as the window does.
 bool BatchCommand::openLog() {
-  if (!m_plan.log || m_options.dryRun || !m_plan.files.empty()) return true;
-  if (!m_options.log) {
-    if (CreateRunLog(m_log, m_plan.logPath, m_boxes)) m_log.writeHeader();
+  const RunSettings& settings = m_plan.settings;
+  if (!m_plan.files.empty()) return true;
+  if (!m_options.log || !settings.log || settings.preview) {
+    OpenSharedLog(m_log, settings, m_boxes);
     return true;
   }
-  if (!m_log.create(m_plan.logPath)) {
+  if (!m_log.create(settings.logPath)) {
     const int error = m_log.createError();
-    m_terminal.err("cannot create the run log " + EscapedLogText(m_plan.logPath) + ": " +
+    m_terminal.err("cannot create the run log " + EscapedLogText(settings.logPath) + ": " +
                    (error != 0 ? platform::errorText(error)
                                : "it names an MP3 file or something that is not a file"));
     return false;
@@ -203,7 +196,7 @@ void BatchCommand::showSettings() {
         {"action", action},
     };
     values.insert(values.end(), shared.begin(), shared.end());
-    values.emplace_back("log", m_plan.log && !m_options.dryRun ? m_plan.logPath : "");
+    values.emplace_back("log", s.log && !s.preview ? s.logPath : "");
     m_printer.settings(values);
   }
 }
@@ -212,6 +205,8 @@ void BatchCommand::runFolder(const FolderPair& pair) {
   RunSettings settings = m_plan.settings;
   settings.fromDir = pair.from;
   settings.toDir = pair.to;
+  // The command's own log takes the events, or there is none.
+  settings.log = false;
   RunBatch(settings, services());
 }
 
@@ -227,7 +222,7 @@ RunServices BatchCommand::services() {
                      .tagDialog = m_dialogs,
                      .nameDialog = m_dialogs,
                      .clock = m_clock,
-                     .files = *m_files,
+                     .files = m_files,
                      .log = m_log.isOpen() ? &m_log : nullptr};
 }
 

@@ -68,17 +68,12 @@ std::vector<std::string> PatternWarnings(const std::string& pattern);
 /// What a batch command does: the settings of its runs and its log.
 struct BatchPlan {
   /// The settings of every run; its source folder is the first FOLDER.
+  /// Its log is the command's, which spans every run.
   RunSettings settings;
   /// The source folders, made absolute.
   std::vector<std::string> folders;
   /// The files of --files, as given.
   std::vector<std::string> files;
-  /// --files-from: a list of files, one a line ("-" for standard input).
-  std::optional<std::string> filesFrom;
-  /// -0: the list holds names ended by NUL bytes instead of line ends.
-  bool nulSeparated = false;
-  bool log = true;
-  std::string logPath;
   /// What --save stores: the settings as loaded, with the options given.
   StoredSettings stored;
 };
