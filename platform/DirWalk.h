@@ -27,6 +27,9 @@ enum class WalkStatus {
 struct WalkResult {
   WalkStatus status = WalkStatus::Found;
   int code = 0;
+  /// The system's own code behind one of the walk's numbers, where it gave
+  /// one (a folder that is not there, or is a file); 0 otherwise.
+  int cause = 0;
 
   static WalkResult of(WalkStatus status);
   static WalkResult failed(int systemCode) { return {WalkStatus::Failed, systemCode}; }
@@ -35,8 +38,10 @@ struct WalkResult {
   int systemError() const;
 };
 
-/// A wildcard walk over one folder. Entries are fetched one at a time, so the
-/// walk sees the folder as the caller changes it.
+/// A wildcard walk over one folder. The matching names are listed when the
+/// walk starts, in the order folder lists show them (ListedBefore); each is
+/// looked at only when it is fetched, so an entry renamed or removed since
+/// is passed over, and one the caller adds is never met.
 class DirWalk {
  public:
   DirWalk();
@@ -51,8 +56,7 @@ class DirWalk {
   /// 0 with the first entry's name, or WalkNothingMatches, WalkFolderMissing,
   /// WalkNoMoreEntries (no entry passed the filter) or the system's code.
   int first(const std::string& pattern, unsigned filter, std::string& name);
-  /// The next entry: 0 with its name, WalkNoMoreEntries at the end, or the
-  /// system's code.
+  /// The next entry: 0 with its name, or WalkNoMoreEntries at the end.
   int next(std::string& name);
   /// How the last step ended.
   const WalkResult& result() const { return m_result; }

@@ -29,6 +29,7 @@ const int CopyTakenCode = ERROR_FILE_EXISTS;
 const int MoveTakenCode = ERROR_ALREADY_EXISTS;
 const int MissingFileCode = ERROR_FILE_NOT_FOUND;
 const int MissingFolderCode = ERROR_PATH_NOT_FOUND;
+const int FileAsFolderCode = ERROR_PATH_NOT_FOUND;
 const int IsFolderCode = ERROR_ACCESS_DENIED;
 const int SeekBeforeStartCode = ERROR_NEGATIVE_SEEK;
 const int OnlyFoldersWalkCode = ERROR_NO_MORE_FILES;
@@ -37,6 +38,8 @@ const char* const WhyNoFork =
     "POSIX only: Windows has no fork to measure a parse in a process of its own";
 
 int inChildProcess(const std::function<int()>&) { return -1; }
+
+bool limitAddressSpaceGrowth(std::size_t) { return false; }
 
 long peakResidentKiB() {
   PROCESS_MEMORY_COUNTERS counters{};
@@ -103,5 +106,10 @@ std::string SmallTmpfs::why() const {
 }
 
 void SmallTmpfs::fill() const {}
+
+FatVolume::FatVolume(const std::string& folder, const std::string& type)
+    : m_folder(folder), m_why("POSIX only: Windows mounts no " + type + " image here") {}
+
+FatVolume::~FatVolume() = default;
 
 }  // namespace testing_support
