@@ -166,15 +166,20 @@ int copyData(int in, int out) {
 }
 
 /// Copies the data of `in` to `out`, then the mode and times of `source`;
-/// flushes `out` to disk when `flush` asks for it.
+/// flushes `out` to disk as `flush` asks. The write-back of the data starts
+/// as soon as they are copied, so the disk works while mode and times are set.
 int fillNewFile(int in, int out, const struct stat& source, Flush flush) {
   if (const int error = copyData(in, out)) return error;
+  if (flush != Flush::No) sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
   // The permission bits only: set-user-id and set-group-id do not travel with
   // a copy the user makes.
   if (fchmod(out, source.st_mode & 0777) != 0) return errno;
   const struct timespec times[2] = {source.st_atim, source.st_mtim};
   if (futimens(out, times) != 0) return errno;
   if (flush == Flush::ToDisk && fsync(out) != 0) return errno;
+  // The size and the blocks that hold the data, which is all a name needs to
+  // show whole bytes after a power cut.
+  if (flush == Flush::Data && fdatasync(out) != 0) return errno;
   return 0;
 }
 
@@ -335,9 +340,11 @@ int copyNoReplace(const std::string& from, const std::string& to, Flush flush) {
 namespace platform {
 
 OpResult copyFile(const std::string& from, const std::string& to) {
-  // The source stays, so a copy lost in a crash loses nothing; the unnamed or
-  // temporary file already keeps a half-written copy from showing under `to`.
-  return {posix::copyChecked(from, to, posix::Flush::No)};
+  // The data reach the disk before the name does: a file system that writes
+  // names first (ext4's delayed allocation) would otherwise show an empty
+  // copy under `to` after a power cut. The name itself is made durable with
+  // its folder, by flushFolder at the end of a run.
+  return {posix::copyChecked(from, to, posix::Flush::Data)};
 }
 
 OpResult moveFile(const std::string& from, const std::string& to) {
@@ -348,6 +355,11 @@ OpResult moveFile(const std::string& from, const std::string& to) {
 
 OpResult renameFile(const std::string& from, const std::string& to) {
   return {posix::placeNoReplace(AT_FDCWD, from, AT_FDCWD, to)};
+}
+
+void flushFolder(const std::string& folder) {
+  const posix::UniqueFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.valid()) fsync(dir.get());
 }
 
 }  // namespace platform

@@ -180,6 +180,11 @@ OpResult renameFile(const std::string& from, const std::string& to);
 
 /// Removes a file; never a directory.
 OpResult removeFile(const std::string& path);
+/// Makes the names that copies, moves and renames gave in `folder` durable,
+/// so that a power cut after a run has ended leaves every file it reported
+/// done under its new name. Where names are durable by themselves (NTFS
+/// journals them) there is nothing to do.
+void flushFolder(const std::string& folder);
 /// Makes the folder and any missing folder above it; true when it is there.
 bool makeFolderTree(const std::string& folder);
 /// True when `path` names the same entry from any current folder: "/..." on

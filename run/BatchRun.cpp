@@ -240,6 +240,10 @@ void BatchRun::tell(const std::string& source, const std::string& target, FileSt
 
 void BatchRun::finish() {
   m_walk.close();
+  // Every file the run reported done keeps its new name through a power cut.
+  const int action = m_window.copyMoveRename();
+  m_files.flushFolder(action == ActionRename ? m_window.fromDir() : m_window.toDir());
+  if (action == ActionMove) m_files.flushFolder(m_window.fromDir());
   m_ownLog.writeFooterAndClose();
   m_flags.CanQuit = true;
   m_window.setControlEnabled(RunControl::ToGroupBox1, m_window.copyMoveRename() != ActionRename);

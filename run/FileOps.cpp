@@ -26,6 +26,8 @@ void SystemFileOps::appendTag(const std::string& path, const TID3Tag& block) {
   AppendID3Tag(path, block);
 }
 
+void SystemFileOps::flushFolder(const std::string& folder) { platform::flushFolder(folder); }
+
 FileOps& SystemFiles() {
   // Holds no state: one serves every run.
   static SystemFileOps files;

@@ -22,6 +22,8 @@ class FileOps {
   /// walk found them.
   virtual void setAttributes(const std::string& path, unsigned attributes, unsigned current) = 0;
   virtual void appendTag(const std::string& path, const TID3Tag& block) = 0;
+  /// Makes the names given in `folder` so far durable.
+  virtual void flushFolder(const std::string& folder) = 0;
 };
 
 /// The real file system.
@@ -34,6 +36,7 @@ class SystemFileOps : public FileOps {
   platform::OpResult remove(const std::string& path) override;
   void setAttributes(const std::string& path, unsigned attributes, unsigned current) override;
   void appendTag(const std::string& path, const TID3Tag& block) override;
+  void flushFolder(const std::string& folder) override;
 };
 
 /// The file system as it would be after the operations asked of it so far:
@@ -51,6 +54,7 @@ class PreviewFileOps final : public FileOps {
   platform::OpResult remove(const std::string& path) override;
   void setAttributes(const std::string&, unsigned, unsigned) override {}
   void appendTag(const std::string&, const TID3Tag&) override {}
+  void flushFolder(const std::string&) override {}
 
  private:
   /// What stands at a path: nothing, a file, or another entry (a folder),
