@@ -44,11 +44,6 @@ std::string ChildFolder(const std::string& folder, const std::string& name) {
   return WithSeparator(folder) + name;
 }
 
-/// True when `folder` is `top` or lies below it.
-bool IsWithin(const std::string& folder, const std::string& top) {
-  return folder == top || folder.rfind(WithSeparator(top), 0) == 0;
-}
-
 /// One source folder and the target folder of its files.
 struct FolderPair {
   std::string from;
@@ -57,13 +52,14 @@ struct FolderPair {
 
 /// `from` and, going down, each folder below it with the same relative
 /// folder under `to`. For a copy or a move the target's own tree is left
-/// out, so that files already put there are not put there again.
+/// out, so that files already put there are not put there again: known by
+/// the folder itself, whatever path (a link, another spelling) names it.
 void AddTree(const std::string& from, const std::string& to, bool leaveOutTarget,
              const std::string& target, std::vector<FolderPair>& pairs) {
   pairs.push_back({from, to});
   for (const std::string& name : platform::ownSubfolders(from)) {
     const std::string child = ChildFolder(from, name);
-    if (leaveOutTarget && IsWithin(child, target)) continue;
+    if (leaveOutTarget && platform::sameFolder(child, target)) continue;
     AddTree(child, ChildFolder(to, name), leaveOutTarget, target, pairs);
   }
 }
