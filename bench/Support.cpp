@@ -16,6 +16,8 @@
 #include "bench/NullWindow.h"
 #include "platform/Clock.h"
 #include "run/BatchRun.h"
+#include "run/Journal.h"
+#include "run/JournaledFiles.h"
 #include "tests/support/TagBytes.h"
 
 namespace bench {
@@ -128,8 +130,16 @@ int RunBatchOn(const std::string& from, const std::string& to, int action) {
   NoTagDialog tagDialog;
   NoNameDialog nameDialog;
   const platform::SystemClock clock;
-  const RunServices services{window, boxes, tagDialog, nameDialog, clock};
+  // Every real run keeps its journal; the bench's go to a folder of its own.
+  static const ScratchFolder journals;
+  JournalWriter journal;
+  JournalRun run;
+  run.frontEnd = "bench";
+  if (!journal.start(journals.path(), run)) Fail("journal");
+  JournaledFiles files(SystemFiles(), journal, true);
+  const RunServices services{window, boxes, tagDialog, nameDialog, clock, files};
   RunBatch(flags, services);
+  journal.finish();
   ReportSkipped(window.counterText(RunCounter::Skipped));
   return std::stoi(window.counterText(RunCounter::Processed)) +
          std::stoi(window.counterText(RunCounter::Skipped));

@@ -7,6 +7,8 @@
 #include "platform/Console.h"
 #include "platform/FileSystem.h"
 #include "run/CommandLine.h"
+#include "run/Journal.h"
+#include "run/JournaledFiles.h"
 #include "run/RunLog.h"
 
 namespace {
@@ -81,6 +83,10 @@ class BatchCommand {
       m_files = std::make_unique<FolderMakingFileOps>();
   }
 
+  /// The changes of the whole command go through its journal: one undo
+  /// takes them all back.
+  void startJournal();
+
   int run();
 
  private:
@@ -99,6 +105,8 @@ class BatchCommand {
   platform::SystemClock m_clock;
   RunLog m_log;
   std::unique_ptr<FileOps> m_files;
+  JournalWriter m_journal;
+  std::unique_ptr<JournaledFiles> m_journaled;
   RunFlags m_flags;
   long m_total = 0;
   long m_skipped = 0;
@@ -107,8 +115,32 @@ class BatchCommand {
   bool m_stopped = false;
 };
 
+void BatchCommand::startJournal() {
+  if (m_options.dryRun) return;
+  JournalRun run;
+  run.frontEnd = "cli";
+  const int action = m_plan.settings.action;
+  run.action = !m_plan.files.empty()     ? "files"
+               : action == ActionCopy   ? "copy"
+               : action == ActionMove   ? "move"
+                                        : "rename";
+  run.folder = m_plan.folders.empty() ? "" : m_plan.folders.front();
+  run.target = !m_plan.files.empty() ? "" : action == ActionRename ? run.folder : m_plan.settings.toDir;
+  run.settings = {{"NewName", m_plan.settings.pattern},
+                  {"SpacesEdit", m_plan.settings.spacesEdit},
+                  {"LogLabel", m_plan.log ? m_plan.logPath : ""}};
+  const std::string folder = JournalFolder();
+  if (!m_journal.start(folder, run)) {
+    m_terminal.err("warning: no journal of this run can be kept in " + folder +
+                   "; undo will not find it");
+    return;
+  }
+  m_journaled = std::make_unique<JournaledFiles>(*m_files, m_journal, m_plan.files.empty());
+}
+
 int BatchCommand::run() {
   platform::catchInterrupt();
+  startJournal();
   // A preview writes nothing, the log included; the real run's log spans
   // all of its folders, so that one undo takes the whole command back.
   if (m_plan.log && !m_options.dryRun && m_plan.files.empty() &&
@@ -134,6 +166,7 @@ int BatchCommand::run() {
     }
   }
   m_log.writeFooterAndClose();
+  m_journal.finish();
   m_stopped = m_stopped || platform::interruptRequested();
   m_printer.summary(m_total, m_skipped, m_processed);
   m_terminal.finish();
@@ -174,7 +207,7 @@ RunServices BatchCommand::services(ConsoleWindow& window) {
                      .tagDialog = m_dialogs,
                      .nameDialog = m_dialogs,
                      .clock = m_clock,
-                     .files = *m_files,
+                     .files = m_journaled ? static_cast<FileOps&>(*m_journaled) : *m_files,
                      .report = &m_results,
                      .log = m_log.isOpen() ? &m_log : nullptr};
 }

@@ -17,7 +17,7 @@ constexpr const char* Footer =
     "1 when a file was skipped or failed, 2 for a usage error or a folder that\n"
     "cannot be read.\n"
     "\n"
-    "  orvanta-cli undo [-n] [--json] LOG\n"
+    "  orvanta-cli undo [-n] [--json] [--list] [RUN|LOG]\n"
     "      takes back the renames and moves that the run log LOG records, last\n"
     "      first, and removes copies that are unchanged since; -n shows what\n"
     "      it would do.";
@@ -65,11 +65,12 @@ void DefineOptions(CLI::App& app, CliOptions& options) {
   app.add_flag("-q,--quiet", options.quiet, "no per-file lines, only problems and the summary");
 
   CLI::App* undo = app.add_subcommand("undo",
-                                      "take back the renames and moves that a run log "
-                                      "records");
+                                      "take back a run: the last one, a kept one (RUN), or "
+                                      "the one a run log records (LOG)");
   undo->add_flag("-n,--dry-run", options.dryRun, "show what undo would do");
   undo->add_flag("--json", options.json, "one JSON object per line on standard output");
-  undo->add_option("LOG", options.undoLog, "the run log")->required();
+  undo->add_flag("--list", options.undoList, "list the kept runs, oldest first");
+  undo->add_option("RUN|LOG", options.undoLog, "a kept run as --list names it, or a run log");
   undo->callback([&options] { options.undo = true; });
 }
 

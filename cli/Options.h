@@ -23,8 +23,9 @@ struct CliOptions {
   bool save = false;
   bool quiet = false;
 
-  /// `undo LOG`.
+  /// `undo [--list] [RUN|LOG]`: empty for the last run.
   bool undo = false;
+  bool undoList = false;
   std::string undoLog;
 };
 

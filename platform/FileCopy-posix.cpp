@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -242,12 +243,13 @@ int copyIdentified(const std::string& from, const std::string& to, Flush flush, 
 /// Whether a symbolic link to the file counts as the file.
 enum class Links { AreNotIt, PointingAtItAreIt };
 
-/// Removes the entry `path` only when it is the file `id`, and leaves it
-/// untouched otherwise (ENOENT: the name no longer holds that file). Race-free:
-/// the entry is first moved to a private name in its folder, where nothing
-/// else can re-point it, and checked there; when it is not the file, or cannot
-/// be removed, it goes back under its name.
-int removeIfItIs(const std::string& path, const FileId& id, Links links) {
+/// The entry `path` removed only when it is the file `id` and `stillIt` agrees
+/// (ENOENT: the name no longer holds that file). The entry is first moved to a
+/// private name in its folder, where nothing else can re-point it, and checked
+/// there; when it is not the file, or cannot be removed, it goes back under
+/// its name.
+int removeIfItIs(const std::string& path, const FileId& id, Links links,
+                 const std::function<bool(const std::string&)>& stillIt = {}) {
   const auto [folder, leaf] = splitPath(path);
   const UniqueFd dir(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!dir.valid()) return errno;
@@ -264,6 +266,7 @@ int removeIfItIs(const std::string& path, const FileId& id, Links links) {
   bool isIt = found && id.is(st);
   if (found && !isIt && links == Links::PointingAtItAreIt && S_ISLNK(st.st_mode))
     isIt = fstatat(dir.get(), hidden.c_str(), &st, 0) == 0 && id.is(st);
+  if (isIt && stillIt) isIt = stillIt((folder == "/" ? "" : folder) + "/" + hidden);
   if (!isIt)
     error = ENOENT;
   else if (unlinkat(dir.get(), hidden.c_str(), 0) != 0)
@@ -355,6 +358,12 @@ OpResult moveFile(const std::string& from, const std::string& to) {
 
 OpResult renameFile(const std::string& from, const std::string& to) {
   return {posix::placeNoReplace(AT_FDCWD, from, AT_FDCWD, to)};
+}
+
+OpResult removeFileIfItIs(const std::string& path, const FileIdentity& id,
+                          const std::function<bool(const std::string&)>& stillIt) {
+  const posix::FileId file{static_cast<dev_t>(id.volume), static_cast<ino_t>(id.file)};
+  return {posix::removeIfItIs(path, file, posix::Links::AreNotIt, stillIt)};
 }
 
 void flushFolder(const std::string& folder) {

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 
 #include "platform/FileSystem.h"
@@ -201,6 +202,32 @@ OpResult moveFile(const std::string& from, const std::string& to) {
 
 OpResult renameFile(const std::string& from, const std::string& to) {
   return {static_cast<int>(moveNoReplace(from, to))};
+}
+
+OpResult removeFileIfItIs(const std::string& path, const FileIdentity& id,
+                          const std::function<bool(const std::string&)>& stillIt) {
+  std::string folder;
+  std::string leaf;
+  win32::splitPath(path, folder, leaf);
+  // Set aside under a private name first: what is checked there is what goes.
+  std::string hidden;
+  unsigned long error = ERROR_ALREADY_EXISTS;
+  for (int attempt = 0; attempt < 100 && error == ERROR_ALREADY_EXISTS; ++attempt) {
+    hidden = folder + ".orvanta-" + win32::randomPart() + ".tmp";
+    error = MoveFileExW(widen(path).c_str(), widen(hidden).c_str(), 0) ? 0 : GetLastError();
+  }
+  if (error != 0) return {static_cast<int>(error)};
+  const FileIdentity found = identityOf(hidden);
+  bool isIt = found.sameFile(id) && (!stillIt || stillIt(hidden));
+  if (isIt) {
+    SetFileAttributesW(widen(hidden).c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (DeleteFileW(widen(hidden).c_str())) return {};
+    error = GetLastError();
+  } else {
+    error = ERROR_FILE_NOT_FOUND;
+  }
+  MoveFileExW(widen(hidden).c_str(), widen(path).c_str(), 0);
+  return {static_cast<int>(error)};
 }
 
 // NTFS journals its names, so a name that MoveFileExW gave is durable with the

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 /// The file system as the rest of the program sees it. This and the other
@@ -180,6 +182,34 @@ OpResult renameFile(const std::string& from, const std::string& to);
 
 /// Removes a file; never a directory.
 OpResult removeFile(const std::string& path);
+
+/// What tells one file from another (its volume and its number there), with
+/// the size and modification time that a change to it moves.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+  std::int64_t size = -1;  // -1: no regular file
+  std::int64_t modified = 0;  // nanoseconds since 1970
+  bool found() const { return size >= 0; }
+  bool sameFile(const FileIdentity& other) const {
+    return found() && other.found() && volume == other.volume && file == other.file;
+  }
+};
+/// The identity of the regular file that the entry `path` itself is (a link
+/// is not followed); not found for anything else.
+FileIdentity identityOf(const std::string& path);
+/// The volume that holds the folder `folder` (links followed), as identities
+/// count volumes; 0 when there is none.
+std::uint64_t volumeOf(const std::string& folder);
+/// The regular files of `folder`, each name with its identity.
+std::vector<std::pair<std::string, FileIdentity>> filesIn(const std::string& folder);
+/// Removes the entry `path` only when it is the file `id` and `stillIt`,
+/// given a path to that entry, agrees; ErrorNoFile when it is not. Race-free:
+/// the entry is first moved to a private name in its folder, where nothing
+/// else can re-point it, and checked there; when it is not the file, or
+/// cannot be removed, it goes back under its name.
+OpResult removeFileIfItIs(const std::string& path, const FileIdentity& id,
+                          const std::function<bool(const std::string&)>& stillIt);
 /// Makes the names that copies, moves and renames gave in `folder` durable,
 /// so that a power cut after a run has ended leaves every file it reported
 /// done under its new name. Where names are durable by themselves (NTFS
