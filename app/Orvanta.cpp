@@ -2,6 +2,7 @@
 #include <QIcon>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,21 +10,25 @@
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "run/Settings.h"
 #include "ui/Font.h"
 #include "ui/ProgramWindows.h"
+#include "ui/Translations.h"
 
 namespace {
 
 std::string UsageText() {
-  return "Usage: Orvanta [FILE...]\n"
+  return "Usage: orvanta [FILE...]\n"
          "Renames MP3 files by their ID3v1 tags.\n"
          "\n"
-         "Without arguments Orvanta opens its window, where a batch run copies, moves\n"
+         "Without arguments orvanta opens its window, where a batch run copies, moves\n"
          "or renames the MP3 files of a folder. Each FILE given is an MP3 file to\n"
          "rename in its own folder by the window's name pattern; the program asks for\n"
          "a tag or a name where one is missing, shows each result and ends, with exit\n"
-         "status 1 when a file was skipped or failed and 0 otherwise.\n"
+         "status 1 when a file was skipped or failed and 0 otherwise. The window\n"
+         "needs a display: without one the program renames nothing and ends with\n"
+         "status 2.\n"
          "\n"
          "  -h, --help     show this help and end\n"
          "      --version  show the version and end\n"
@@ -55,6 +60,23 @@ bool AnswersOption(const std::vector<std::string>& arguments) {
   return false;
 }
 
+QtMessageHandler g_toolkitMessages = nullptr;
+
+/// Qt gives up with a fatal message, and would abort, when it finds no window
+/// system to open a window on; the program says why and ends with a usage
+/// status instead, pointing at the tool that needs no display.
+void EndWithoutDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type != QtFatalMsg) {
+    g_toolkitMessages(type, context, text);
+    return;
+  }
+  std::fputs("orvanta: no display to open the window on; nothing was renamed.\n"
+             "orvanta-cli renames files without a window (see orvanta-cli --help).\n",
+             stderr);
+  std::fflush(stderr);
+  std::_Exit(2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,16 +88,19 @@ int main(int argc, char** argv) {
   std::vector<std::string> files(arguments.begin() + std::min<std::size_t>(arguments.size(), 1),
                                  arguments.end());
   int toolkitArgc = std::min(argc, 1);
+  g_toolkitMessages = qInstallMessageHandler(EndWithoutDisplay);
   QApplication app(toolkitArgc, argv);
+  qInstallMessageHandler(g_toolkitMessages);
   platform::useUserLocale();
+  UseLanguage(QLocale::system());
   // Not the display name: on X11 Qt would add that to every window title.
   QCoreApplication::setApplicationName(QStringLiteral("Orvanta"));
   // Ties the windows to the installed desktop entry (Wayland's app id).
-  QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Orvanta"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.orvanta.Orvanta"));
   // Every window and box without an icon of its own shows the program's.
   QIcon icon;
   for (const int size : {48, 256})
-    icon.addFile(QStringLiteral(":/icons/org.example.Orvanta-%1.png").arg(size), QSize(size, size));
+    icon.addFile(QStringLiteral(":/icons/io.github.orvanta.Orvanta-%1.png").arg(size), QSize(size, size));
   QApplication::setWindowIcon(icon);
   UseClassicStyle();
   UseProgramFont();

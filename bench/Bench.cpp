@@ -27,6 +27,7 @@ const Benchmark Benchmarks[] = {
     {"startup", MeasureStartup},
     {"rename-id3v2", MeasureRenameID3v2},
     {"cli", MeasureCli},
+    {"copy-cross", MeasureCopyCross},
 };
 
 int PositiveArgument(const char* text) {
@@ -80,6 +81,12 @@ Options ParseOptions(int argc, char** argv) {
       options.rounds = PositiveArgument(argv[++i]);
     else if (argument == "--startup-entries" && hasValue)
       options.startupEntries = PositiveArgument(argv[++i]);
+    else if (argument == "--threads" && hasValue)
+      options.threads = PositiveArgument(argv[++i]);
+    else if (argument == "--cross-files" && hasValue)
+      options.crossFiles = PositiveArgument(argv[++i]);
+    else if (argument == "--cross-folder" && hasValue)
+      options.crossFolder = argv[++i];
     else if (argument == "--folder" && hasValue)
       options.folder = argv[++i];
     else if (argument == "--only" && hasValue)
@@ -87,7 +94,8 @@ Options ParseOptions(int argc, char** argv) {
     else
       throw std::runtime_error(
           "usage: orvanta_bench [--files N] [--copy-files N] [--rounds N] "
-          "[--startup-entries N] [--folder DIR] [--only NAME,...]");
+          "[--startup-entries N] [--threads N] [--cross-files N] [--cross-folder DIR] "
+          "[--folder DIR] [--only NAME,...]");
   }
   for (const std::string& name : options.only)
     if (!Known(name)) throw std::runtime_error("no benchmark named " + name);
@@ -109,7 +117,8 @@ void Print(const std::vector<Measurement>& results) {
     for (const std::string& note : m.notes) std::printf("%s\n", note.c_str());
   }
   for (const Measurement& m : results)
-    std::printf("%s: ratio %.2f\n", m.name.c_str(), m.runSeconds / m.baseSeconds);
+    std::printf("%s: ratio %.2f to the %s\n", m.name.c_str(), m.runSeconds / m.baseSeconds,
+                m.baseline.c_str());
 }
 
 }  // namespace
@@ -118,13 +127,9 @@ void Print(const std::vector<Measurement>& results) {
 int main(int argc, char** argv) {
   try {
     // Single tasks for other processes: the start-up benchmark's children
-    // and bench/compare.sh.
+    // and bench/compare.sh's files.
     const std::string task = argc >= 3 ? argv[1] : "";
     if (task == "--startup-child") return bench::StartupChild(argv[2], argc, argv);
-    if (task == "--floor-rename" && argc == 3) {
-      bench::FloorRename(argv[2]);
-      return 0;
-    }
     if (task == "--make-files" && argc == 5) {
       bench::MakeFilesWithAudio(argv[2], bench::PositiveArgument(argv[3]),
                                 bench::WholeFile(argv[4]));

@@ -15,12 +15,11 @@ std::vector<Measurement> MeasureWindow(const Options& options);
 std::vector<Measurement> MeasureStartup(const Options& options);
 /// Nothing in a build without the ID3v2 reader.
 std::vector<Measurement> MeasureRenameID3v2(const Options& options);
-/// orvanta-cli as a whole process: cli-rename and cli-preview.
+/// orvanta-cli as a whole process: cli-rename, cli-rename-id3v2 (in a build
+/// with the ID3v2 reader) and cli-preview.
 std::vector<Measurement> MeasureCli(const Options& options);
-
-/// The rename floor over `folder`, as a whole process of its own for
-/// bench/compare.sh.
-void FloorRename(const std::string& folder);
+/// orvanta-cli copying into a folder on another file system.
+std::vector<Measurement> MeasureCopyCross(const Options& options);
 
 /// The process that MeasureStartup starts: shows the main window, or a bare
 /// one, and says so on descriptor 3 once it is painted.

@@ -1,23 +1,29 @@
-// orvanta-cli as a whole process, as a shell starts it, against the floor on
-// identical copies of the rename benchmark's files: renaming in place
-// against the rename floor, and its --dry-run against the floor's read loop
-// without the renames (open, read the tag, close, build the name).
+// orvanta-cli as a whole process, started in the folder with the folder
+// named "." as a shell starts any renamer, against the floors' own program
+// (bench/floor: no Qt, no code of ours) started the same way, on identical
+// fresh copies of the files. Each side's result is checked, untimed: every
+// file under its new name, nothing else in the folder.
 
 #include <fcntl.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "bench/Benchmarks.h"
-#include "bench/NullWindow.h"
+#include "bench/ID3v2Bench.h"
+#include "bench/NullStatus.h"
+#include "bench/Process.h"
+#include "core/ID3v2Tag.h"
 #include "core/NameBuilder.h"
 
 namespace bench {
 namespace {
 
-/// The names are built and dropped; their length keeps the work from being
+/// The names built and dropped; their length keeps the work from being
 /// optimised away.
 void FloorRead(const std::string& folder) {
   std::size_t length = 0;
@@ -31,49 +37,91 @@ void FloorRead(const std::string& folder) {
   if (length == 0) Fail("no names built");
 }
 
-/// orvanta-cli with its output to /dev/null and a settings home of its own,
-/// so that no stored settings are read. Fails unless it ends with status 0.
-void RunCli(const std::vector<std::string>& arguments, const std::string& home) {
-  std::vector<std::string> texts{ORVANTA_CLI};
-  texts.insert(texts.end(), arguments.begin(), arguments.end());
-  const std::string homeVar = "HOME=" + home;
-  const std::string configVar = "XDG_CONFIG_HOME=" + home;
-  const pid_t pid = fork();
-  if (pid < 0) Fail("fork");
-  if (pid == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    std::vector<char*> argv;
-    for (std::string& text : texts) argv.push_back(text.data());
-    argv.push_back(nullptr);
-    char* envp[] = {const_cast<char*>(homeVar.c_str()), const_cast<char*>(configVar.c_str()),
-                    nullptr};
-    execve(argv[0], argv.data(), envp);
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    Fail("orvanta-cli ended with status " + std::to_string(status));
+/// What MakeFiles and MakeID3v2Files leave once renamed by NamePattern.
+std::vector<std::string> RenamedNames(int files) {
+  std::vector<std::string> names;
+  for (int i = 0; i < files; ++i) names.push_back("Artist - Title " + std::to_string(i) + ".mp3");
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+/// A settings home for orvanta-cli: nothing stored, or the one TagSources
+/// value given.
+void StoreTagSources(const std::string& home, const std::string& sources) {
+  const std::string folder = home + "/Orvanta";
+  if (mkdir(folder.c_str(), 0755) != 0) Fail("mkdir " + folder);
+  WriteWhole(folder + "/Config.reg",
+             "Windows Registry Editor Version 5.00\r\n\r\n"
+             "[HKEY_CURRENT_USER\\Software\\Orvanta\\Config]\r\n"
+             "\"TagSources\"=\"" +
+                 sources + "\"\r\n");
+}
+
+/// A whole process in the source folder; its peak memory goes to `peak`.
+Side ProcessSide(std::vector<std::string> argv, const std::string& home, long& peak,
+                 const std::vector<std::string>& expected) {
+  return {[argv, &home, &peak](const std::string& from, const std::string&) {
+            peak = RunProcess(argv, from, home);
+          },
+          {},
+          [&expected, program = argv.front()](const std::string& from, const std::string&) {
+            if (SortedNames(from) != expected) Fail(program + " did not rename every file");
+          }};
+}
+
+std::vector<Measurement> CliRename(const Options& options, const std::string& home) {
+  const std::vector<std::string> expected = RenamedNames(options.files);
+  long cliPeak = 0, serialPeak = 0, parallelPeak = 0;
+  const std::vector<std::string> cli = {CliProgram(), "-a", "rename", "-p", NamePattern,
+                                        "--no-log", "-q", "."};
+  std::vector<Measurement> m = MeasureAgainst(
+      "cli-rename", options.files, SmallFile, options.rounds,
+      ProcessSide(cli, home, cliPeak, expected),
+      {{"serial floor",
+        ProcessSide({FloorProgram(), "rename", ".", NamePattern}, home, serialPeak, expected)},
+       {"parallel floor", ProcessSide({FloorProgram(), "rename-parallel", ".",
+                                       std::to_string(options.threads)},
+                                      home, parallelPeak, expected)}});
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "cli-rename: peak memory %ld KiB, serial floor %ld KiB (%.2f x), parallel floor "
+                "(%d threads) %ld KiB",
+                cliPeak, serialPeak, static_cast<double>(cliPeak) / serialPeak, options.threads,
+                parallelPeak);
+  m.front().notes.emplace_back(line);
+  return m;
+}
+
+std::vector<Measurement> CliRenameID3v2(const Options& options) {
+  // Both sides name each file by its ID3v2 tag alone, the block unread.
+  const ScratchFolder home;
+  StoreTagSources(home.path(), "2,1");
+  const std::vector<std::string> expected = RenamedNames(options.files);
+  long cliPeak = 0, floorPeak = 0;
+  const std::vector<std::string> cli = {CliProgram(), "-a", "rename", "-p", NamePattern,
+                                        "--no-log", "-q", "."};
+  return MeasureAgainst(
+      "cli-rename-id3v2", options.files, SmallFile, options.rounds,
+      ProcessSide(cli, home.path(), cliPeak, expected),
+      {{"hand ID3v2 floor", ProcessSide({FloorProgram(), "rename-id3v2", ".", NamePattern},
+                                        home.path(), floorPeak, expected)}},
+      MakeID3v2Files);
 }
 
 }  // namespace
 
 std::vector<Measurement> MeasureCli(const Options& options) {
   const ScratchFolder home;
-  const auto cli = [&](std::vector<std::string> arguments) {
-    return Side{[&home, arguments](const std::string& from, const std::string&) {
-      std::vector<std::string> withFolder = arguments;
-      withFolder.push_back(from);
-      RunCli(withFolder, home.path());
-    }};
-  };
-  return {Measure("cli-rename", "floor", options.files, SmallFile, options.rounds,
-                  cli({"-a", "rename", "--no-log"}),
-                  {[](const std::string& from, const std::string&) { FloorRename(from); }}),
-          Measure("cli-preview", "read floor", options.files, SmallFile, options.rounds,
-                  cli({"-n", "-a", "rename", "--no-log"}),
-                  {[](const std::string& from, const std::string&) { FloorRead(from); }})};
+  std::vector<Measurement> results = CliRename(options, home.path());
+  if (ID3v2Available())
+    for (Measurement& m : CliRenameID3v2(options)) results.push_back(std::move(m));
+  results.push_back(Measure(
+      "cli-preview", "read floor", options.files, SmallFile, options.rounds,
+      {[&](const std::string& from, const std::string&) {
+        RunProcess({CliProgram(), "-n", "-a", "rename", "--no-log", "."}, from, home.path());
+      }},
+      {[](const std::string& from, const std::string&) { FloorRead(from); }}));
+  return results;
 }
 
 }  // namespace bench

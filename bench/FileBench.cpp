@@ -15,9 +15,8 @@
 #include <unordered_set>
 
 #include "bench/Benchmarks.h"
-#include "bench/NullWindow.h"
+#include "bench/NullStatus.h"
 #include "core/NameBuilder.h"
-#include "run/RunWindow.h"
 
 namespace bench {
 namespace {
@@ -78,8 +77,6 @@ void FloorCopy(const std::string& from, const std::string& to) {
   }
 }
 
-}  // namespace
-
 // The job's floor: the listing first, then each file once.
 void FloorRename(const std::string& folder) {
   for (const std::string& name : ScratchFolder::Names(folder)) {
@@ -92,12 +89,14 @@ void FloorRename(const std::string& folder) {
   }
 }
 
+}  // namespace
+
 std::vector<Measurement> MeasureRename(const Options& options) {
   int runVisits = 0;
   int walkingVisits = 0;
   Measurement m = Measure("rename", "floor", options.files, SmallFile, options.rounds,
                           {[&](const std::string& from, const std::string&) {
-                            runVisits = RunBatchOn(from, from, ActionRename);
+                            runVisits = RunBatchOn(from, from, FileAction::Rename);
                           }},
                           {[](const std::string& from, const std::string&) { FloorRename(from); }});
   double walking = 1e300;
@@ -117,10 +116,11 @@ std::vector<Measurement> MeasureRename(const Options& options) {
 }
 
 std::vector<Measurement> MeasureCopy(const Options& options) {
-  return {Measure(
-      "copy", "floor", options.copyFiles, LargeFile, options.rounds,
-      {[](const std::string& from, const std::string& to) { RunBatchOn(from, to, ActionCopy); }},
-      {[](const std::string& from, const std::string& to) { FloorCopy(from, to); }})};
+  return {Measure("copy", "floor", options.copyFiles, LargeFile, options.rounds,
+                  {[](const std::string& from, const std::string& to) {
+                    RunBatchOn(from, to, FileAction::Copy);
+                  }},
+                  {[](const std::string& from, const std::string& to) { FloorCopy(from, to); }})};
 }
 
 }  // namespace bench

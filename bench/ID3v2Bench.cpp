@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "bench/Benchmarks.h"
+#include "bench/NullStatus.h"
 #include "core/ID3v2Tag.h"
-#include "bench/NullWindow.h"
 #include "tests/support/ID3v2Bytes.h"
 #include "tests/support/TagBytes.h"
 
@@ -37,31 +37,14 @@ std::vector<std::string> NamesIn(const std::string& folder) {
   return names;
 }
 
-/// A fresh folder of `count` files as a tagger leaves them: an ID3v2.4 tag
-/// with the usual text frames and padding, then the audio; no block.
+/// A fresh folder of `count` files as MakeID3v2Files makes them.
 class Corpus {
  public:
   explicit Corpus(int count) {
     std::string pattern = ScratchParent() + "/orvanta-bench-id3v2-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) Fail("mkdtemp");
     m_path = pattern;
-    using namespace testing_support;
-    const std::string audio = untaggedFile(4096);
-    for (int i = 0; i < count; ++i) {
-      const std::string bytes =
-          id3Tag(4,
-                 {id3Text(4, "TIT2", Utf8, "Title " + std::to_string(i)),
-                  id3Text(4, "TPE1", Utf8, "Artist"), id3Text(4, "TALB", Utf8, "Album"),
-                  id3Text(4, "TDRC", Utf8, "2001"), id3Text(4, "TRCK", Utf8, "3/12"),
-                  id3Text(4, "TCON", Utf8, "Electronic")},
-                 0, 1024) +
-          audio;
-      const std::string path = m_path + "/track" + std::to_string(i) + ".mp3";
-      const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-        Fail("write " + path);
-      close(fd);
-    }
+    MakeID3v2Files(m_path, count);
     sync();
   }
   ~Corpus() {
@@ -77,7 +60,7 @@ class Corpus {
   std::string m_path;
 };
 
-void RunRename(const std::string& folder) { RunBatchOn(folder, folder, ActionRename); }
+void RunRename(const std::string& folder) { RunBatchOn(folder, folder, FileAction::Rename); }
 
 void FloorRenameByID3v2(const std::string& folder) {
   std::string bytes;
@@ -112,6 +95,20 @@ double TimeOnCorpus(int files, void (*work)(const std::string&)) {
 }
 
 }  // namespace
+
+void MakeID3v2Files(const std::string& folder, int count) {
+  using namespace testing_support;
+  const std::string audio = untaggedFile(4096);
+  for (int i = 0; i < count; ++i)
+    WriteWhole(folder + "/track" + std::to_string(i) + ".mp3",
+               id3Tag(4,
+                      {id3Text(4, "TIT2", Utf8, "Title " + std::to_string(i)),
+                       id3Text(4, "TPE1", Utf8, "Artist"), id3Text(4, "TALB", Utf8, "Album"),
+                       id3Text(4, "TDRC", Utf8, "2001"), id3Text(4, "TRCK", Utf8, "3/12"),
+                       id3Text(4, "TCON", Utf8, "Electronic")},
+                      0, 1024) +
+                   audio);
+}
 
 ID3v2Timing MeasureID3v2Rename(int files, int rounds) {
   ID3v2Timing timing{files, 1e300, 1e300};

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <string>
+
 namespace bench {
+
+/// `count` files in `folder` as a tagger leaves them: an ID3v2.4 tag with
+/// the usual text frames and padding, then the audio; no block.
+void MakeID3v2Files(const std::string& folder, int count);
 
 /// The best times of the run and of its floor over the same kind of files.
 struct ID3v2Timing {

@@ -123,12 +123,13 @@ std::vector<Measurement> MeasureStartup(const Options& options) {
   MakeStartFolder(start.path(), options.startupEntries);
   const std::vector<std::string> environment =
       ChildEnvironment(home.path(), options.startupPlatform);
-  Measurement m{"startup", "bare window", options.startupEntries, 1e300, 1e300};
-  // Starts are short: more of them, taking turns, the best of each.
+  // Starts are short: more of them, taking turns, the median of each.
+  std::vector<double> main, bare;
   for (int round = 0; round < options.rounds * 5; ++round) {
-    m.runSeconds = std::min(m.runSeconds, TimeStartup("main", start.path(), environment));
-    m.baseSeconds = std::min(m.baseSeconds, TimeStartup("bare", start.path(), environment));
+    main.push_back(TimeStartup("main", start.path(), environment));
+    bare.push_back(TimeStartup("bare", start.path(), environment));
   }
+  Measurement m{"startup", "bare window", options.startupEntries, Median(main), Median(bare)};
   m.notes.push_back("startup: on " + options.startupPlatform + ", " +
                     std::to_string(options.startupEntries) + " entries in the start folder");
   return {m};

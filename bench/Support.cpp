@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 #include "bench/NoDialogs.h"
-#include "bench/NullWindow.h"
+#include "bench/NullStatus.h"
 #include "platform/Clock.h"
 #include "run/BatchRun.h"
 #include "run/Journal.h"
@@ -46,8 +46,10 @@ const std::string& ScratchParent() { return scratchParent(); }
 
 void SetScratchParent(const std::string& folder) { scratchParent() = folder; }
 
-ScratchFolder::ScratchFolder() {
-  std::string pattern = ScratchParent() + "/orvanta-bench-XXXXXX";
+ScratchFolder::ScratchFolder() : ScratchFolder(ScratchParent()) {}
+
+ScratchFolder::ScratchFolder(const std::string& parent) {
+  std::string pattern = parent + "/orvanta-bench-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) Fail("mkdtemp " + pattern);
   m_path = pattern;
 }
@@ -96,36 +98,70 @@ void MakeFilesWithAudio(const std::string& folder, int count, const std::string&
   Settle();
 }
 
-double TimeOnFreshFiles(int count, std::size_t audioBytes, const Side& side) {
+double TimeOnFreshFiles(int count, std::size_t audioBytes, const Side& side,
+                        const MakeFolder& make) {
   const ScratchFolder from;
   const ScratchFolder to;
-  MakeFiles(from.path(), count, audioBytes);
+  if (make) {
+    make(from.path(), count);
+    Settle();
+  } else {
+    MakeFiles(from.path(), count, audioBytes);
+  }
   if (side.prepare) side.prepare(from.path(), to.path());
   const double seconds = SecondsOf([&] { side.work(from.path(), to.path()); });
+  if (side.check) side.check(from.path(), to.path());
   Settle();
   return seconds;
 }
 
+double Median(std::vector<double> seconds) {
+  if (seconds.empty()) return 0;
+  std::sort(seconds.begin(), seconds.end());
+  const std::size_t middle = seconds.size() / 2;
+  return seconds.size() % 2 == 1 ? seconds[middle] : (seconds[middle - 1] + seconds[middle]) / 2;
+}
+
+std::vector<Measurement> MeasureAgainst(const std::string& name, int files,
+                                        std::size_t audioBytes, int rounds, const Side& run,
+                                        const std::vector<NamedSide>& baselines,
+                                        const MakeFolder& make) {
+  std::vector<double> runTimes;
+  std::vector<std::vector<double>> baseTimes(baselines.size());
+  for (int round = 0; round < rounds; ++round) {
+    runTimes.push_back(TimeOnFreshFiles(files, audioBytes, run, make));
+    for (std::size_t i = 0; i < baselines.size(); ++i)
+      baseTimes[i].push_back(TimeOnFreshFiles(files, audioBytes, baselines[i].side, make));
+  }
+  std::vector<Measurement> measurements;
+  for (std::size_t i = 0; i < baselines.size(); ++i)
+    measurements.push_back(
+        {name, baselines[i].name, files, Median(runTimes), Median(baseTimes[i])});
+  return measurements;
+}
+
 Measurement Measure(const std::string& name, const std::string& baseline, int files,
                     std::size_t audioBytes, int rounds, const Side& run, const Side& base) {
-  Measurement m{name, baseline, files, 1e300, 1e300};
-  for (int round = 0; round < rounds; ++round) {
-    m.runSeconds = std::min(m.runSeconds, TimeOnFreshFiles(files, audioBytes, run));
-    m.baseSeconds = std::min(m.baseSeconds, TimeOnFreshFiles(files, audioBytes, base));
-  }
-  return m;
+  return MeasureAgainst(name, files, audioBytes, rounds, run, {{baseline, base}}).front();
+}
+
+std::vector<std::string> SortedNames(const std::string& folder) {
+  std::vector<std::string> names = ScratchFolder::Names(folder);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 void ReportSkipped(const std::string& skipped) {
   if (skipped != "0") std::fprintf(stderr, "run skipped %s files\n", skipped.c_str());
 }
 
-int RunBatchOn(const std::string& from, const std::string& to, int action) {
-  NullWindow window;
-  window.from = from;
-  window.to = to;
-  window.action = action;
-  RunFlags flags;
+int RunBatchOn(const std::string& from, const std::string& to, FileAction action) {
+  RunSettings settings;
+  settings.fromDir = from;
+  settings.toDir = to;
+  settings.pattern = NamePattern;
+  settings.action = action;
+  NullStatus status;
   NoBoxes boxes;
   NoTagDialog tagDialog;
   NoNameDialog nameDialog;
@@ -137,12 +173,10 @@ int RunBatchOn(const std::string& from, const std::string& to, int action) {
   run.frontEnd = "bench";
   if (!journal.start(journals.path(), run)) Fail("journal");
   JournaledFiles files(SystemFiles(), journal, true);
-  const RunServices services{window, boxes, tagDialog, nameDialog, clock, files};
-  RunBatch(flags, services);
+  RunBatch(settings, {status, boxes, tagDialog, nameDialog, clock, files});
   journal.finish();
-  ReportSkipped(window.counterText(RunCounter::Skipped));
-  return std::stoi(window.counterText(RunCounter::Processed)) +
-         std::stoi(window.counterText(RunCounter::Skipped));
+  ReportSkipped(std::to_string(status.counts.skipped));
+  return status.counts.processed + status.counts.skipped;
 }
 
 TID3Tag ReadTag(int fd) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ID3Tag.h"
+#include "run/RunSettings.h"
 
 namespace bench {
 
@@ -16,6 +17,12 @@ struct Options {
   int copyFiles = 1000;
   int rounds = 3;
   int startupEntries = 10000;
+  /// The reading threads of the parallel floor.
+  int threads = 8;
+  /// The 1 MB files of the copy across file systems.
+  int crossFiles = 300;
+  /// Where that copy goes: a folder on another file system than `folder`.
+  std::string crossFolder;
   /// Where the scratch folders go: TMPDIR, else /tmp, unless given.
   std::string folder;
   /// The window system of the start-up benchmark's processes, as the
@@ -49,6 +56,8 @@ void SetScratchParent(const std::string& folder);
 class ScratchFolder {
  public:
   ScratchFolder();
+  /// One under `parent` instead (another file system, say).
+  explicit ScratchFolder(const std::string& parent);
   ~ScratchFolder();
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
@@ -79,22 +88,48 @@ inline constexpr std::size_t LargeFile = 1024 * 1024;
 using Work = std::function<void(const std::string& from, const std::string& to)>;
 
 /// One side of a measurement: `work` is timed; `prepare`, when given, points
-/// the side at its folders beforehand, untimed.
+/// the side at its folders beforehand, and `check`, when given, looks at what
+/// the work left in them afterwards, both untimed.
 struct Side {
   Work work;
   Work prepare = {};
+  Work check = {};
 };
+
+/// Fills a folder with `count` files of one kind.
+using MakeFolder = std::function<void(const std::string& folder, int count)>;
 
 /// Times `side` on a fresh source folder of `count` files and an empty target
 /// folder, both removed afterwards. The two sides each get their own, made the
 /// same way, so neither finds the other's pages in the cache or pays for the
 /// other's writeback.
-double TimeOnFreshFiles(int count, std::size_t audioBytes, const Side& side);
+/// `make`, when given, makes the files in place of MakeFiles.
+double TimeOnFreshFiles(int count, std::size_t audioBytes, const Side& side,
+                        const MakeFolder& make = {});
 
-/// The best of `rounds` timings of each side, the two taking turns, so that
-/// other load on the machine shows in neither.
+/// The median of `rounds` timings of each side, the sides taking turns, so
+/// that other load on the machine shows in none more than the others.
 Measurement Measure(const std::string& name, const std::string& baseline, int files,
                     std::size_t audioBytes, int rounds, const Side& run, const Side& base);
+
+/// A baseline by its name.
+struct NamedSide {
+  std::string name;
+  Side side;
+};
+
+/// The same against several baselines: one measurement for each, all with
+/// the run's one median.
+std::vector<Measurement> MeasureAgainst(const std::string& name, int files,
+                                        std::size_t audioBytes, int rounds, const Side& run,
+                                        const std::vector<NamedSide>& baselines,
+                                        const MakeFolder& make = {});
+
+/// The median of the timings.
+double Median(std::vector<double> seconds);
+
+/// The names in `folder`, sorted: what a check compares.
+std::vector<std::string> SortedNames(const std::string& folder);
 
 /// A run that skipped files did less than the other side: say so.
 void ReportSkipped(const std::string& skipped);
@@ -102,7 +137,7 @@ void ReportSkipped(const std::string& skipped);
 /// The batch run as the Start button runs it, with logging and asking off,
 /// through a window that draws nothing. Gives the entries the run handled
 /// (its Processed and Skipped counters).
-int RunBatchOn(const std::string& from, const std::string& to, int action);
+int RunBatchOn(const std::string& from, const std::string& to, FileAction action);
 
 /// Reads the last 128 bytes of an open file.
 TID3Tag ReadTag(int fd);

@@ -2,12 +2,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <cstdio>
 
 #include "bench/Benchmarks.h"
-#include "bench/NullWindow.h"
+#include "bench/NullStatus.h"
 #include "ui/FolderList.h"
 #include "ui/Font.h"
 #include "ui/ID3Filter.h"
@@ -53,7 +54,7 @@ void WindowBench::useFolder(const std::string& folder) {
 
 void WindowBench::start() { m_form->Start1Click(); }
 
-std::string WindowBench::skippedText() const { return m_form->counterText(RunCounter::Skipped); }
+std::string WindowBench::skippedText() const { return m_form->SkippedLabel1->text().toStdString(); }
 
 // The Rename through the real main window, against the same run with the
 // null window.
@@ -66,8 +67,9 @@ std::vector<Measurement> MeasureWindow(const Options& options) {
         ReportSkipped(window.skippedText());
       },
       [&](const std::string& from, const std::string&) { window.useFolder(from); }};
-  const Side nullRun{
-      [](const std::string& from, const std::string&) { RunBatchOn(from, from, ActionRename); }};
+  const Side nullRun{[](const std::string& from, const std::string&) {
+    RunBatchOn(from, from, FileAction::Rename);
+  }};
   return {Measure("window", "null window", options.files, SmallFile, options.rounds, windowRun,
                   nullRun)};
 }

@@ -2,10 +2,12 @@
 
 #include <memory>
 
+#include "cli/ConsoleStatus.h"
 #include "cli/Results.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "run/CommandLine.h"
 #include "run/Journal.h"
 #include "run/JournaledFiles.h"
@@ -27,9 +29,9 @@ class FolderMakingFileOps final : public SystemFileOps {
 
  private:
   void makeFolderOf(const std::string& path) {
-    const std::string folder = path.substr(0, path.rfind(platform::PathSeparator));
+    const std::string folder = platform::folderOf(path);
     // Every file of a run goes to one folder: look it up once.
-    if (folder.empty() || folder == m_made) return;
+    if (folder == m_made) return;
     if (platform::makeFolderTree(folder)) m_made = folder;
   }
   std::string m_made;
@@ -76,6 +78,7 @@ class BatchCommand {
         m_boxes(m_terminal),
         m_printer(m_terminal, options.json, options.quiet),
         m_results(m_printer),
+        m_status(m_terminal, m_results),
         m_log(m_clock) {
     if (options.dryRun)
       m_files = std::make_unique<PreviewFileOps>();
@@ -92,8 +95,7 @@ class BatchCommand {
  private:
   void runFolder(const FolderPair& pair);
   void renameFiles();
-  RunServices services(ConsoleWindow& window);
-  void count(const ConsoleWindow& window);
+  RunServices services();
 
   const CliOptions& m_options;
   const BatchPlan& m_plan;
@@ -102,30 +104,25 @@ class BatchCommand {
   SkippingDialogs m_dialogs;
   ResultPrinter m_printer;
   RunResults m_results;
+  ConsoleStatus m_status;
   platform::SystemClock m_clock;
   RunLog m_log;
   std::unique_ptr<FileOps> m_files;
   JournalWriter m_journal;
   std::unique_ptr<JournaledFiles> m_journaled;
-  RunFlags m_flags;
-  long m_total = 0;
-  long m_skipped = 0;
-  long m_processed = 0;
-  long m_done = 0;
-  bool m_stopped = false;
 };
 
 void BatchCommand::startJournal() {
   if (m_options.dryRun) return;
   JournalRun run;
   run.frontEnd = "cli";
-  const int action = m_plan.settings.action;
+  const FileAction action = m_plan.settings.action;
   run.action = !m_plan.files.empty()     ? "files"
-               : action == ActionCopy   ? "copy"
-               : action == ActionMove   ? "move"
+               : action == FileAction::Copy ? "copy"
+               : action == FileAction::Move ? "move"
                                         : "rename";
   run.folder = m_plan.folders.empty() ? "" : m_plan.folders.front();
-  run.target = !m_plan.files.empty() ? "" : action == ActionRename ? run.folder : m_plan.settings.toDir;
+  run.target = !m_plan.files.empty() ? "" : action == FileAction::Rename ? run.folder : m_plan.settings.toDir;
   run.settings = {{"NewName", m_plan.settings.pattern},
                   {"SpacesEdit", m_plan.settings.spacesEdit},
                   {"LogLabel", m_plan.log ? m_plan.logPath : ""}};
@@ -151,7 +148,7 @@ int BatchCommand::run() {
     renameFiles();
   } else {
     const bool leaveOutTarget =
-        m_plan.settings.action == ActionCopy || m_plan.settings.action == ActionMove;
+        m_plan.settings.action == FileAction::Copy || m_plan.settings.action == FileAction::Move;
     for (const std::string& folder : m_plan.folders) {
       std::vector<FolderPair> pairs;
       if (m_options.recursive)
@@ -160,63 +157,42 @@ int BatchCommand::run() {
       else
         pairs.push_back({folder, m_plan.settings.toDir});
       for (const FolderPair& pair : pairs) {
-        if (platform::interruptRequested()) break;
+        if (platform::interruptRequested() || m_status.stopped()) break;
         runFolder(pair);
       }
     }
   }
   m_log.writeFooterAndClose();
   m_journal.finish();
-  m_stopped = m_stopped || platform::interruptRequested();
-  m_printer.summary(m_total, m_skipped, m_processed);
+  const bool stopped = m_status.stopped() || platform::interruptRequested();
+  const RunCounts& counts = m_status.counts();
+  m_printer.summary(counts.total, counts.skipped, counts.processed);
   m_terminal.finish();
   if (m_results.readFailure() != 0) return ExitUsage;
-  return m_skipped > 0 || m_stopped ? ExitProblems : ExitDone;
+  return counts.skipped > 0 || stopped ? ExitProblems : ExitDone;
 }
 
 void BatchCommand::runFolder(const FolderPair& pair) {
   RunSettings settings = m_plan.settings;
   settings.fromDir = pair.from;
   settings.toDir = pair.to;
-  ConsoleWindow window(settings, m_flags, m_terminal, m_done, m_total);
-  RunBatch(m_flags, services(window));
-  if (m_flags.AbortRequested) m_stopped = true;
-  count(window);
+  RunBatch(settings, services());
 }
 
-/// One file at a time, so that Ctrl+C stops after the file in hand.
+/// All files in one go, which stops after the file in hand on Ctrl+C.
 void BatchCommand::renameFiles() {
-  const std::string startFolder = platform::currentFolder();
-  const long total = static_cast<long>(m_plan.files.size());
-  for (const std::string& file : m_plan.files) {
-    if (platform::interruptRequested()) {
-      m_stopped = true;
-      break;
-    }
-    ConsoleWindow window(m_plan.settings, m_flags, m_terminal, m_done, total - 1);
-    window.setProgressMax(1);
-    RenameArguments({file}, startFolder, services(window));
-    count(window);
-    m_total = total;
-  }
+  if (platform::interruptRequested()) return;
+  RenameArguments(m_plan.files, platform::currentFolder(), m_plan.settings, services());
 }
 
-RunServices BatchCommand::services(ConsoleWindow& window) {
-  return RunServices{.window = window,
+RunServices BatchCommand::services() {
+  return RunServices{.status = m_status,
                      .boxes = m_boxes,
                      .tagDialog = m_dialogs,
                      .nameDialog = m_dialogs,
                      .clock = m_clock,
                      .files = m_journaled ? static_cast<FileOps&>(*m_journaled) : *m_files,
-                     .report = &m_results,
                      .log = m_log.isOpen() ? &m_log : nullptr};
-}
-
-void BatchCommand::count(const ConsoleWindow& window) {
-  m_total += window.counter(RunCounter::Total);
-  m_skipped += window.counter(RunCounter::Skipped);
-  m_processed += window.counter(RunCounter::Processed);
-  m_done += window.done();
 }
 
 }  // namespace

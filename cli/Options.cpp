@@ -3,7 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
-#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "platform/Path.h"
 
 namespace {
 
@@ -69,8 +70,9 @@ void DefineOptions(CLI::App& app, CliOptions& options) {
                                       "the one a run log records (LOG)");
   undo->add_flag("-n,--dry-run", options.dryRun, "show what undo would do");
   undo->add_flag("--json", options.json, "one JSON object per line on standard output");
-  undo->add_flag("--list", options.undoList, "list the kept runs, oldest first");
-  undo->add_option("RUN|LOG", options.undoLog, "a kept run as --list names it, or a run log");
+  auto* list = undo->add_flag("--list", options.undoList, "list the kept runs, oldest first");
+  undo->add_option("RUN|LOG", options.undoLog, "a kept run as --list names it, or a run log")
+      ->excludes(list);
   undo->callback([&options] { options.undo = true; });
 }
 
@@ -125,9 +127,9 @@ BatchPlan MakePlan(const CliOptions& options, const std::optional<StoredSettings
   if (options.to) s.ToDir = AbsoluteFolder(*options.to, startFolder);
   if (options.pattern) s.NewName = *options.pattern;
   if (options.action)
-    s.CopyMoveRename = *options.action == "copy"   ? ActionCopy
-                       : *options.action == "move" ? ActionMove
-                                                   : ActionRename;
+    s.CopyMoveRename = IndexOf(*options.action == "copy"   ? FileAction::Copy
+                               : *options.action == "move" ? FileAction::Move
+                                                           : FileAction::Rename);
   SpacesChoice spaces = loaded;
   if (options.spaces) {
     spaces = *options.spaces == "keep"     ? SpacesChoice::NoChange
@@ -151,7 +153,7 @@ BatchPlan MakePlan(const CliOptions& options, const std::optional<StoredSettings
   plan.settings.pattern = s.NewName;
   plan.settings.spaces = spaces;
   plan.settings.spacesEdit = s.SpacesEdit;
-  plan.settings.action = s.CopyMoveRename;
+  plan.settings.action = ActionOfIndex(s.CopyMoveRename);
   plan.settings.tagSources = s.TagSources;
   if (options.folders.empty()) {
     plan.folders.push_back(s.FromDir);

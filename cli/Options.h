@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/ConsoleWindow.h"
+#include "run/RunSettings.h"
 #include "run/Settings.h"
 
 /// The command line of orvanta-cli as given.

@@ -6,7 +6,7 @@
 #include "cli/Undo.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
-#include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "run/Journal.h"
 #include "run/JournaledFiles.h"
 #include "run/Settings.h"

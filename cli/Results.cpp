@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/DirWalk.h"
 #include "platform/ErrorText.h"
-#include "platform/FileSystem.h"
 #include "run/RunLog.h"
 
 namespace {

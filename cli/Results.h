@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cli/Terminal.h"
-#include "run/RunReport.h"
+#include "run/RunStatus.h"
 
 /// One result line: what became of one file, in the words of both forms.
 struct ResultLine {
@@ -39,11 +39,11 @@ class ResultPrinter {
 };
 
 /// The batch run's outcomes as result lines.
-class RunResults final : public RunReport {
+class RunResults {
  public:
   explicit RunResults(ResultPrinter& printer) : m_printer(printer) {}
-  void fileDone(const FileOutcome& outcome) override;
-  void walkFailed(int code) override;
+  void fileDone(const FileOutcome& outcome);
+  void walkFailed(int code);
 
   /// The code of a walk that could not start for another reason than
   /// finding nothing, or 0.

@@ -8,7 +8,9 @@
 #include "cli/Options.h"
 #include "core/NameBuilder.h"
 #include "platform/ErrorText.h"
+#include "platform/File.h"
 #include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "run/RunLog.h"
 #include "run/Journal.h"
 #include "run/Paths.h"
@@ -28,7 +30,9 @@ bool IsUnchangedCopy(const std::string& copy, const std::string& source, bool ta
   if (platform::sameFile(copy, source)) return false;
   std::string copied;
   std::string original;
-  if (!ReadWholeFile(copy, copied) || !ReadWholeFile(source, original)) return false;
+  if (!platform::readWholeFile(copy, platform::NoSizeLimit, copied).ok() ||
+      !platform::readWholeFile(source, platform::NoSizeLimit, original).ok())
+    return false;
   if (copied == original) return true;
   return tagged && copied.size() == original.size() + BlockSize &&
          copied.compare(0, original.size(), original) == 0 &&

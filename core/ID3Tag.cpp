@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Latin1.h"
+#include "platform/FileSystem.h"
 
 const std::string_view ID3Genres =
     "\"Blues\", \"Classic Rock\", \"Country\", \"Dance\", \"Disco\", \"Funk\", \"Grunge\", "

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/Dialogs.h"
-#include "platform/FileSystem.h"
+#include "platform/File.h"
 
 /// The ID3v1 tag block, exactly as it lies in the last 128 bytes of a file.
 struct TID3Tag {

@@ -5,7 +5,7 @@
 
 #include "core/ID3v2Tag.h"
 #include "core/Latin1.h"
-#include "platform/FileSystem.h"
+#include "platform/File.h"
 
 namespace {
 

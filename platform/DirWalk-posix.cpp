@@ -1,4 +1,4 @@
-// The wildcard walk over one folder, read one entry at a time.
+// A folder's listing for the walk, read with readdir one entry at a time.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -6,116 +6,57 @@
 
 #include <cerrno>
 #include <cstring>
-#include <functional>
-#include <string_view>
-#include <unordered_set>
 
-#include "platform/FileSystem.h"
+#include "platform/DirListing.h"
+#include "platform/DirWalk.h"
 #include "platform/PosixIo.h"
-#include "platform/Wildcard.h"
 
-namespace platform {
+namespace platform::listing {
 
-namespace {
+struct Listing {
+  DIR* dir = nullptr;
+};
 
-/// The attributes of a listed entry, or false when it is gone (renamed or
-/// removed since the folder was read). A symbolic link counts as what it
-/// points to; a dangling one as a file.
-bool entryAttributes(DIR* dir, const dirent& entry, unsigned& attributes) {
+void ListingCloser::operator()(Listing* listing) const {
+  closedir(listing->dir);
+  delete listing;
+}
+
+int open(const std::string& pattern, ListingPtr& listing) {
+  // "//*.mp3", the root's pattern, has the folder "/".
+  DIR* dir = opendir(folderOf(pattern).c_str());
+  if (dir == nullptr) return errno == ENOENT || errno == ENOTDIR ? WalkFolderMissing : errno;
+  listing.reset(new Listing{dir});
+  return 0;
+}
+
+int nextName(Listing& listing, ListedName& listed) {
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(listing.dir);
+    if (entry == nullptr) return errno != 0 ? errno : WalkNoMoreEntries;
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    listed.name = entry->d_name;
+    listed.listedKind = entry->d_type == DT_DIR ? AttrDirectory : AttrArchive;
+    return 0;
+  }
+}
+
+bool attributesOf(const Listing& listing, const ListedName& listed, unsigned& attributes) {
+  // A symbolic link counts as what it points to; a dangling one as a file.
   struct stat st;
-  if (fstatat(dirfd(dir), entry.d_name, &st, 0) == 0) {
+  if (fstatat(dirfd(listing.dir), listed.name.c_str(), &st, 0) == 0) {
     attributes = posix::attributeBits(st.st_mode);
     return true;
   }
   if (errno != ENOENT) {
     // Listed but not searchable: the listing's own type is all there is.
-    attributes = entry.d_type == DT_DIR ? AttrDirectory : AttrArchive;
+    attributes = listed.listedKind;
     return true;
   }
-  if (fstatat(dirfd(dir), entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (fstatat(dirfd(listing.dir), listed.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   attributes = AttrArchive;
   return true;
 }
 
-/// Hashes a name whether it comes as a string or as the listing's bytes.
-struct NameHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view name) const {
-    return std::hash<std::string_view>{}(name);
-  }
-};
-
-}  // namespace
-
-struct DirWalk::State {
-  DIR* dir = nullptr;
-  std::string wildcard;
-  unsigned filter = 0;
-  bool anyMatched = false;
-  unsigned attributes = 0;  // of the entry last reported
-  std::unordered_set<std::string, NameHash, std::equal_to<>> passedOver;
-
-  /// The next entry that matches and passes the filter.
-  int advance(std::string& name) {
-    constexpr unsigned skippable = AttrHidden | AttrSystem | AttrVolume | AttrDirectory;
-    for (;;) {
-      errno = 0;
-      const dirent* entry = readdir(dir);
-      if (entry == nullptr) return errno != 0 ? errno : WalkNoMoreEntries;
-      if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-      if (!wildcardMatches(wildcard.c_str(), entry->d_name)) continue;
-      if (!passedOver.empty() && passedOver.contains(std::string_view(entry->d_name))) continue;
-      unsigned found = 0;
-      if (!entryAttributes(dir, *entry, found)) continue;
-      anyMatched = true;
-      if ((found & skippable & ~filter) != 0) continue;
-      name = entry->d_name;
-      attributes = found;
-      return 0;
-    }
-  }
-};
-
-DirWalk::DirWalk() = default;
-
-DirWalk::~DirWalk() { close(); }
-
-int DirWalk::first(const std::string& pattern, unsigned filter, std::string& name) {
-  close();
-  // Split at the last separator: "//*.mp3", the root's pattern, has the
-  // folder "/".
-  const auto slash = pattern.rfind('/');
-  const std::string folder = slash == std::string::npos ? "."
-                             : slash == 0               ? "/"
-                                                        : pattern.substr(0, slash);
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return errno == ENOENT || errno == ENOTDIR ? WalkFolderMissing : errno;
-  m_state = new State;
-  m_state->dir = dir;
-  m_state->wildcard = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
-  m_state->filter = filter;
-  int result = m_state->advance(name);
-  if (result == WalkNoMoreEntries && !m_state->anyMatched) result = WalkNothingMatches;
-  if (result != 0) close();
-  return result;
-}
-
-int DirWalk::next(std::string& name) {
-  if (m_state == nullptr) return WalkNoMoreEntries;
-  return m_state->advance(name);
-}
-
-unsigned DirWalk::attributes() const { return m_state == nullptr ? 0 : m_state->attributes; }
-
-void DirWalk::passOver(const std::string& name) {
-  if (m_state != nullptr) m_state->passedOver.insert(name);
-}
-
-void DirWalk::close() {
-  if (m_state == nullptr) return;
-  closedir(m_state->dir);
-  delete m_state;
-  m_state = nullptr;
-}
-
-}  // namespace platform
+}  // namespace platform::listing

@@ -1,65 +1,35 @@
-// The wildcard walk over one folder with FindFirstFileW, one entry at a time.
+// A folder's listing for the walk, read with FindFirstFileW one entry at a
+// time.
 
 #include <windows.h>
 
-#include <unordered_set>
-
-#include "platform/FileSystem.h"
-#include "platform/Wildcard.h"
+#include "platform/DirListing.h"
+#include "platform/DirWalk.h"
 #include "platform/Win32Io.h"
 
-namespace platform {
+namespace platform::listing {
 
-struct DirWalk::State {
+struct Listing {
   HANDLE find = INVALID_HANDLE_VALUE;
   std::wstring folder;  // with its separator
-  std::string wildcard;
-  unsigned filter = 0;
-  bool anyMatched = false;
   WIN32_FIND_DATAW data = {};
-  bool havePending = false;  // `data` holds an entry not yet looked at
-  unsigned attributes = 0;   // of the entry last reported
-  std::unordered_set<std::string> passedOver;
-
-  /// The next entry that matches and passes the filter.
-  int advance(std::string& name) {
-    constexpr unsigned skippable = AttrHidden | AttrSystem | AttrVolume | AttrDirectory;
-    for (;;) {
-      if (!havePending && !FindNextFileW(find, &data)) return static_cast<int>(GetLastError());
-      havePending = false;
-      const std::string found = win32::narrow(data.cFileName);
-      if (found == "." || found == "..") continue;
-      // The system also matches the short 8.3 name, so "*.mp3" would list
-      // "song.mp3x" through "SONG~1.MP3"; only the long name counts here.
-      if (!wildcardMatches(wildcard.c_str(), found.c_str())) continue;
-      if (!passedOver.empty() && passedOver.contains(found)) continue;
-      // The listing comes in batches: an entry renamed or removed since then
-      // is gone, and one that is there has its attributes as they are now.
-      const DWORD now = GetFileAttributesW((folder + data.cFileName).c_str());
-      if (now == INVALID_FILE_ATTRIBUTES) continue;
-      anyMatched = true;
-      if ((now & skippable & ~filter) != 0) continue;
-      name = found;
-      attributes = now & AttrAll;
-      return 0;
-    }
-  }
+  bool havePending = false;  // `data` holds an entry not yet named
 };
 
-DirWalk::DirWalk() = default;
+void ListingCloser::operator()(Listing* listing) const {
+  if (listing->find != INVALID_HANDLE_VALUE) FindClose(listing->find);
+  delete listing;
+}
 
-DirWalk::~DirWalk() { close(); }
-
-int DirWalk::first(const std::string& pattern, unsigned filter, std::string& name) {
-  close();
-  const auto cut = pattern.find_last_of("\\/");
-  const std::string folder = cut == std::string::npos ? std::string() : pattern.substr(0, cut + 1);
-  auto state = new State;
-  state->find = FindFirstFileExW(win32::widen(pattern).c_str(), FindExInfoBasic, &state->data,
-                                 FindExSearchNameMatch, nullptr, 0);
-  if (state->find == INVALID_HANDLE_VALUE) {
+int open(const std::string& pattern, ListingPtr& listing) {
+  std::string folder;  // with its separator
+  std::string wildcard;
+  win32::splitPath(pattern, folder, wildcard);
+  ListingPtr opened(new Listing);
+  opened->find = FindFirstFileExW(win32::widen(pattern).c_str(), FindExInfoBasic, &opened->data,
+                                  FindExSearchNameMatch, nullptr, 0);
+  if (opened->find == INVALID_HANDLE_VALUE) {
     int error = static_cast<int>(GetLastError());
-    delete state;
     // A folder part that names a file, or nothing, is a missing folder
     // whichever code the system chose for it.
     if (error != ERROR_FILE_NOT_FOUND && !folder.empty()) {
@@ -69,33 +39,34 @@ int DirWalk::first(const std::string& pattern, unsigned filter, std::string& nam
     }
     return error;
   }
-  state->folder = win32::widen(folder);
-  state->wildcard = cut == std::string::npos ? pattern : pattern.substr(cut + 1);
-  state->filter = filter;
-  state->havePending = true;
-  m_state = state;
-  int result = m_state->advance(name);
-  if (result == WalkNoMoreEntries && !m_state->anyMatched) result = WalkNothingMatches;
-  if (result != 0) close();
-  return result;
+  opened->folder = win32::widen(folder);
+  opened->havePending = true;
+  listing = std::move(opened);
+  return 0;
 }
 
-int DirWalk::next(std::string& name) {
-  if (m_state == nullptr) return WalkNoMoreEntries;
-  return m_state->advance(name);
+int nextName(Listing& listing, ListedName& listed) {
+  for (;;) {
+    if (!listing.havePending && !FindNextFileW(listing.find, &listing.data))
+      return static_cast<int>(GetLastError());
+    listing.havePending = false;
+    // The system also matches the short 8.3 name, so "*.mp3" would list
+    // "song.mp3x" through "SONG~1.MP3"; the walk matches the long name alone.
+    listed.name = win32::narrow(listing.data.cFileName);
+    if (listed.name == "." || listed.name == "..") continue;
+    const bool folder = (listing.data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    listed.listedKind = folder ? AttrDirectory : AttrArchive;
+    return 0;
+  }
 }
 
-unsigned DirWalk::attributes() const { return m_state == nullptr ? 0 : m_state->attributes; }
-
-void DirWalk::passOver(const std::string& name) {
-  if (m_state != nullptr) m_state->passedOver.insert(name);
+bool attributesOf(const Listing& listing, const ListedName& listed, unsigned& attributes) {
+  // The listing comes in batches: an entry renamed or removed since then is
+  // gone, and one that is there has its attributes as they are now.
+  const DWORD now = GetFileAttributesW((listing.folder + win32::widen(listed.name)).c_str());
+  if (now == INVALID_FILE_ATTRIBUTES) return false;
+  attributes = now & AttrAll;
+  return true;
 }
 
-void DirWalk::close() {
-  if (m_state == nullptr) return;
-  FindClose(m_state->find);
-  delete m_state;
-  m_state = nullptr;
-}
-
-}  // namespace platform
+}  // namespace platform::listing

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/FileSystem.h"
+#include "platform/DirWalk.h"
 
 namespace platform {
 

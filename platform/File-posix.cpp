@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/FileSystem.h"
+#include "platform/File.h"
 #include "platform/PosixIo.h"
 
 namespace platform {
@@ -17,7 +17,12 @@ int fdOf(std::intptr_t handle) { return static_cast<int>(handle); }
 
 }  // namespace
 
-File::~File() { close(); }
+bool File::meansNotFound(int error) { return error == ENOENT; }
+
+bool File::meansNotRegular(const std::string&, int error) {
+  // open's own codes for a folder and for a pipe or device.
+  return error == EISDIR || error == EINVAL;
+}
 
 bool File::open(const std::string& path, Mode mode) {
   close();
@@ -45,29 +50,14 @@ bool File::open(const std::string& path, Mode mode) {
   return true;
 }
 
-bool File::seekFromEnd(std::int64_t offset) {
-  if (!isOpen()) return false;
-  // A reader keeps its own position from the size fstat gave at the open,
-  // which saves a call per seek; reads then go by pread.
-  if (m_reading) {
-    if (m_size + offset < 0) {
-      m_error = EINVAL;
-      return false;
-    }
-    m_position = m_size + offset;
-    return true;
-  }
+const int File::BeforeStartError = EINVAL;
+
+bool File::seekWriterFromEnd(std::int64_t offset) {
   // Only regular files are open here, and for them the kernel refuses a
   // position before the start with EINVAL and leaves the old one.
   if (lseek(fdOf(m_handle), static_cast<off_t>(offset), SEEK_END) >= 0) return true;
   m_error = errno;
   return false;
-}
-
-std::int64_t File::read(void* buffer, std::size_t n) {
-  const std::int64_t got = readAt(m_position, buffer, n);
-  if (got > 0) m_position += got;
-  return got;
 }
 
 std::int64_t File::readAt(std::int64_t offset, void* buffer, std::size_t n) {

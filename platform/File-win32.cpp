@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/FileSystem.h"
+#include "platform/File.h"
 #include "platform/Win32Io.h"
 
 namespace platform {
@@ -38,7 +38,18 @@ std::int64_t readAtOffset(HANDLE file, std::int64_t offset, void* buffer, std::s
 
 }  // namespace
 
-File::~File() { close(); }
+bool File::meansNotFound(int error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+bool File::meansNotRegular(const std::string& path, int error) {
+  // A device is refused by open itself; a folder does not open, and says
+  // only that access is denied.
+  if (error == ERROR_INVALID_FUNCTION) return true;
+  if (error != ERROR_ACCESS_DENIED) return false;
+  const DWORD attributes = GetFileAttributesW(win32::widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
 
 bool File::open(const std::string& path, Mode mode) {
   close();
@@ -71,18 +82,9 @@ bool File::open(const std::string& path, Mode mode) {
   return true;
 }
 
-bool File::seekFromEnd(std::int64_t offset) {
-  if (!isOpen()) return false;
-  // A reader keeps its own position from the size it learned at the open,
-  // which saves a call per seek; reads then name their offset.
-  if (m_reading) {
-    if (m_size + offset < 0) {
-      m_error = ERROR_NEGATIVE_SEEK;
-      return false;
-    }
-    m_position = m_size + offset;
-    return true;
-  }
+const int File::BeforeStartError = ERROR_NEGATIVE_SEEK;
+
+bool File::seekWriterFromEnd(std::int64_t offset) {
   // The system refuses a position before the start (ERROR_NEGATIVE_SEEK) and
   // keeps the old one.
   LARGE_INTEGER distance;
@@ -90,13 +92,6 @@ bool File::seekFromEnd(std::int64_t offset) {
   if (SetFilePointerEx(handleOf(m_handle), distance, nullptr, FILE_END)) return true;
   m_error = static_cast<int>(GetLastError());
   return false;
-}
-
-std::int64_t File::read(void* buffer, std::size_t n) {
-  if (!isOpen() || !m_reading) return -1;
-  const std::int64_t got = readAtOffset(handleOf(m_handle), m_position, buffer, n, m_error);
-  if (got > 0) m_position += got;
-  return got;
 }
 
 std::int64_t File::readAt(std::int64_t offset, void* buffer, std::size_t n) {

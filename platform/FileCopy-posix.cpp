@@ -12,6 +12,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/FileCopy.h"
 #include "platform/FileSystem.h"
 #include "platform/PosixIo.h"
 
@@ -21,9 +22,7 @@ namespace {
 
 /// The folder part and the last element of a path.
 std::pair<std::string, std::string> splitPath(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return {".", path};
-  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+  return {folderOf(path), lastElementOf(path)};
 }
 
 /// Six characters for a temporary name. getrandom only fails on very old
@@ -93,7 +92,7 @@ class NewFile {
   int place(const std::string& leaf) {
     int error = 0;
     if (m_temporary.empty()) {
-      error = linkUnnamed(leaf);
+      error = linkUnnamed(m_fd.get(), m_dirFd, leaf);
     } else {
       if (::close(m_fd.release()) != 0) return errno;
       error = placeNoReplace(m_dirFd, m_temporary, m_dirFd, leaf);
@@ -104,17 +103,6 @@ class NewFile {
   }
 
  private:
-  /// linkat fails when the name exists, so it never replaces a file. The
-  /// descriptor's /proc path needs no privilege; AT_EMPTY_PATH serves where
-  /// /proc is not mounted.
-  int linkUnnamed(const std::string& leaf) {
-    const std::string self = "/proc/self/fd/" + std::to_string(m_fd.get());
-    if (linkat(AT_FDCWD, self.c_str(), m_dirFd, leaf.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-    if (errno != ENOENT) return errno;
-    if (linkat(m_fd.get(), "", m_dirFd, leaf.c_str(), AT_EMPTY_PATH) == 0) return 0;
-    return errno;
-  }
-
   void discard() {
     m_fd.reset();
     if (!m_temporary.empty()) unlinkat(m_dirFd, m_temporary.c_str(), 0);
@@ -323,6 +311,16 @@ int linkThenUnlink(int fromDirFd, const std::string& from, int toDirFd, const st
     return error;
   }
   return 0;
+}
+
+int linkUnnamed(int fd, int dirFd, const std::string& name) {
+  // The descriptor's /proc path needs no privilege; AT_EMPTY_PATH serves where
+  // /proc is not mounted.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (linkat(AT_FDCWD, self.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  if (errno != ENOENT) return errno;
+  if (linkat(fd, "", dirFd, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  return errno;
 }
 
 int placeNoReplace(int fromDirFd, const std::string& from, int toDirFd, const std::string& to) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/FileCopy.h"
 #include "platform/FileSystem.h"
 #include "platform/Win32Io.h"
 

@@ -65,11 +65,8 @@ std::string storedName(const std::string& path) {
   if (path.empty() || path.back() == '/') return {};
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return {};
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return lastElementOf(path);
 }
-
-bool isAbsolutePath(const std::string& path) { return !path.empty() && path.front() == '/'; }
 
 bool sameEntry(const std::string& a, const std::string& b) {
   // lstat: a link is an entry of its own. A second hard link is a name of its
@@ -138,15 +135,17 @@ std::vector<std::pair<std::string, FileIdentity>> filesIn(const std::string& fol
   return files;
 }
 
-bool makeFolderTree(const std::string& folder) {
+bool posix::makeFolders(const std::string& folder, mode_t mode) {
   struct stat st;
   if (stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  const auto slash = folder.rfind('/');
-  if (slash != std::string::npos && slash > 0 && !makeFolderTree(folder.substr(0, slash)))
-    return false;
+  const std::string parent = folderOf(folder);
+  if (parent != "." && parent != "/" && !makeFolders(parent, mode)) return false;
+  if (mkdir(folder.c_str(), mode) == 0) return true;
   // Another process may have made it meanwhile; that is as good.
-  return mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST;
+  return errno == EEXIST && stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+bool makeFolderTree(const std::string& folder) { return posix::makeFolders(folder, 0777); }
 
 std::string resolvedPath(const std::string& path) {
   char resolved[PATH_MAX];

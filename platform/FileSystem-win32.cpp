@@ -106,21 +106,14 @@ OpResult removeFile(const std::string& path) {
 bool makeFolderTree(const std::string& folder) {
   const DWORD attributes = GetFileAttributesW(widen(folder).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  const auto cut = folder.find_last_of("\\/");
-  // "C:" and "\\server\share" are there or not; nothing above them is made.
-  if (cut != std::string::npos && cut > 0 && folder[cut - 1] != ':' &&
-      !makeFolderTree(folder.substr(0, cut)))
+  // "C:\" and "\\server\share" are there or not; nothing above them is made.
+  const std::string parent = folderOf(folder);
+  if (parent != "." && parent != rootOf(folder).text && parent != folder &&
+      !makeFolderTree(parent))
     return false;
   // Another process may have made it meanwhile; that is as good.
   return CreateDirectoryW(widen(folder).c_str(), nullptr) != 0 ||
          GetLastError() == ERROR_ALREADY_EXISTS;
-}
-
-bool isAbsolutePath(const std::string& path) {
-  const auto separator = [](char c) { return c == '\\' || c == '/'; };
-  if (path.size() >= 2 && separator(path[0]) && separator(path[1])) return true;
-  return path.size() >= 3 && path[1] == ':' && separator(path[2]) &&
-         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
 bool sameEntry(const std::string& a, const std::string& b) {

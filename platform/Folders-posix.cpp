@@ -11,7 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "platform/Path.h"
 
 namespace platform {
 
@@ -21,26 +22,6 @@ namespace {
 std::string folderText(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
-}
-
-/// "." and ".." taken out of an absolute path, on its text alone.
-std::string normalised(const std::string& path) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find(PathSeparator, start);
-    if (end == std::string::npos) end = path.size();
-    const std::string part = path.substr(start, end - start);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    start = end + 1;
-  }
-  std::string folder;
-  for (const std::string& part : parts) folder += PathSeparator + part;
-  return folder.empty() ? std::string(1, PathSeparator) : folder;
 }
 
 /// Whether a link to a folder counts as a sub-folder.
@@ -116,11 +97,6 @@ bool canEnter(const std::string& folder) {
 std::vector<std::string> subfolders(const std::string& folder) {
   // A link to a folder is a folder to go into.
   return listSubfolders(folder, Links::Followed);
-}
-
-std::string absolutePath(const std::string& path, const std::string& base) {
-  if (!path.empty() && path.front() == PathSeparator) return normalised(path);
-  return normalised(base + PathSeparator + path);
 }
 
 std::vector<std::string> ownSubfolders(const std::string& folder) {

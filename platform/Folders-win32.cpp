@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "platform/Path.h"
 #include "platform/Win32Io.h"
 
 namespace platform {
@@ -34,44 +35,6 @@ std::wstring everythingIn(const std::string& folder) {
   std::wstring pattern = win32::widen(folder);
   if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
   return pattern + L'*';
-}
-
-/// The part of an absolute path that ".." never leaves: "C:" or
-/// "\\server\share"; "" when there is none.
-std::string rootOf(const std::string& path) {
-  const auto separator = [](char c) { return c == '\\' || c == '/'; };
-  if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
-  if (path.size() >= 2 && separator(path[0]) && separator(path[1])) {
-    std::size_t end = 2;
-    for (int part = 0; part < 2 && end < path.size(); ++part) {
-      while (end < path.size() && !separator(path[end])) ++end;
-      if (part == 0 && end < path.size()) ++end;
-    }
-    return path.substr(0, end);
-  }
-  return {};
-}
-
-/// "." and ".." taken out of an absolute path, on its text alone, with single
-/// backslashes and none at the end but at a drive root.
-std::string normalised(const std::string& path) {
-  const std::string root = rootOf(path);
-  std::vector<std::string> parts;
-  std::size_t start = root.size();
-  while (start <= path.size()) {
-    std::size_t end = path.find_first_of("\\/", start);
-    if (end == std::string::npos) end = path.size();
-    const std::string part = path.substr(start, end - start);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    start = end + 1;
-  }
-  std::string folder = root;
-  for (const std::string& part : parts) folder += "\\" + part;
-  return parts.empty() && root.size() == 2 ? root + "\\" : folder;
 }
 
 /// Whether a junction or a folder link counts as a sub-folder.
@@ -127,14 +90,6 @@ bool canEnter(const std::string& folder) {
   if (find == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
   FindClose(find);
   return true;
-}
-
-std::string absolutePath(const std::string& path, const std::string& base) {
-  if (isAbsolutePath(path)) return normalised(path);
-  // "\Music" is on the drive of the base folder.
-  if (!path.empty() && (path.front() == '\\' || path.front() == '/'))
-    return normalised(rootOf(base) + path);
-  return normalised(base + "\\" + path);
 }
 
 std::vector<std::string> subfolders(const std::string& folder) {

@@ -41,6 +41,15 @@ class UniqueFd {
 /// archive for everything else, and read-only when the owner may not write.
 unsigned attributeBits(unsigned mode);
 
+/// mkdir -p: makes the folder and any missing folder above it with `mode`;
+/// true when it is there.
+bool makeFolders(const std::string& folder, mode_t mode);
+
+/// Gives the unnamed file `fd` (opened with O_TMPFILE) the name `name` in the
+/// folder `dirFd`; 0 or the errno. linkat fails when the name exists, so it
+/// never replaces a file.
+int linkUnnamed(int fd, int dirFd, const std::string& name);
+
 /// Writes all n bytes, going on after short writes and interrupted calls.
 int writeAll(int fd, const void* data, std::size_t n);
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "platform/PosixIo.h"
 #include "platform/RecordFile.h"
 

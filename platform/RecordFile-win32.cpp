@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "platform/RecordFile.h"
 #include "platform/Win32Io.h"
 

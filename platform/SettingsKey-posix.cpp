@@ -39,7 +39,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/File.h"
 #include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "platform/PosixIo.h"
 #include "platform/RegText.h"
 #include "platform/SettingsKey.h"
@@ -97,45 +99,14 @@ std::string folderOfStore() {
   return (base == "/" ? "" : base) + "/Orvanta";
 }
 
-/// mkdir -p, each folder made for the user alone.
-bool makeFolders(const std::string& folder) {
-  for (std::size_t slash = 1; slash != std::string::npos;) {
-    slash = folder.find('/', slash + 1);
-    const std::string part = folder.substr(0, slash);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  struct stat st;
-  return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-/// The whole file; nullopt when it cannot be read or is no regular file of
+/// The whole store; nullopt when it cannot be read or is no regular file of
 /// at most MaxStoreSize bytes, "" when it is absent. Nothing here blocks: a
 /// FIFO or a device is refused before it is read from.
-std::optional<std::string> readWhole(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT) return std::string();
-    return std::nullopt;
-  }
-  if (!S_ISREG(st.st_mode) || st.st_size > MaxStoreSize) return std::nullopt;
-  const posix::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd.valid()) {
-    if (errno == ENOENT) return std::string();
-    return std::nullopt;
-  }
-  // The entry may have been swapped since the first look.
-  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+std::optional<std::string> readStore(const std::string& path) {
   std::string data;
-  char buffer[65536];
-  while (true) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    data.append(buffer, static_cast<std::size_t>(n));
-    // A file that grows while it is read is no store either.
-    if (data.size() > static_cast<std::size_t>(MaxStoreSize)) return std::nullopt;
-  }
+  const ReadResult read = readWholeFile(path, MaxStoreSize, data);
+  if (read.status == ReadStatus::NotFound) return std::string();
+  if (!read.ok()) return std::nullopt;
   return data;
 }
 
@@ -172,14 +143,6 @@ std::string replacedFile(const std::string& path) {
   return resolvedPath(path);
 }
 
-/// Gives the unnamed file `fd` the name `tempName` in `dirFd`.
-bool linkUnnamed(int fd, int dirFd, const std::string& tempName) {
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  if (linkat(AT_FDCWD, self.c_str(), dirFd, tempName.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-  // Without /proc; this form needs a privilege that most users lack.
-  return linkat(fd, "", dirFd, tempName.c_str(), AT_EMPTY_PATH) == 0;
-}
-
 /// Puts `data` under `tempName` in `dirFd`, with the mode `mode`, flushed to
 /// disk. With `unnamed` the data go to an unnamed file (O_TMPFILE) that is
 /// named only when complete; that fails where the file system makes no
@@ -193,7 +156,7 @@ bool writeTemporary(int dirFd, const std::string& tempName, const std::string& d
                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   bool ok = fchmod(fd, mode) == 0 && posix::writeAll(fd, data.data(), data.size()) == 0 &&
-            fsync(fd) == 0 && (!unnamed || linkUnnamed(fd, dirFd, tempName));
+            fsync(fd) == 0 && (!unnamed || posix::linkUnnamed(fd, dirFd, tempName) == 0);
   ok = ::close(fd) == 0 && ok;
   if (!ok) unlinkat(dirFd, tempName.c_str(), 0);
   return ok;
@@ -212,9 +175,8 @@ bool writeTemporary(int dirFd, const std::string& tempName, const std::string& d
 /// write instead of piling up.
 bool replaceAtomically(const std::string& path, const std::string& data) {
   const std::string target = replacedFile(path);
-  const std::size_t slash = target.rfind('/');
-  const std::string folder = slash == 0 ? "/" : target.substr(0, slash);
-  const std::string name = target.substr(slash + 1);
+  const std::string folder = folderOf(target);
+  const std::string name = lastElementOf(target);
   const std::string tempName = name + ".new";
   const posix::UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir.valid()) return false;
@@ -377,7 +339,7 @@ bool SettingsKey::open(const std::string& keyPath, bool create) {
   const std::string section = std::string(RootName) + "\\" + keyPath;
 
   struct stat st;
-  if (create ? !makeFolders(folder) : stat(folder.c_str(), &st) != 0) return false;
+  if (create ? !posix::makeFolders(folder, 0700) : stat(folder.c_str(), &st) != 0) return false;
   const std::string lockPath = state->path + ".lock";
   if (!readOnlyStore) {
     // Only a write makes the lock file: a reader that finds none reads the
@@ -399,7 +361,7 @@ bool SettingsKey::open(const std::string& keyPath, bool create) {
   // write to, or one that a stuck copy holds); writing needs it.
   if (state->lockFd < 0 && create) return false;
 
-  const std::optional<std::string> data = readWhole(state->path);
+  const std::optional<std::string> data = readStore(state->path);
   // A file that is there but cannot be read would be lost by a write-back.
   if (!data) return false;
   state->parse(*data, section);

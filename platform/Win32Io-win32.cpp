@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "platform/Path.h"
 #include "platform/Win32Io.h"
 
 namespace platform::win32 {
@@ -52,14 +53,8 @@ UniqueHandle openEntry(const std::string& path) {
 }
 
 void splitPath(const std::string& path, std::string& folder, std::string& leaf) {
-  const auto cut = path.find_last_of("\\/");
-  if (cut == std::string::npos) {
-    folder.clear();
-    leaf = path;
-    return;
-  }
-  folder = path.substr(0, cut + 1);
-  leaf = path.substr(cut + 1);
+  leaf = lastElementOf(path);
+  folder = path.substr(0, path.size() - leaf.size());
 }
 
 }  // namespace platform::win32

@@ -1,12 +1,12 @@
 #include "run/BatchRun.h"
 
-#include <charconv>
 #include <string>
 #include <string_view>
 
 #include "core/ID3Tag.h"
 #include "core/NameBuilder.h"
 #include "core/TagReader.h"
+#include "platform/DirWalk.h"
 #include "platform/ErrorText.h"
 #include "platform/FileSystem.h"
 #include "run/Paths.h"
@@ -15,25 +15,15 @@
 
 namespace {
 
-/// The controls a run disables at its start, in this order, and enables again
-/// at its end (ToGroupBox1 by its own rule).
-constexpr RunControl SettingControls[] = {
-    RunControl::FromGroupBox1,   RunControl::NameGroupBox1,  RunControl::SpacesGroupBox1,
-    RunControl::CopyMoveRename1, RunControl::SkipAsk1,       RunControl::FromDir1,
-    RunControl::ToDir1,          RunControl::NewNameEdit1,   RunControl::SpacesNoChange1,
-    RunControl::SpacesRemove1,   RunControl::SpacesReplace1, RunControl::SpacesEdit1,
-    RunControl::LogCheckBox1,
-};
-
 const std::string Mp3Pattern = "*.mp3";
 
 /// One batch run in progress: what the per-file steps share.
 class BatchRun {
  public:
-  BatchRun(RunFlags& flags, const RunServices& services)
-      : m_flags(flags),
+  BatchRun(const RunSettings& settings, const RunServices& services)
+      : m_settings(settings),
         m_services(services),
-        m_window(services.window),
+        m_status(services.status),
         m_files(services.files),
         m_ownLog(services.clock),
         m_log(services.log != nullptr ? *services.log : m_ownLog) {}
@@ -42,22 +32,25 @@ class BatchRun {
 
  private:
   void start();
-  void countEntries(const std::string& fromDir);
-  void processEntries(const std::string& fromDir);
-  void handleFile(const std::string& fromDir, const std::string& entry);
+  int countEntries();
+  void processEntries();
+  void handleFile(const std::string& entry);
   bool askForFreeName(const std::string& folder, std::string& newPath);
   void succeed(const std::string& source, const std::string& newPath, std::string_view verb,
                FileStatus status);
-  void tell(const std::string& source, const std::string& target, FileStatus status, int error = 0);
+  void skip(const std::string& source, const std::string& target, FileStatus status, int error = 0);
   void fail(const std::string& source, const std::string& newPath, int code);
   void finish();
 
-  RunFlags& m_flags;
+  /// A copy: a Move within one folder becomes a Rename, and a log that
+  /// cannot be created switches logging off.
+  RunSettings m_settings;
   const RunServices& m_services;
-  RunWindow& m_window;
+  RunStatus& m_status;
   FileOps& m_files;
   RunLog m_ownLog;
   RunLog& m_log;
+  RunEnd m_end;
   platform::DirWalk m_walk;
   FileTag m_tag;
   std::string m_newName;
@@ -69,54 +62,46 @@ class BatchRun {
 
 void BatchRun::run() {
   start();
-  const std::string fromDir = m_window.fromDir();
-  countEntries(fromDir);
-  m_window.setProgressPosition(0);
-  m_window.setCounterText(RunCounter::Total, std::to_string(m_window.progressMax()));
-  m_window.setCounterText(RunCounter::Skipped, "0");
-  m_window.setCounterText(RunCounter::Processed, "0");
-  m_spaceCharacter = SpaceCharacter(m_window.spacesRemoveSelected(),
-                                    m_window.spacesReplaceSelected(), m_window.spacesEditText());
-  processEntries(fromDir);
+  m_end.counts.total = countEntries();
+  m_status.runStarted(m_end.counts.total);
+  m_spaceCharacter = SpaceCharacterOf(m_settings);
+  processEntries();
   finish();
 }
 
 void BatchRun::start() {
-  m_flags.AbortRequested = false;
-  m_window.setControlVisible(RunControl::Start1, false);
-  m_window.setControlVisible(RunControl::Cancel1, true);
-  m_flags.CanQuit = false;
-  m_window.setControlEnabled(RunControl::ToGroupBox1, false);
-  for (const RunControl control : SettingControls) m_window.setControlEnabled(control, false);
-  m_window.setControlEnabled(RunControl::LogButton1, m_window.logChecked());
-  m_window.setControlEnabled(RunControl::Quit1, true);
-  m_window.repaintNow();
-
   // A move within one folder is a rename, and stays one.
-  if (m_window.copyMoveRename() == ActionMove && m_window.toDir() == m_window.fromDir())
-    m_window.setCopyMoveRename(ActionRename);
-
-  if (m_services.log == nullptr && m_window.logChecked() &&
-      !CreateRunLog(m_ownLog, m_window.logPath(), m_services.boxes))
-    m_window.setLogChecked(false);
+  if (m_settings.action == FileAction::Move && m_settings.toDir == m_settings.fromDir) {
+    m_settings.action = FileAction::Rename;
+    m_end.moveBecameRename = true;
+  }
+  if (m_services.log == nullptr && m_settings.log &&
+      !CreateRunLog(m_ownLog, m_settings.logPath, m_services.boxes)) {
+    m_settings.log = false;
+    m_end.loggingSwitchedOff = true;
+  }
   m_ownLog.writeHeader();
 }
 
 /// Counts every matching entry, directories and hidden ones too, and leaves
 /// each with exactly the archive attribute so the processing walk takes it.
-void BatchRun::countEntries(const std::string& fromDir) {
-  m_window.setProgressMax(0);
+int BatchRun::countEntries() {
+  int total = 0;
   platform::DirWalk counting;
   std::string entry;
-  for (int code = counting.first(JoinPath(fromDir, Mp3Pattern), platform::AttrAll, entry);
+  for (int code =
+           counting.first(JoinPath(m_settings.fromDir, Mp3Pattern), platform::AttrAll, entry);
        code == 0; code = counting.next(entry)) {
-    m_window.setProgressMax(m_window.progressMax() + 1);
-    m_files.setAttributes(JoinPath(fromDir, entry), platform::AttrArchive, counting.attributes());
+    ++total;
+    m_files.setAttributes(JoinPath(m_settings.fromDir, entry), platform::AttrArchive,
+                          counting.attributes());
   }
   counting.close();
+  return total;
 }
 
-void BatchRun::processEntries(const std::string& fromDir) {
+void BatchRun::processEntries() {
+  const std::string& fromDir = m_settings.fromDir;
   std::string entry;
   int code = m_walk.first(JoinPath(fromDir, Mp3Pattern), platform::AttrArchive, entry);
   if (code == platform::WalkNothingMatches) {
@@ -129,47 +114,45 @@ void BatchRun::processEntries(const std::string& fromDir) {
                                {fromDir, platform::walkSystemError(code)});
     m_log.writeEvent("INTERNAL ERROR (" + number + ") opening the directory " + fromDir + "!");
   }
-  if (code != 0 && m_services.report != nullptr) m_services.report->walkFailed(code);
-  m_targetIsSource = platform::sameFolder(m_window.toDir(), fromDir);
-  while (code == 0 && !m_flags.AbortRequested) {
-    handleFile(fromDir, entry);
+  if (code != 0) m_status.walkFailed(code);
+  m_targetIsSource = platform::sameFolder(m_settings.toDir, fromDir);
+  bool stop = false;
+  while (code == 0 && !stop) {
+    handleFile(entry);
     // Fetched only now, so the walk sees the folder as this file left it.
     code = m_walk.next(entry);
-    m_window.stepProgress();
-    m_window.repaintNow();
-    m_window.processEvents();
+    stop = m_status.keepResponsive();
   }
 }
 
-void BatchRun::handleFile(const std::string& fromDir, const std::string& entry) {
-  const std::string source = JoinPath(fromDir, entry);
-  const bool ask = m_window.skipAsk() == WhenStuckAsk;
-  const std::string pattern = m_window.newName();
-  m_tagResult = ReadFileTag(source, m_window.tagSources(), pattern, m_tag, ask,
+void BatchRun::handleFile(const std::string& entry) {
+  const std::string source = JoinPath(m_settings.fromDir, entry);
+  const bool ask = m_settings.whenStuck == WhenStuck::Ask;
+  const std::string& pattern = m_settings.pattern;
+  m_tagResult = ReadFileTag(source, m_settings.tagSources, pattern, m_tag, ask,
                             m_services.tagDialog, m_services.boxes);
   if (m_tagResult == -1) {
-    AddToCounter(m_window, RunCounter::Skipped);
     m_log.writeEvent(source + " SKIPPED: " + source + " has no tag!");
-    tell(source, "", FileStatus::NoTag);
+    skip(source, "", FileStatus::NoTag);
     return;
   }
   m_newName = BuildNewName(m_tag.texts, pattern, m_spaceCharacter);
 
-  const int action = m_window.copyMoveRename();
-  if (action != ActionCopy && action != ActionMove && action != ActionRename) return;
-  const std::string folder = action == ActionRename ? m_window.fromDir() : m_window.toDir();
-  const std::string_view verb = action == ActionCopy   ? CopiedToText
-                                : action == ActionMove ? MovedToText
-                                                       : RenamedToText;
-  const FileStatus done = action == ActionCopy   ? FileStatus::Copied
-                          : action == ActionMove ? FileStatus::Moved
-                                                 : FileStatus::Renamed;
+  const FileAction action = m_settings.action;
+  if (action == FileAction::None) return;
+  const std::string& folder = action == FileAction::Rename ? m_settings.fromDir : m_settings.toDir;
+  const std::string_view verb = action == FileAction::Copy   ? CopiedToText
+                                : action == FileAction::Move ? MovedToText
+                                                             : RenamedToText;
+  const FileStatus done = action == FileAction::Copy   ? FileStatus::Copied
+                          : action == FileAction::Move ? FileStatus::Moved
+                                                       : FileStatus::Renamed;
 
   std::string newPath = JoinPath(folder, m_newName);
   const auto operate = [&] {
-    return action == ActionCopy   ? m_files.copy(source, newPath)
-           : action == ActionMove ? m_files.move(source, newPath)
-                                  : m_files.rename(source, newPath);
+    return action == FileAction::Copy   ? m_files.copy(source, newPath)
+           : action == FileAction::Move ? m_files.move(source, newPath)
+                                        : m_files.rename(source, newPath);
   };
   // Most new paths are free. The operations refuse a taken name and then
   // change nothing, so their own answer stands in for an existence test; only
@@ -178,14 +161,13 @@ void BatchRun::handleFile(const std::string& fromDir, const std::string& entry) 
   platform::OpResult result = operate();
   if (!result.ok() && m_files.exists(newPath)) {
     // A move never tests for the same file: moving onto itself counts as taken.
-    if (action != ActionMove && SameLongPath(source, newPath)) {
+    if (action != FileAction::Move && SameLongPath(source, newPath)) {
       succeed(source, newPath, verb, FileStatus::Unchanged);
       return;
     }
     if (!askForFreeName(folder, newPath)) {
-      AddToCounter(m_window, RunCounter::Skipped);
       m_log.writeEvent(source + " SKIPPED: " + newPath + " already exists!");
-      tell(source, newPath, FileStatus::Taken);
+      skip(source, newPath, FileStatus::Taken);
       return;
     }
     result = operate();
@@ -196,7 +178,7 @@ void BatchRun::handleFile(const std::string& fromDir, const std::string& entry) 
   }
   // The folder's order may list a new entry of the source folder after the
   // current one; each file is handled once.
-  if (action == ActionRename || m_targetIsSource) m_walk.passOver(m_newName);
+  if (action == FileAction::Rename || m_targetIsSource) m_walk.passOver(m_newName);
   succeed(source, newPath, verb, done);
 }
 
@@ -204,7 +186,7 @@ void BatchRun::handleFile(const std::string& fromDir, const std::string& entry) 
 /// for another; true once a typed name is free, false when skipped or not
 /// asked.
 bool BatchRun::askForFreeName(const std::string& folder, std::string& newPath) {
-  if (m_window.skipAsk() != WhenStuckAsk) return false;
+  if (m_settings.whenStuck != WhenStuck::Ask) return false;
   while (!m_services.nameDialog.askNewName(m_newName)) {
     newPath = JoinPath(folder, m_newName);
     if (!m_files.exists(newPath)) return true;
@@ -220,8 +202,8 @@ void BatchRun::succeed(const std::string& source, const std::string& newPath, st
   if (m_tagResult == 1) m_log.writeEvent(std::string(TagAppendedToText) + newPath);
   // The new file has the source's bits, as the walk found them.
   m_files.setAttributes(newPath, 0, m_walk.attributes());
-  AddToCounter(m_window, RunCounter::Processed);
-  tell(source, newPath, status);
+  ++m_end.counts.processed;
+  m_status.fileDone({source, newPath, status, 0}, m_end.counts);
 }
 
 void BatchRun::fail(const std::string& source, const std::string& newPath, int code) {
@@ -229,34 +211,30 @@ void BatchRun::fail(const std::string& source, const std::string& newPath, int c
   m_services.boxes.showFault(MessageKind::Error, "Internal error (" + number + ")!",
                              {newPath, code});
   m_log.writeEvent(source + " INTERNAL ERROR (" + number + ") ON " + newPath);
-  AddToCounter(m_window, RunCounter::Skipped);
-  tell(source, newPath, FileStatus::Failed, code);
+  skip(source, newPath, FileStatus::Failed, code);
 }
 
-void BatchRun::tell(const std::string& source, const std::string& target, FileStatus status,
+void BatchRun::skip(const std::string& source, const std::string& target, FileStatus status,
                     int error) {
-  if (m_services.report != nullptr) m_services.report->fileDone({source, target, status, error});
+  ++m_end.counts.skipped;
+  m_status.fileDone({source, target, status, error}, m_end.counts);
 }
 
 void BatchRun::finish() {
   m_walk.close();
   // Every file the run reported done keeps its new name through a power cut.
-  const int action = m_window.copyMoveRename();
-  m_files.flushFolder(action == ActionRename ? m_window.fromDir() : m_window.toDir());
-  if (action == ActionMove) m_files.flushFolder(m_window.fromDir());
+  const FileAction action = m_settings.action;
+  m_files.flushFolder(action == FileAction::Rename ? m_settings.fromDir : m_settings.toDir);
+  if (action == FileAction::Move) m_files.flushFolder(m_settings.fromDir);
   m_ownLog.writeFooterAndClose();
-  m_flags.CanQuit = true;
-  m_window.setControlEnabled(RunControl::ToGroupBox1, m_window.copyMoveRename() != ActionRename);
-  for (const RunControl control : SettingControls) m_window.setControlEnabled(control, true);
-  m_window.setControlEnabled(RunControl::LogButton1, m_window.logChecked());
-  m_window.setControlEnabled(RunControl::Quit1, true);
-  m_window.setControlVisible(RunControl::Cancel1, false);
-  m_window.setControlVisible(RunControl::Start1, true);
+  m_status.runFinished(m_end);
 }
 
 }  // namespace
 
-void RunBatch(RunFlags& flags, const RunServices& services) { BatchRun(flags, services).run(); }
+void RunBatch(const RunSettings& settings, const RunServices& services) {
+  BatchRun(settings, services).run();
+}
 
 bool CreateRunLog(RunLog& log, const std::string& path, MessageBoxes& boxes) {
   if (log.create(path)) return true;
@@ -264,11 +242,4 @@ bool CreateRunLog(RunLog& log, const std::string& path, MessageBoxes& boxes) {
                   "Could not create log file: " + path + ". Continuing without a logfile.",
                   {path, log.createError()});
   return false;
-}
-
-void AddToCounter(RunWindow& window, RunCounter counter) {
-  const std::string text = window.counterText(counter);
-  int value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  window.setCounterText(counter, std::to_string(value + 1));
 }

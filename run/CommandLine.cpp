@@ -23,36 +23,33 @@ std::string FolderPart(const std::string& path) {
 
 /// One argument, steps "does it exist" to "renamed".
 void RenameArgument(const std::string& argument, const std::string& path,
-                    const std::string& spaceCharacter, FileTag& tag, const RunServices& services) {
-  RunWindow& window = services.window;
+                    const RunSettings& settings, const std::string& spaceCharacter, FileTag& tag,
+                    const RunServices& services, RunCounts& counts) {
   FileOps& files = services.files;
   const auto tell = [&](const std::string& target, FileStatus status, int error = 0) {
-    if (services.report != nullptr) services.report->fileDone({path, target, status, error});
+    ++(status == FileStatus::Renamed || status == FileStatus::Unchanged ? counts.processed
+                                                                        : counts.skipped);
+    services.status.fileDone({path, target, status, error}, counts);
   };
   if (!files.exists(path)) {
-    AddToCounter(window, RunCounter::Skipped);
-    services.boxes.showMessage(MessageKind::Error, argument + " does not exist!");
     tell("", FileStatus::Failed, platform::ErrorNoFile);
+    services.boxes.showMessage(MessageKind::Error, argument + " does not exist!");
     return;
   }
   const std::string longPath = ExpandLongPath(path);
   const std::string folder = FolderPart(path);
 
-  const std::string pattern = window.newName();
-  const int tagResult = ReadFileTag(path, window.tagSources(), pattern, tag, true,
+  const std::string& pattern = settings.pattern;
+  const int tagResult = ReadFileTag(path, settings.tagSources, pattern, tag, true,
                                     services.tagDialog, services.boxes);
   if (tagResult == -1) {
-    AddToCounter(window, RunCounter::Skipped);
     tell("", FileStatus::NoTag);
     return;
   }
   std::string newName = BuildNewName(tag.texts, pattern, spaceCharacter);
   std::string target = JoinPath(folder, newName);
-  // A report takes the place of the success box: it shows its own line.
-  const auto report = [&](FileStatus status) {
-    if (services.report != nullptr)
-      tell(target, status);
-    else
+  const auto successBox = [&] {
+    if (services.successBoxes)
       services.boxes.showMessage(MessageKind::Warning, longPath + " renamed to " + target + ". ");
   };
 
@@ -60,14 +57,13 @@ void RenameArgument(const std::string& argument, const std::string& path,
   // both name nothing (the file went while the dialog was up) are not the same.
   if (files.exists(target) && SameLongPath(path, target)) {
     if (tagResult == 1) files.appendTag(target, tag.block);
-    report(FileStatus::Unchanged);
-    AddToCounter(window, RunCounter::Processed);
+    successBox();
+    tell(target, FileStatus::Unchanged);
     return;
   }
   while (files.exists(target) && !services.nameDialog.askNewName(newName))
     target = JoinPath(folder, newName);
   if (files.exists(target)) {
-    AddToCounter(window, RunCounter::Skipped);
     tell(target, FileStatus::Taken);
     return;
   }
@@ -77,30 +73,30 @@ void RenameArgument(const std::string& argument, const std::string& path,
     services.boxes.showFault(MessageKind::Error,
                              "Internal error (" + std::to_string(result.error) + ")!",
                              {target, result.error});
-    AddToCounter(window, RunCounter::Skipped);
     tell(target, FileStatus::Failed, result.error);
     return;
   }
   if (tagResult == 1) files.appendTag(target, tag.block);
-  AddToCounter(window, RunCounter::Processed);
-  report(FileStatus::Renamed);
+  tell(target, FileStatus::Renamed);
+  successBox();
 }
 
 }  // namespace
 
 void RenameArguments(const std::vector<std::string>& arguments, const std::string& startFolder,
-                     const RunServices& services) {
+                     const RunSettings& settings, const RunServices& services) {
   if (arguments.empty()) return;
-  RunWindow& window = services.window;
-  const std::string spaceCharacter = SpaceCharacter(
-      window.spacesRemoveSelected(), window.spacesReplaceSelected(), window.spacesEditText());
-  window.setCounterText(RunCounter::Total, std::to_string(arguments.size()));
+  const std::string spaceCharacter = SpaceCharacterOf(settings);
+  RunEnd end;
+  end.counts.total = static_cast<int>(arguments.size());
+  services.status.runStarted(end.counts.total);
 
   // One block serves every argument.
   FileTag tag;
   for (const std::string& argument : arguments) {
-    RenameArgument(argument, AbsolutePath(argument, startFolder), spaceCharacter, tag, services);
-    window.stepProgress();
-    window.repaintNow();
+    RenameArgument(argument, AbsolutePath(argument, startFolder), settings, spaceCharacter, tag,
+                   services, end.counts);
+    if (services.status.keepResponsive()) break;
   }
+  services.status.runFinished(end);
 }

@@ -3,6 +3,9 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/File.h"
+#include "platform/FileCopy.h"
+
 namespace {
 
 constexpr std::size_t BlockSize = 128;

@@ -8,6 +8,7 @@
 #include <random>
 #include <unordered_map>
 
+#include "platform/File.h"
 #include "run/Paths.h"
 
 namespace {
@@ -217,7 +218,7 @@ class JournalReader {
     file.to = PathFrom(record["to"]);
     file.source = IdentityFrom(record.value("source", json()));
     file.targetFree = record.value("targetFree", true);
-    file.toFolder = FolderOfPath(file.to);
+    file.toFolder = platform::folderOf(file.to);
     // An outcome record is intent and done in one.
     if (record.contains("error")) {
       file.done = true;

@@ -50,8 +50,8 @@ void JournaledFiles::flushFolder(const std::string& folder) {
 
 bool JournaledFiles::announced(JournalOp op, const std::string& from, const std::string& to) {
   if (op == JournalOp::Copy || !m_announceFolders) return false;
-  const std::string target = FolderOfPath(to);
-  const std::string folder = FolderOfPath(from);
+  const std::string target = platform::folderOf(to);
+  const std::string folder = platform::folderOf(from);
   if (m_announced.insert(folder).second) {
     for (auto& [name, identity] : platform::filesIn(folder))
       m_identities[JoinPath(folder, name)] = identity;

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/FileSystem.h"
+#include "platform/File.h"
 #include "run/RunLog.h"
 
 namespace {
@@ -36,21 +36,10 @@ void AddSplits(std::string_view event, LoggedSplit::Kind kind, std::string_view 
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  platform::File file;
-  if (!file.open(path, platform::File::Mode::Read)) return false;
-  char buffer[65536];
-  for (;;) {
-    const std::int64_t n = file.read(buffer, sizeof buffer);
-    if (n < 0) return false;
-    if (n == 0) return true;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-}
-
 LogReadResult ReadRunLog(const std::string& path, std::vector<LoggedChange>& changes) {
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return LogReadResult::Unreadable;
+  if (!platform::readWholeFile(path, platform::NoSizeLimit, bytes).ok())
+    return LogReadResult::Unreadable;
   const std::vector<std::string_view> lines = Lines(bytes);
   if (lines.size() < 4 || lines[0] != std::string(54, '*') ||
       lines[3].substr(0, 14) != "Log file from ")

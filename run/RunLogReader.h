@@ -28,9 +28,6 @@ struct LoggedChange {
   std::string text;
 };
 
-/// Reads the whole file at `path` into `bytes`; false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
-
 /// The changes that the run log at `path` records, in the order of the log.
 enum class LogReadResult { Read, Unreadable, NotARunLog };
 LogReadResult ReadRunLog(const std::string& path, std::vector<LoggedChange>& changes);

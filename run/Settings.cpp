@@ -2,10 +2,9 @@
 
 #include <cstdint>
 
-#include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "platform/SettingsKey.h"
 #include "run/Paths.h"
-#include "run/RunWindow.h"
 #include "run/TagSourcesSetting.h"
 
 // Each value is read and written on its own: a value that cannot be read
@@ -60,8 +59,8 @@ std::optional<StoredSettings> LoadStoredSettings() {
   settings.SpacesRemove = readFlagOrTrue(key, "SpacesRemove");
   settings.SpacesReplace = readFlagOrTrue(key, "SpacesReplace");
   settings.SpacesEdit = readText(key, "SpacesEdit", settings.SpacesEdit);
-  settings.CopyMoveRename = readIndex(key, "CopyMoveRename", ActionRename);
-  settings.SkipAsk = readIndex(key, "SkipAsk", WhenStuckAsk);
+  settings.CopyMoveRename = readIndex(key, "CopyMoveRename", IndexOf(FileAction::Rename));
+  settings.SkipAsk = readIndex(key, "SkipAsk", IndexOf(WhenStuck::Ask));
   settings.LogCheckBox = readFlagOrTrue(key, "LogCheckBox");
   settings.LogLabel = readText(key, "LogLabel", settings.LogLabel);
   settings.FromDir = readFolder(key, "FromDir");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/TagReader.h"
+#include "run/RunSettings.h"
 
 /// The run settings as the per-user settings store holds them, by their
 /// value names. Both front ends load and save them through here: the window
@@ -41,9 +42,6 @@ bool SaveStoredSettings(const StoredSettings& settings);
 
 /// Where the settings store keeps the run settings, for a user to read.
 std::string SettingsLocation();
-
-/// The three spaces buttons, of which at most one is selected.
-enum class SpacesChoice { None, NoChange, Remove, Replace };
 
 /// The selection after the three stored flags are applied in turn to
 /// `start`: a true flag selects its button and unselects the others, a false

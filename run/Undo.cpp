@@ -74,7 +74,7 @@ void JournalUndo::takeBackMove(const JournalFile& file) {
     // source's size and time, and the source is gone.
     at = file.to;
   } else {
-    const std::string folder = file.to.empty() ? file.toFolder : FolderOfPath(file.to);
+    const std::string folder = file.to.empty() ? file.toFolder : platform::folderOf(file.to);
     at = findIn(folder, file.source);
     if (at.empty()) {
       if (!file.to.empty()) tell(file.to, file.from, UndoStatus::Missing, 0, "it is no longer there");

@@ -5,4 +5,4 @@ set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ORVANTA_TARGET=Orvanta "$top/scripts/setup.sh" "$top/build" >&2
-exec "$top/build/app/Orvanta" "$@"
+exec "$top/build/app/orvanta" "$@"

@@ -7,7 +7,7 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(realpath "${1:?usage: $0 BUILD_DIR [OUT_DIR]}")
 out=$(realpath -m "${2:-$build/screenshots}")
-app=$build/app/Orvanta
+app=$build/app/orvanta
 [ -x "$app" ] || { echo "no program at $app" >&2; exit 1; }
 
 if ! command -v import >/dev/null; then

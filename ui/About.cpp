@@ -1,6 +1,7 @@
 #include "ui/About.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <initializer_list>
@@ -30,22 +31,22 @@ bool isClickOn(const QWidget* widget, const QMouseEvent* event) {
 }  // namespace
 
 TAboutForm1::TAboutForm1(QWidget* parent)
-    : ModalDialog(QStringLiteral("About Orvanta v2.0.1"), 217, 186, parent) {
+    : ModalDialog(tr("About Orvanta v2.0.1"), 217, 186, parent) {
   GroupBox1 = new InsetFrameBox(this);
   GroupBox1->setGeometry(0, 0, 217, 185);
 
-  const auto line = [this](const char* text, int top) -> QLabel* {
-    return new CaptionLabel(QString::fromUtf8(text), GroupBox1, {8, top, 201, 13},
-                            Qt::AlignHCenter | Qt::AlignTop);
+  const auto line = [this](const QString& text, int top) -> QLabel* {
+    return new CaptionLabel(text, GroupBox1, {8, top, 201, 13}, Qt::AlignHCenter | Qt::AlignTop);
   };
-  Label3 = line("Orvanta", 16);
-  Label4 = line("v2.0.1", 32);
-  Label5 = line("by the Orvanta developers", 56);
-  Label1 = line("This program is freeware.", 80);
-  Label2 = line("Comments & bugreports can be sent to:", 112);
-  Label6 = line("orvanta@example.org", 128);
-  Label7 = line("Check out my homepage at:", 152);
-  Label8 = line("https://orvanta.example.org", 168);
+  // The name, the version and the addresses read the same in every language.
+  Label3 = line(QStringLiteral("Orvanta"), 16);
+  Label4 = line(QStringLiteral("v2.0.1"), 32);
+  Label5 = line(tr("by the Orvanta developers"), 56);
+  Label1 = line(tr("This program is freeware."), 80);
+  Label2 = line(tr("Comments & bugreports can be sent to:"), 112);
+  Label6 = line(QStringLiteral("orvanta@example.org"), 128);
+  Label7 = line(tr("Check out my homepage at:"), 152);
+  Label8 = line(QStringLiteral("https://orvanta.example.org"), 168);
 
   for (QWidget* closer :
        std::initializer_list<QWidget*>{GroupBox1, Label1, Label2, Label3, Label4, Label5, Label6})
@@ -74,3 +75,17 @@ void TAboutForm1::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TAboutForm1::closeAsOk() { FormClick(); }
+
+// The box has no button, so a keyboard user leaves it with the keys that
+// leave any box.
+void TAboutForm1::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      FormClick();
+      return;
+    default:
+      ModalDialog::keyPressEvent(event);
+  }
+}

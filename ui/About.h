@@ -4,10 +4,12 @@
 
 class QGroupBox;
 class QLabel;
+class QKeyEvent;
 class QMouseEvent;
 
 /// The About box (AboutForm1): the program's name and version and a few lines
-/// about it. A click almost anywhere closes it; it has no buttons.
+/// about it. A click almost anywhere closes it, and so do Escape and Enter;
+/// it has no buttons.
 /// How far inside GroupBox1's edges its frame is drawn, in pixels.
 inline constexpr int AboutFrameInset = 3;
 
@@ -34,4 +36,5 @@ class TAboutForm1 : public ModalDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void closeAsOk() override;
+  void keyPressEvent(QKeyEvent* event) override;
 };

@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "platform/Path.h"
 #include "ui/FolderOrder.h"
 #include "ui/Text.h"
 #include "ui/Volumes.h"
@@ -22,22 +23,14 @@ constexpr int ItemHeight = 16;
 constexpr int IndentPerLevel = 6;
 constexpr int MostIndent = 48;
 
-/// The folders of an absolute path below the root, "." and ".." worked out
-/// on the text. Empty with `ok` false for a path that is not absolute.
-std::vector<std::string> elementsOf(const std::string& path, bool& ok) {
+/// The folders of a normalised absolute path below the root.
+std::vector<std::string> elementsOf(const std::string& path) {
   std::vector<std::string> elements;
-  ok = !path.empty() && path.front() == Separator;
-  if (!ok) return elements;
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = path.find(Separator, start);
     if (end == std::string::npos) end = path.size();
-    const std::string element = path.substr(start, end - start);
-    if (element == "..") {
-      if (!elements.empty()) elements.pop_back();
-    } else if (!element.empty() && element != ".") {
-      elements.push_back(element);
-    }
+    if (end > start) elements.push_back(path.substr(start, end - start));
     start = end + 1;
   }
   return elements;
@@ -85,10 +78,9 @@ FolderList::FolderList(QWidget* parent)
 }
 
 bool FolderList::setDirectory(const std::string& folder) {
-  bool absolute = false;
-  std::string target = Root;
-  for (const std::string& element : elementsOf(folder, absolute)) target = joined(target, element);
-  if (!absolute || !platform::canEnter(target)) return false;
+  if (!platform::isAbsolutePath(folder)) return false;
+  const std::string target = platform::normalisedPath(folder);
+  if (!platform::canEnter(target)) return false;
   const bool changed = target != m_directory;
   m_directory = target;
   m_subfolders = ListedSubfolders(m_directory, platform::subfolders(m_directory));
@@ -130,8 +122,7 @@ void FolderList::addFolderItem(const std::string& path, const std::string& name,
 
 void FolderList::fill() {
   clear();
-  bool absolute = false;
-  const std::vector<std::string> elements = elementsOf(m_directory, absolute);
+  const std::vector<std::string> elements = elementsOf(m_directory);
   std::string path = Root;
   addFolderItem(path, Root, 0, true);
   int level = 0;

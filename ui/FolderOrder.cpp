@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/FileSystem.h"
+#include "platform/Path.h"
 #include "ui/Text.h"
 
 namespace {
@@ -16,7 +16,7 @@ bool isDotName(const std::string& name) { return !name.empty() && name.front() =
 
 std::vector<std::string> ListedSubfolders(const std::string& folder,
                                           std::vector<std::string> names) {
-  const std::string last = folder.substr(folder.rfind(platform::PathSeparator) + 1);
+  const std::string last = platform::lastElementOf(folder);
   if (!isDotName(last)) std::erase_if(names, isDotName);
 
   // Qt's C locale compares code points, case and digits included; a desktop

@@ -10,7 +10,8 @@
 #include <memory>
 
 #include "core/ID3Tag.h"
-#include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "ui/AccessKey.h"
 #include "ui/Text.h"
 
 namespace {
@@ -93,40 +94,51 @@ void CleanSuggestion(std::u32string_view text, std::u32string& result) {
 }
 
 TID3Form1::TID3Form1(QWidget* parent)
-    : ModalDialog(QStringLiteral("ID3-tag not found!"), 242, 312, parent) {
-  GroupBox1 = new QGroupBox(QStringLiteral("Filename:"), this);
+    : ModalDialog(tr("ID3-tag not found!"), 242, 312, parent) {
+  GroupBox1 = new QGroupBox(tr("Filename:"), this);
   GroupBox1->setGeometry(0, 0, 241, 89);
   FileEdit1 = makeEdit(GroupBox1, 8, 16, 225);
-  Label7 = new CaptionLabel(QStringLiteral("Suggested format:"), GroupBox1, {8, 40, 86, 13});
+  Label7 = new CaptionLabel(tr("Suggested format:"), GroupBox1, {8, 40, 86, 13});
   SuggestComboBox1 = makeDropDown(GroupBox1, 8, 56, 225);
-  SuggestComboBox1->addItems({QStringLiteral("No suggestion"), QStringLiteral("Title - Artist"),
-                              QStringLiteral("Artist - Title"), QStringLiteral("(Artist) Title")});
+  SuggestComboBox1->addItems({tr("No suggestion"), tr("Title - Artist"),
+                              tr("Artist - Title"), tr("(Artist) Title")});
 
-  GroupBox2 = new QGroupBox(QStringLiteral("ID3-tag (v1.0):"), this);
+  GroupBox2 = new QGroupBox(tr("ID3-tag (v1.0):"), this);
   GroupBox2->setGeometry(0, 96, 241, 177);
-  Label2 = new CaptionLabel(QStringLiteral("Artist:"), GroupBox2, {8, 32, 26, 21});
+  Label2 = new CaptionLabel(tr("Artist:"), GroupBox2, {8, 32, 26, 21});
   ArtistEdit1 = makeEdit(GroupBox2, 64, 24, 169);
   limitTyping(ArtistEdit1, TagTextLimit);
-  Label1 = new CaptionLabel(QStringLiteral("Title:"), GroupBox2, {8, 56, 23, 13});
+  Label1 = new CaptionLabel(tr("Title:"), GroupBox2, {8, 56, 23, 13});
   TitleEdit1 = makeEdit(GroupBox2, 64, 48, 169);
   limitTyping(TitleEdit1, TagTextLimit);
-  Label3 = new CaptionLabel(QStringLiteral("Album:"), GroupBox2, {8, 80, 32, 17});
+  Label3 = new CaptionLabel(tr("Album:"), GroupBox2, {8, 80, 32, 17});
   AlbumEdit1 = makeEdit(GroupBox2, 64, 72, 169);
   AlbumEdit1->setMaxLength(TagTextLimit);
-  Label4 = new CaptionLabel(QStringLiteral("Year"), GroupBox2, {8, 104, 22, 17});
+  Label4 = new CaptionLabel(tr("Year"), GroupBox2, {8, 104, 22, 17});
   YearEdit1 = makeEdit(GroupBox2, 64, 96, 49);
   YearEdit1->setMaxLength(YearLimit);
-  Label5 = new CaptionLabel(QStringLiteral("Comments:"), GroupBox2, {8, 128, 52, 21});
+  Label5 = new CaptionLabel(tr("Comments:"), GroupBox2, {8, 128, 52, 21});
   CommentsEdit1 = makeEdit(GroupBox2, 64, 120, 169);
   CommentsEdit1->setMaxLength(TagTextLimit);
-  Label6 = new CaptionLabel(QStringLiteral("Genre:"), GroupBox2, {8, 152, 32, 13});
+  Label6 = new CaptionLabel(tr("Genre:"), GroupBox2, {8, 152, 32, 13});
   GenreComboBox1 = makeDropDown(GroupBox2, 64, 144, 169);
 
-  Skip1 = new QPushButton(QStringLiteral("&Skip"), this);
+  Skip1 = new QPushButton(tr("&Skip"), this);
   Skip1->setGeometry(40, 280, 75, 25);
-  Ok1 = new QPushButton(QStringLiteral("&Ok"), this);
+  Ok1 = new QPushButton(tr("&Ok"), this);
   Ok1->setGeometry(128, 280, 75, 25);
   Ok1->setDefault(true);
+  ClickAtOnceOnAccessKey(Skip1);
+  ClickAtOnceOnAccessKey(Ok1);
+
+  // Each box is named by the label in front of it, not by its group's caption.
+  Label7->setBuddy(SuggestComboBox1);
+  Label2->setBuddy(ArtistEdit1);
+  Label1->setBuddy(TitleEdit1);
+  Label3->setBuddy(AlbumEdit1);
+  Label4->setBuddy(YearEdit1);
+  Label5->setBuddy(CommentsEdit1);
+  Label6->setBuddy(GenreComboBox1);
 
   setTabOrder(FileEdit1, SuggestComboBox1);
   setTabOrder(SuggestComboBox1, ArtistEdit1);

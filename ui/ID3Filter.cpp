@@ -13,7 +13,8 @@
 #include <QTimer>
 #include <utility>
 
-#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "platform/Path.h"
 #include "run/CommandLine.h"
 #include "ui/FolderList.h"
 #include "ui/LogSaveDialog.h"
@@ -80,8 +81,39 @@ void TForm1::startInFolder(FolderList* list) {
 
 void TForm1::Start1Click() {
   m_lastFrame.invalidate();  // the run's first state shows at once
-  RunBatch(m_flags, services());
+  m_flags.AbortRequested = false;
+  lockSettings();
+  RunBatch(runSettings(), services());
   repaint();  // and so does its last
+}
+
+/// The controls a run disables at its start, in this order, and enables
+/// again at its end (ToGroupBox1 first, by its own rule).
+std::vector<QWidget*> TForm1::settingControls() const {
+  return {FromGroupBox1,  NameGroupBox1, SpacesGroupBox1, CopyMoveRename1, SkipAsk1,
+          FromDir1,       ToDir1,        NewNameEdit1,    SpacesNoChange1, SpacesRemove1,
+          SpacesReplace1, SpacesEdit1,   LogCheckBox1};
+}
+
+void TForm1::lockSettings() {
+  Start1->setVisible(false);
+  Cancel1->setVisible(true);
+  m_flags.CanQuit = false;
+  ToGroupBox1->setEnabled(false);
+  for (QWidget* control : settingControls()) control->setEnabled(false);
+  LogButton1->setEnabled(LogCheckBox1->isChecked());
+  Quit1->setEnabled(true);
+  repaintNow();
+}
+
+void TForm1::unlockSettings() {
+  m_flags.CanQuit = true;
+  ToGroupBox1->setEnabled(CopyMoveRename1->itemIndex() != ActionRename);
+  for (QWidget* control : settingControls()) control->setEnabled(true);
+  LogButton1->setEnabled(LogCheckBox1->isChecked());
+  Quit1->setEnabled(true);
+  Cancel1->setVisible(false);
+  Start1->setVisible(true);
 }
 
 void TForm1::Cancel1Click() { m_flags.AbortRequested = true; }
@@ -113,8 +145,10 @@ void TForm1::FormClose() { SaveSettings(*this); }
 void TForm1::FormActivate() {
   const std::vector<std::string> arguments = std::exchange(m_arguments, {});
   if (arguments.empty()) return;
-  RenameArguments(arguments, m_startFolder, services());
-  if (counterText(RunCounter::Skipped) != "0") m_exitStatus = 1;
+  m_renamingArguments = true;
+  RenameArguments(arguments, m_startFolder, runSettings(), services());
+  m_renamingArguments = false;
+  if (m_lastCounts.skipped != 0) m_exitStatus = 1;
   repaint();
   close();
 }
@@ -170,97 +204,62 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 
 RunServices TForm1::services() {
   Q_ASSERT(m_tagDialog != nullptr && m_nameDialog != nullptr);
-  return {*this, *m_boxes, *m_tagDialog, *m_nameDialog, m_clock};
+  return {.status = *this,
+          .boxes = *m_boxes,
+          .tagDialog = *m_tagDialog,
+          .nameDialog = *m_nameDialog,
+          .clock = m_clock,
+          .successBoxes = true};
 }
 
-std::string TForm1::fromDir() const { return FromDir1->directory(); }
-std::string TForm1::toDir() const { return ToDir1->directory(); }
-std::string TForm1::newName() const { return fromQt(NewNameEdit1->text()); }
-bool TForm1::spacesRemoveSelected() const { return SpacesRemove1->isChecked(); }
-bool TForm1::spacesReplaceSelected() const { return SpacesReplace1->isChecked(); }
-std::string TForm1::spacesEditText() const { return fromQt(SpacesEdit1->text()); }
-int TForm1::copyMoveRename() const { return CopyMoveRename1->itemIndex(); }
-int TForm1::skipAsk() const { return SkipAsk1->itemIndex(); }
-bool TForm1::logChecked() const { return LogCheckBox1->isChecked(); }
-std::string TForm1::logPath() const { return fromQt(LogLabel1->text()); }
-
-void TForm1::setCopyMoveRename(int index) { CopyMoveRename1->setItemIndex(index); }
-void TForm1::setLogChecked(bool ticked) { LogCheckBox1->setChecked(ticked); }
-
-QWidget* TForm1::control(RunControl control) const {
-  switch (control) {
-    case RunControl::ToGroupBox1:
-      return ToGroupBox1;
-    case RunControl::FromGroupBox1:
-      return FromGroupBox1;
-    case RunControl::NameGroupBox1:
-      return NameGroupBox1;
-    case RunControl::SpacesGroupBox1:
-      return SpacesGroupBox1;
-    case RunControl::CopyMoveRename1:
-      return CopyMoveRename1;
-    case RunControl::SkipAsk1:
-      return SkipAsk1;
-    case RunControl::FromDir1:
-      return FromDir1;
-    case RunControl::ToDir1:
-      return ToDir1;
-    case RunControl::NewNameEdit1:
-      return NewNameEdit1;
-    case RunControl::SpacesNoChange1:
-      return SpacesNoChange1;
-    case RunControl::SpacesRemove1:
-      return SpacesRemove1;
-    case RunControl::SpacesReplace1:
-      return SpacesReplace1;
-    case RunControl::SpacesEdit1:
-      return SpacesEdit1;
-    case RunControl::LogCheckBox1:
-      return LogCheckBox1;
-    case RunControl::LogButton1:
-      return LogButton1;
-    case RunControl::Quit1:
-      return Quit1;
-    case RunControl::Start1:
-      return Start1;
-    case RunControl::Cancel1:
-      return Cancel1;
-  }
-  Q_UNREACHABLE();
+RunSettings TForm1::runSettings() const {
+  RunSettings settings;
+  settings.fromDir = FromDir1->directory();
+  settings.toDir = ToDir1->directory();
+  settings.pattern = fromQt(NewNameEdit1->text());
+  settings.spaces = SpacesRemove1->isChecked()     ? SpacesChoice::Remove
+                    : SpacesReplace1->isChecked()  ? SpacesChoice::Replace
+                    : SpacesNoChange1->isChecked() ? SpacesChoice::NoChange
+                                                   : SpacesChoice::None;
+  settings.spacesEdit = fromQt(SpacesEdit1->text());
+  settings.action = ActionOfIndex(CopyMoveRename1->itemIndex());
+  settings.whenStuck = SkipAsk1->itemIndex() == WhenStuckAsk ? WhenStuck::Ask : WhenStuck::Skip;
+  settings.log = LogCheckBox1->isChecked();
+  settings.logPath = fromQt(LogLabel1->text());
+  settings.tagSources = m_tagSources;
+  return settings;
 }
 
-void TForm1::setControlEnabled(RunControl which, bool enabled) {
-  control(which)->setEnabled(enabled);
+// Command-line renaming sets Total alone and keeps the bar's range.
+void TForm1::runStarted(int total) {
+  TotalLabel1->setText(QString::number(total));
+  if (m_renamingArguments) return;
+  ProgressBar1->setMaximum(total);
+  ProgressBar1->setPosition(0);
+  SkippedLabel1->setText(QStringLiteral("0"));
+  ProcessedLabel1->setText(QStringLiteral("0"));
 }
 
-void TForm1::setControlVisible(RunControl which, bool visible) {
-  control(which)->setVisible(visible);
+void TForm1::fileDone(const FileOutcome&, const RunCounts& counts) {
+  SkippedLabel1->setText(QString::number(counts.skipped));
+  ProcessedLabel1->setText(QString::number(counts.processed));
 }
 
-QLabel* TForm1::counterLabel(RunCounter counter) const {
-  switch (counter) {
-    case RunCounter::Total:
-      return TotalLabel1;
-    case RunCounter::Skipped:
-      return SkippedLabel1;
-    case RunCounter::Processed:
-      return ProcessedLabel1;
-  }
-  Q_UNREACHABLE();
+bool TForm1::keepResponsive() {
+  ProgressBar1->stepIt();
+  repaintNow();
+  if (m_renamingArguments) return false;
+  processEvents();
+  return m_flags.AbortRequested;
 }
 
-std::string TForm1::counterText(RunCounter counter) const {
-  return fromQt(counterLabel(counter)->text());
+void TForm1::runFinished(const RunEnd& end) {
+  m_lastCounts = end.counts;
+  // The program's own selections apply the rules, as the user's do.
+  if (end.moveBecameRename) CopyMoveRename1->setItemIndex(ActionRename);
+  if (end.loggingSwitchedOff) LogCheckBox1->setChecked(false);
+  if (!m_renamingArguments) unlockSettings();
 }
-
-void TForm1::setCounterText(RunCounter counter, const std::string& text) {
-  counterLabel(counter)->setText(toQt(text));
-}
-
-void TForm1::setProgressMax(int maximum) { ProgressBar1->setMaximum(maximum); }
-int TForm1::progressMax() const { return ProgressBar1->maximum(); }
-void TForm1::setProgressPosition(int position) { ProgressBar1->setPosition(position); }
-void TForm1::stepProgress() { ProgressBar1->stepIt(); }
 
 // Coalescing: a frame is due when none was drawn yet or the last one is a
 // frame's time old. Within a frame repaintNow and processEvents return at

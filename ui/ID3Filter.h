@@ -7,7 +7,8 @@
 
 #include "platform/Clock.h"
 #include "run/BatchRun.h"
-#include "run/RunWindow.h"
+#include "run/RunSettings.h"
+#include "run/RunStatus.h"
 #include "ui/MessageBoxes.h"
 
 class QCheckBox;
@@ -23,10 +24,24 @@ class LogSaveDialog;
 class ProgressBar;
 class RadioGroup;
 
+/// Item indexes of CopyMoveRename1 and SkipAsk1.
+inline constexpr int ActionCopy = IndexOf(FileAction::Copy);
+inline constexpr int ActionMove = IndexOf(FileAction::Move);
+inline constexpr int ActionRename = IndexOf(FileAction::Rename);
+inline constexpr int WhenStuckSkip = IndexOf(WhenStuck::Skip);
+inline constexpr int WhenStuckAsk = IndexOf(WhenStuck::Ask);
+
+/// The window's own flags, which its runs and close requests share.
+struct RunFlags {
+  bool AbortRequested = false;
+  bool CanQuit = true;
+};
+
 /// The main window: every run setting lives in one of its controls. Start
 /// runs a batch inside its click handler; the first showing renames the
-/// files named on the command line, if any, and closes the window.
-class TForm1 : public QWidget, public RunWindow {
+/// files named on the command line, if any, and closes the window. The runs
+/// report to it, and it alone turns their reports into its controls.
+class TForm1 : public QWidget, private RunStatus {
   Q_OBJECT
 
  public:
@@ -106,33 +121,11 @@ class TForm1 : public QWidget, public RunWindow {
   /// or failed on one, else 0.
   int exitStatus() const { return m_exitStatus; }
 
-  std::string fromDir() const override;
-  std::string toDir() const override;
-  std::string newName() const override;
-  bool spacesRemoveSelected() const override;
-  bool spacesReplaceSelected() const override;
-  std::string spacesEditText() const override;
-  int copyMoveRename() const override;
-  int skipAsk() const override;
-  bool logChecked() const override;
-  std::string logPath() const override;
-  TagSources tagSources() const override { return m_tagSources; }
+  /// The run settings as the controls hold them now.
+  RunSettings runSettings() const;
+  TagSources tagSources() const { return m_tagSources; }
   /// The stored TagSources, which no control shows; set by the settings load.
   void setTagSources(TagSources sources) { m_tagSources = sources; }
-  void setCopyMoveRename(int index) override;
-  void setLogChecked(bool ticked) override;
-  void setControlEnabled(RunControl control, bool enabled) override;
-  void setControlVisible(RunControl control, bool visible) override;
-  std::string counterText(RunCounter counter) const override;
-  void setCounterText(RunCounter counter, const std::string& text) override;
-  void setProgressMax(int maximum) override;
-  int progressMax() const override;
-  void setProgressPosition(int position) override;
-  void stepProgress() override;
-  /// Paints at once when a frame is due, else schedules the paint.
-  void repaintNow() override;
-  /// Lets pending events run when a frame is due, else returns at once.
-  void processEvents() override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -148,9 +141,22 @@ class TForm1 : public QWidget, public RunWindow {
   void setTabOrders();
   void startInFolder(FolderList* list);
   RunServices services();
-  QWidget* control(RunControl control) const;
-  QLabel* counterLabel(RunCounter counter) const;
+  std::vector<QWidget*> settingControls() const;
+  /// The run's start: Abort in place of Start, the settings disabled.
+  void lockSettings();
+  /// The run's end: the idle state again.
+  void unlockSettings();
   bool frameDue() const;
+  /// Paints at once when a frame is due, else schedules the paint.
+  void repaintNow();
+  /// Lets pending events run when a frame is due, else returns at once.
+  void processEvents();
+
+  // What the runs report.
+  void runStarted(int total) override;
+  void fileDone(const FileOutcome& outcome, const RunCounts& counts) override;
+  bool keepResponsive() override;
+  void runFinished(const RunEnd& end) override;
 
   RunFlags m_flags;
   WidgetMessageBoxes m_widgetBoxes;
@@ -161,6 +167,10 @@ class TForm1 : public QWidget, public RunWindow {
   platform::SystemClock m_clock;
   std::vector<std::string> m_arguments;
   int m_exitStatus = 0;
+  /// Whether the run in hand is command-line renaming, which shows its
+  /// counters and steps the bar but lets no event through.
+  bool m_renamingArguments = false;
+  RunCounts m_lastCounts;
   std::string m_startFolder;
   bool m_shown = false;
   QElapsedTimer m_lastFrame;

@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "ui/AccessKey.h"
+#include "ui/Accessible.h"
 #include "ui/FolderList.h"
 #include "ui/ID3Filter.h"
 #include "ui/LogSaveDialog.h"
@@ -34,13 +36,22 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top) {
 }
 
 /// A label of fixed size; what does not fit is cut off.
-QLabel* fixedLabel(QWidget* parent, const QString& text, const QRect& place,
-                   Qt::Alignment alignment = Qt::AlignLeft) {
+QLabel* fixedLabel(QWidget* parent, const QString& text, const QRect& place) {
   auto* label = new QLabel(text, parent);
   label->setTextFormat(Qt::PlainText);
-  label->setAlignment(alignment | Qt::AlignVCenter);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   // A fixed size also spares the window a layout request at every new text
   // (the counters change after every file of a run).
+  label->setFixedSize(place.size());
+  label->move(place.topLeft());
+  return label;
+}
+
+/// A counter: a fixed, right-aligned number that its caption names.
+QLabel* counter(QWidget* parent, QLabel* caption, const QRect& place) {
+  auto* label = new CounterLabel(caption, QStringLiteral("0"), parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   label->setFixedSize(place.size());
   label->move(place.topLeft());
   return label;
@@ -51,6 +62,7 @@ QPushButton* button(QWidget* parent, const QString& caption, const QRect& place)
   // No button of the window is its default one: Enter belongs to the controls.
   button->setAutoDefault(false);
   button->setGeometry(place);
+  ClickAtOnceOnAccessKey(button);
   return button;
 }
 
@@ -63,92 +75,98 @@ QRadioButton* radioButton(QWidget* parent, const QString& caption, const QRect& 
 }  // namespace
 
 void TForm1::createFolderGroups() {
-  FromGroupBox1 = groupBox(this, QStringLiteral("Location of (old) mp3-files:"), {8, 0, 193, 153});
+  FromGroupBox1 = groupBox(this, tr("Location of (old) mp3-files:"), {8, 0, 193, 153});
   FromDir1 = new FolderList(FromGroupBox1);
   FromDrive1 = new DriveCombo(FromDir1, FromGroupBox1);
   FromDrive1->setGeometry(8, 16, 177, 19);
   FromDir1->setGeometry(8, 40, 177, 89);
   FromLabel1 = fixedLabel(FromGroupBox1, QString(), {8, 136, 144, 13});
+  FromDrive1->setAccessibleName(tr("Volume of the old mp3-files"));
+  FromDir1->setAccessibleName(tr("Folder of the old mp3-files"));
 
-  ToGroupBox1 = groupBox(this, QStringLiteral("Location of new mp3-files:"), {8, 160, 193, 153});
+  ToGroupBox1 = groupBox(this, tr("Location of new mp3-files:"), {8, 160, 193, 153});
   ToDir1 = new FolderList(ToGroupBox1);
   ToDrive1 = new DriveCombo(ToDir1, ToGroupBox1);
   ToDrive1->setGeometry(8, 16, 177, 19);
   ToDir1->setGeometry(8, 40, 177, 89);
   ToLabel1 = fixedLabel(ToGroupBox1, QString(), {8, 136, 144, 13});
+  ToDrive1->setAccessibleName(tr("Volume of the new mp3-files"));
+  ToDir1->setAccessibleName(tr("Folder of the new mp3-files"));
 }
 
 void TForm1::createNameGroups() {
-  NameGroupBox1 = groupBox(this, QStringLiteral("The new name:"), {208, 0, 161, 121});
+  NameGroupBox1 = groupBox(this, tr("The new name:"), {208, 0, 161, 121});
   NewNameEdit1 = new QLineEdit(QStringLiteral("%A - %T"), NameGroupBox1);
   NewNameEdit1->setGeometry(8, 16, 145, 21);
   // The hint labels below keep their places; the two later placeholders
   // are named here.
-  NewNameEdit1->setToolTip(QStringLiteral("%N = Track, %G = Genre"));
-  Label6 = label(NameGroupBox1, QStringLiteral("%A = Artist"), 8, 40);
-  Label8 = label(NameGroupBox1, QStringLiteral("%T = Title"), 88, 40);
-  Label7 = label(NameGroupBox1, QStringLiteral("%B = Album"), 8, 56);
-  Label10 = label(NameGroupBox1, QStringLiteral("%Y = Year"), 88, 56);
-  Label9 = label(NameGroupBox1, QStringLiteral("%C = Comments"), 8, 72);
-  Label11 = label(NameGroupBox1, QStringLiteral("All other caracters are copied"), 8, 88);
-  Label12 = label(NameGroupBox1, QStringLiteral("into the filename."), 8, 104);
+  NewNameEdit1->setToolTip(tr("%N = Track, %G = Genre"));
+  Label6 = label(NameGroupBox1, tr("%A = Artist"), 8, 40);
+  Label8 = label(NameGroupBox1, tr("%T = Title"), 88, 40);
+  Label7 = label(NameGroupBox1, tr("%B = Album"), 8, 56);
+  Label10 = label(NameGroupBox1, tr("%Y = Year"), 88, 56);
+  Label9 = label(NameGroupBox1, tr("%C = Comments"), 8, 72);
+  Label11 = label(NameGroupBox1, tr("All other caracters are copied"), 8, 88);
+  Label12 = label(NameGroupBox1, tr("into the filename."), 8, 104);
 
   SpacesGroupBox1 =
-      groupBox(this, QStringLiteral("Spaces in the new filename:"), {208, 128, 161, 89});
+      groupBox(this, tr("Spaces in the new filename:"), {208, 128, 161, 89});
   SpacesNoChange1 =
-      radioButton(SpacesGroupBox1, QStringLiteral("Do not change spaces"), {8, 16, 137, 17});
-  SpacesRemove1 = radioButton(SpacesGroupBox1, QStringLiteral("Remove spaces"), {8, 40, 113, 17});
+      radioButton(SpacesGroupBox1, tr("Do not change spaces"), {8, 16, 137, 17});
+  SpacesRemove1 = radioButton(SpacesGroupBox1, tr("Remove spaces"), {8, 40, 113, 17});
   SpacesReplace1 =
-      radioButton(SpacesGroupBox1, QStringLiteral("Replace spaces by:"), {8, 64, 121, 17});
+      radioButton(SpacesGroupBox1, tr("Replace spaces by:"), {8, 64, 121, 17});
   SpacesNoChange1->setChecked(true);
   SpacesEdit1 = new QLineEdit(QStringLiteral("_"), SpacesGroupBox1);
   SpacesEdit1->setMaxLength(1);
   SpacesEdit1->setGeometry(136, 64, 17, 21);
   SpacesEdit1->setEnabled(false);
+  SpacesEdit1->setAccessibleName(tr("Replacement for spaces"));
 
   CopyMoveRename1 =
-      new RadioGroup(QStringLiteral("The new mp3-files:"),
-                     {QStringLiteral("Copy mp3-files"), QStringLiteral("Move mp3-files"),
-                      QStringLiteral("Rename mp3-files")},
+      new RadioGroup(tr("The new mp3-files:"),
+                     {tr("Copy mp3-files"), tr("Move mp3-files"),
+                      tr("Rename mp3-files")},
                      this);
   CopyMoveRename1->setGeometry(208, 224, 161, 89);
   CopyMoveRename1->setItemIndex(ActionCopy);
 }
 
 void TForm1::createStatusGroups() {
-  SkipAsk1 = new RadioGroup(QStringLiteral("When I can't do the job:"),
-                            {QStringLiteral("Skip the file"), QStringLiteral("Ask me!")}, this);
+  SkipAsk1 = new RadioGroup(tr("When I can't do the job:"),
+                            {tr("Skip the file"), tr("Ask me!")}, this);
   SkipAsk1->setGeometry(376, 0, 169, 57);
   SkipAsk1->setItemIndex(WhenStuckSkip);
 
-  GroupBox3 = groupBox(this, QStringLiteral("Status:"), {376, 64, 169, 113});
-  const QString zero = QStringLiteral("0");
-  Label1 = label(GroupBox3, QStringLiteral("Total mp3-files:"), 8, 16);
-  TotalLabel1 = fixedLabel(GroupBox3, zero, {104, 16, 57, 13}, Qt::AlignRight);
-  Label2 = label(GroupBox3, QStringLiteral("Skipped mp3-files:"), 8, 32);
-  SkippedLabel1 = fixedLabel(GroupBox3, zero, {104, 32, 57, 13}, Qt::AlignRight);
-  Label3 = label(GroupBox3, QStringLiteral("Processed mp3-files:"), 8, 48);
-  ProcessedLabel1 = fixedLabel(GroupBox3, zero, {112, 48, 49, 13}, Qt::AlignRight);
-  Label5 = label(GroupBox3, QStringLiteral("Total progress:"), 8, 72);
+  GroupBox3 = groupBox(this, tr("Status:"), {376, 64, 169, 113});
+  Label1 = label(GroupBox3, tr("Total mp3-files:"), 8, 16);
+  TotalLabel1 = counter(GroupBox3, Label1, {104, 16, 57, 13});
+  Label2 = label(GroupBox3, tr("Skipped mp3-files:"), 8, 32);
+  SkippedLabel1 = counter(GroupBox3, Label2, {104, 32, 57, 13});
+  Label3 = label(GroupBox3, tr("Processed mp3-files:"), 8, 48);
+  ProcessedLabel1 = counter(GroupBox3, Label3, {112, 48, 49, 13});
+  Label5 = label(GroupBox3, tr("Total progress:"), 8, 72);
   ProgressBar1 = new ProgressBar(GroupBox3);
   ProgressBar1->setGeometry(8, 88, 153, 16);
+  Label5->setBuddy(ProgressBar1);
 
-  LogBox1 = groupBox(this, QStringLiteral("Log file:"), {376, 184, 169, 65});
-  LogCheckBox1 = new QCheckBox(QStringLiteral("Create log file"), LogBox1);
+  LogBox1 = groupBox(this, tr("Log file:"), {376, 184, 169, 65});
+  LogCheckBox1 = new QCheckBox(tr("Create log file"), LogBox1);
   LogCheckBox1->setGeometry(8, 16, 97, 17);
   LogCheckBox1->setChecked(true);
   LogButton1 = button(LogBox1, QStringLiteral("..."), {8, 40, 17, 17});
+  LogButton1->setAccessibleName(tr("Choose the log file"));
   LogLabel1 = new PathLabel(toQt(platform::startLogPath()), LogBox1);
   LogLabel1->setGeometry(32, 40, 129, 13);
   LogSaveDialog1 = new LogSaveDialog(this);
 }
 
 void TForm1::createButtons() {
-  Start1 = button(this, QStringLiteral("&Start Processing!"), {376, 256, 169, 25});
-  Cancel1 = button(this, QStringLiteral("&Abort processing"), {376, 256, 169, 25});
+  Start1 = button(this, tr("&Start Processing!"), {376, 256, 169, 25});
+  Cancel1 = button(this, tr("&Abort processing"), {376, 256, 169, 25});
   Cancel1->hide();
-  Button1 = button(this, QStringLiteral("A&bout"), {376, 288, 81, 25});
-  Quit1 = button(this, QStringLiteral("&Quit"), {464, 288, 81, 25});
+  Button1 = button(this, tr("A&bout"), {376, 288, 81, 25});
+  Quit1 = button(this, tr("&Quit"), {464, 288, 81, 25});
 }
 
 void TForm1::setTabOrders() {

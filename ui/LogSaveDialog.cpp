@@ -1,5 +1,6 @@
 #include "ui/LogSaveDialog.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -23,7 +24,7 @@ bool isWriteProtected(const QString& path) {
 class SaveFileDialog final : public QFileDialog {
  public:
   explicit SaveFileDialog(QWidget* parent)
-      : QFileDialog(parent, QStringLiteral("Location of log file.")) {
+      : QFileDialog(parent, QCoreApplication::translate("LogSaveDialog", "Location of log file.")) {
     // The same dialog on every desktop, and one that tests can drive.
     setOption(QFileDialog::DontUseNativeDialog);
     setOption(QFileDialog::DontConfirmOverwrite);
@@ -71,12 +72,14 @@ void SaveFileDialog::accept() {
   const QString folder = chosen.absolutePath();
   QString refusal;
   if (chosen.exists() && isWriteProtected(path))
-    refusal = QStringLiteral(
-                  "%1\nThis file is set to read-only.\nTry again with a different "
-                  "file name.")
+    refusal = QCoreApplication::translate("LogSaveDialog",
+                                          "%1\nThis file is set to read-only.\nTry again with a "
+                                          "different file name.")
                   .arg(path);
   else if (QFileInfo(folder).isDir() && isWriteProtected(folder))
-    refusal = QStringLiteral("%1\nYou don't have permission to save in this location.").arg(path);
+    refusal = QCoreApplication::translate("LogSaveDialog",
+                                          "%1\nYou don't have permission to save in this location.")
+                  .arg(path);
   if (!refusal.isEmpty()) {
     QMessageBox box(QMessageBox::Warning, windowTitle(), refusal, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);

@@ -24,8 +24,3 @@ class WidgetMessageBoxes final : public MessageBoxes {
 /// The informative text of a box for `fault`: the system's words for its
 /// error, a colon and the path; the path alone when the system gave no error.
 QString FaultDetail(const SystemFault& fault);
-
-/// `text` with invisible break points after each path separator and inside
-/// long unbroken runs, so that a box wraps a long path instead of growing
-/// wider than the screen.
-QString Breakable(const QString& text);

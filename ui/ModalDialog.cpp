@@ -5,6 +5,8 @@
 #include <QShowEvent>
 #include <algorithm>
 
+#include "ui/WindowHints.h"
+
 void CentreOnScreen(QWidget& window) {
   const QScreen* where = window.screen();
   if (where == nullptr) return;
@@ -30,7 +32,9 @@ void ModalDialog::closeEvent(QCloseEvent* event) {
 
 void ModalDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) CentreOnScreen(*this);
+  if (event->spontaneous()) return;
+  CentreOnScreen(*this);
+  KeepTitleBarOnly(*this);
 }
 
 CaptionLabel::CaptionLabel(const QString& text, QWidget* parent, const QRect& place,

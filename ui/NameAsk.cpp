@@ -7,6 +7,7 @@
 #include <QShowEvent>
 #include <algorithm>
 
+#include "ui/AccessKey.h"
 #include "ui/Text.h"
 
 namespace {
@@ -17,26 +18,28 @@ constexpr int NameLabelMinWidth = 60;
 }  // namespace
 
 TForm2::TForm2(QWidget* parent)
-    : ModalDialog(QStringLiteral("File already exists or error creating this file..."), 347, 165,
+    : ModalDialog(tr("File already exists or error creating this file..."), 347, 165,
                   parent) {
-  GroupBox1 = new QGroupBox(QStringLiteral("Old filename:"), this);
+  GroupBox1 = new QGroupBox(tr("Old filename:"), this);
   GroupBox1->setGeometry(0, 0, 345, 49);
   NameLabel1 = new QLabel(GroupBox1);
   NameLabel1->setTextFormat(Qt::PlainText);
   NameLabel1->setGeometry(NameLabelLeft, 24, NameLabelMinWidth, 13);
 
-  GroupBox2 = new QGroupBox(QStringLiteral("Please specify a new name:"), this);
+  GroupBox2 = new QGroupBox(tr("Please specify a new name:"), this);
   GroupBox2->setGeometry(0, 56, 345, 73);
   NameEdit1 = new QLineEdit(GroupBox2);
   NameEdit1->setGeometry(8, 24, 313, 21);
-  Label3 = new CaptionLabel(QStringLiteral("Note: the extention (.mp3) must be left unchanged!"),
+  Label3 = new CaptionLabel(tr("Note: the extention (.mp3) must be left unchanged!"),
                             GroupBox2, {12, 52, 239, 13});
 
-  Skip1 = new QPushButton(QStringLiteral("&Skip"), this);
+  Skip1 = new QPushButton(tr("&Skip"), this);
   Skip1->setGeometry(176, 136, 75, 25);
-  Ok1 = new QPushButton(QStringLiteral("&Ok"), this);
+  Ok1 = new QPushButton(tr("&Ok"), this);
   Ok1->setGeometry(256, 136, 75, 25);
   Ok1->setDefault(true);
+  ClickAtOnceOnAccessKey(Skip1);
+  ClickAtOnceOnAccessKey(Ok1);
 
   setTabOrder(NameEdit1, Skip1);
   setTabOrder(Skip1, Ok1);

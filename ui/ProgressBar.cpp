@@ -1,13 +1,15 @@
 #include "ui/ProgressBar.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QStyleOptionProgressBar>
 #include <algorithm>
 
-#include "run/RunWindow.h"
+#include "ui/Accessible.h"
 
 ProgressBar::ProgressBar(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  InstallAccessibleWidgets();
 }
 
 void ProgressBar::setMaximum(int maximum) {
@@ -19,9 +21,16 @@ void ProgressBar::setMaximum(int maximum) {
 void ProgressBar::setPosition(int position) {
   m_position = std::clamp(position, 0, m_maximum);
   update();
+  if (QAccessible::isActive()) {
+    QAccessibleValueChangeEvent event(this, m_position);
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
-void ProgressBar::stepIt() { setPosition(SteppedProgress(m_position, m_step, m_maximum)); }
+void ProgressBar::stepIt() {
+  const int next = m_position + m_step;
+  setPosition(next > m_maximum ? 0 : next);
+}
 
 QSize ProgressBar::sizeHint() const { return {153, 16}; }
 

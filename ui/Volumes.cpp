@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "platform/FileSystem.h"
+#include "platform/Folders.h"
 
 namespace {
 

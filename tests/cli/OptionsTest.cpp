@@ -21,7 +21,7 @@ StoredSettings Stored() {
   s.SpacesRemove = true;
   s.SpacesReplace = false;
   s.SpacesEdit = "-";
-  s.CopyMoveRename = ActionMove;
+  s.CopyMoveRename = IndexOf(FileAction::Move);
   s.LogCheckBox = true;
   s.LogLabel = "/logs/stored.log";
   // Folders that exist everywhere, so the stored ones are kept.
@@ -43,8 +43,15 @@ struct PlanCase {
 std::ostream& operator<<(std::ostream& out, const PlanCase& c) { return out << c.name; }
 
 RunSettings Settings(std::string from, std::string to, std::string pattern, SpacesChoice spaces,
-                     std::string edit, int action) {
-  return {std::move(from), std::move(to), std::move(pattern), spaces, std::move(edit), action};
+                     std::string edit, FileAction action) {
+  RunSettings settings;
+  settings.fromDir = std::move(from);
+  settings.toDir = std::move(to);
+  settings.pattern = std::move(pattern);
+  settings.spaces = spaces;
+  settings.spacesEdit = std::move(edit);
+  settings.action = action;
+  return settings;
 }
 
 const std::string DefaultLog = StoredSettings::DefaultLogPath();
@@ -75,54 +82,54 @@ TEST_P(PlanTest, GivesTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, PlanTest,
-    ::testing::Values(PlanCase{"NothingStoredNothingGiven",
-                               {},
-                               false,
-                               Settings("/start/here", "/start/here", "%A - %T",
-                                        SpacesChoice::NoChange, "_", ActionCopy),
-                               {"/start/here"},
-                               true,
-                               DefaultLog},
-                      PlanCase{"StoredDefaults",
-                               {},
-                               true,
-                               Settings("/", "/tmp", "%T", SpacesChoice::Remove, "-", ActionMove),
-                               {"/"},
-                               true,
-                               "/logs/stored.log"},
-                      PlanCase{"EveryOptionOverrides",
-                               {"-t", "out", "-p", "%A", "-a", "rename", "-s", "replace:+", "-l",
-                                "x.log", "music", "/abs/../other/"},
-                               true,
-                               Settings("/start/here/music", "/start/here/out", "%A",
-                                        SpacesChoice::Replace, "+", ActionRename),
-                               {"/start/here/music", "/other"},
-                               true,
-                               "/start/here/x.log"},
-                      PlanCase{"LongNames",
-                               {"--to", "/t", "--pattern", "%T", "--action", "copy", "--spaces",
-                                "keep", "--no-log", "."},
-                               true,
-                               Settings("/start/here", "/t", "%T", SpacesChoice::NoChange, "-",
-                                        ActionCopy),
-                               {"/start/here"},
-                               false,
-                               "/logs/stored.log"},
-                      PlanCase{"SpacesRemove",
-                               {"-s", "remove"},
-                               false,
-                               Settings("/start/here", "/start/here", "%A - %T",
-                                        SpacesChoice::Remove, "_", ActionCopy),
-                               {"/start/here"},
-                               true,
-                               DefaultLog},
-                      PlanCase{"FilesKeepTheStoredFolder",
-                               {"--files", "a.mp3", "b.mp3"},
-                               true,
-                               Settings("/", "/tmp", "%T", SpacesChoice::Remove, "-", ActionMove),
-                               {"/"},
-                               true,
-                               "/logs/stored.log"}));
+    ::testing::Values(
+        PlanCase{"NothingStoredNothingGiven",
+                 {},
+                 false,
+                 Settings("/start/here", "/start/here", "%A - %T", SpacesChoice::NoChange, "_",
+                          FileAction::Copy),
+                 {"/start/here"},
+                 true,
+                 DefaultLog},
+        PlanCase{"StoredDefaults",
+                 {},
+                 true,
+                 Settings("/", "/tmp", "%T", SpacesChoice::Remove, "-", FileAction::Move),
+                 {"/"},
+                 true,
+                 "/logs/stored.log"},
+        PlanCase{"EveryOptionOverrides",
+                 {"-t", "out", "-p", "%A", "-a", "rename", "-s", "replace:+", "-l", "x.log",
+                  "music", "/abs/../other/"},
+                 true,
+                 Settings("/start/here/music", "/start/here/out", "%A", SpacesChoice::Replace, "+",
+                          FileAction::Rename),
+                 {"/start/here/music", "/other"},
+                 true,
+                 "/start/here/x.log"},
+        PlanCase{"LongNames",
+                 {"--to", "/t", "--pattern", "%T", "--action", "copy", "--spaces", "keep",
+                  "--no-log", "."},
+                 true,
+                 Settings("/start/here", "/t", "%T", SpacesChoice::NoChange, "-", FileAction::Copy),
+                 {"/start/here"},
+                 false,
+                 "/logs/stored.log"},
+        PlanCase{"SpacesRemove",
+                 {"-s", "remove"},
+                 false,
+                 Settings("/start/here", "/start/here", "%A - %T", SpacesChoice::Remove, "_",
+                          FileAction::Copy),
+                 {"/start/here"},
+                 true,
+                 DefaultLog},
+        PlanCase{"FilesKeepTheStoredFolder",
+                 {"--files", "a.mp3", "b.mp3"},
+                 true,
+                 Settings("/", "/tmp", "%T", SpacesChoice::Remove, "-", FileAction::Move),
+                 {"/"},
+                 true,
+                 "/logs/stored.log"}));
 
 TEST(PlanTest, StoredFolderThatCannotBeEnteredLeavesTheStartFolder) {
   StoredSettings stored = Stored();
@@ -145,7 +152,7 @@ TEST(PlanTest, SaveStoresTheOptionsOverWhatWasStored) {
   CliOptions options;
   ASSERT_EQ(ParseCommandLine(6, argv, options), std::nullopt);
   const StoredSettings saved = MakePlan(options, Stored(), "/").stored;
-  EXPECT_EQ(saved.CopyMoveRename, ActionRename);
+  EXPECT_EQ(saved.CopyMoveRename, IndexOf(FileAction::Rename));
   EXPECT_TRUE(saved.SpacesNoChange);
   EXPECT_FALSE(saved.SpacesRemove);
   EXPECT_FALSE(saved.SpacesReplace);
@@ -181,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Options, UsageErrorTest,
                                            std::vector<std::string>{"-l", "x.log", "--no-log"},
                                            std::vector<std::string>{"-n", "--save"},
                                            std::vector<std::string>{"--files", "a.mp3", "-t"},
-                                           std::vector<std::string>{"undo"}));
+                                           std::vector<std::string>{"undo", "--list", "run.log"}));
 
 TEST(OptionsTest, HelpAndVersionEndWithStatusZero) {
   for (const char* flag : {"--help", "-h", "--version"}) {

@@ -17,4 +17,19 @@ done
 root=$out/root
 dpkg -x "$deb" "$root"
 check_tree "$root/usr" "$1" "$2"
+
+# lintian: no error, no warning, and only the info tags listed with their
+# reasons. Its tags go to standard output; its remarks (CI runs it as root)
+# to standard error.
+report=$(lintian --fail-on none --display-info --pedantic --tag-display-limit 0 "$deb" 2>/dev/null) ||
+  { echo "FAIL: lintian could not check $deb" >&2; exit 1; }
+bad=$(grep -E '^[EWX]: ' <<<"$report" || true)
+allowed=$(grep -v '^#' "$(dirname "$0")/lintian-info.txt" | grep . || true)
+unlisted=$(grep -E '^[IP]: ' <<<"$report" | sed 's/^[IP]: [^:]*: //' | grep -vxF "$allowed" || true)
+if [ -n "$bad$unlisted" ]; then
+  echo "FAIL: lintian on the package:" >&2
+  [ -z "$bad" ] || echo "$bad" >&2
+  [ -z "$unlisted" ] || printf 'not in lintian-info.txt: %s\n' "$unlisted" >&2
+  exit 1
+fi
 echo PASS

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/DirWalk.h"
 #include "platform/FileSystem.h"
 #include "tests/support/Fixtures.h"
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/FileCopy.h"
 #include "platform/FileSystem.h"
 #include "platform/PosixIo.h"
 #include "tests/platform/Watchers.h"

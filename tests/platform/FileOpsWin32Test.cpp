@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/DirWalk.h"
 #include "platform/ErrorText.h"
+#include "platform/FileCopy.h"
 #include "platform/FileSystem.h"
 #include "tests/support/Fixtures.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/FileSystem.h"
+#include "platform/File.h"
 #include "tests/support/Fixtures.h"
 
 namespace {

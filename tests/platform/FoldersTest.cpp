@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "tests/support/PosixFixtures.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "tests/support/Fixtures.h"
 
 namespace {

@@ -20,7 +20,7 @@ TEST_F(BatchRunTest, CopyWritesTheWholeLogByteForByte) {
             WholeLog(AfternoonStamp, {at(source / "a.mp3" + " COPIED TO " + (target / AbbaName))}));
   EXPECT_TRUE(HasBytes(target / AbbaName, bytes));
   EXPECT_TRUE(HasBytes(source / "a.mp3", bytes));
-  EXPECT_EQ(window.counts(), "1/0/1");
+  EXPECT_EQ(status.counts(), "1/0/1");
   EXPECT_THAT(boxes.shown, IsEmpty());
   EXPECT_THAT(tagDialog.fileNames, IsEmpty());
 }
@@ -38,20 +38,20 @@ TEST_F(BatchRunTest, MidnightStampHoldsTheDateAlone) {
 
 struct ActionCase {
   const char* label;
-  int action;
+  FileAction action;
   bool sameFolders;  // target folder text equal to the source folder text
   const char* verb;
   bool sourceStays;
   bool newFileInSource;
-  int actionAfter;
+  FileAction actionAfter;
 };
 
 class ActionTest : public BatchRunTest, public ::testing::WithParamInterface<ActionCase> {};
 
 TEST_P(ActionTest, PutsEachFileUnderItsNewName) {
   const ActionCase& c = GetParam();
-  window.action = c.action;
-  if (c.sameFolders) window.to = window.from;
+  settings.action = c.action;
+  if (c.sameFolders) settings.toDir = settings.fromDir;
   const std::string abba = taggedFile(Abba);
   const std::string queen = taggedFile(Queen, 5000);
   writeFile(source / "a.mp3", abba);
@@ -73,13 +73,14 @@ TEST_P(ActionTest, PutsEachFileUnderItsNewName) {
     EXPECT_THAT(listNames(target.path()), ElementsAre(AbbaName, QueenName));
   }
 
-  EXPECT_EQ(window.counts(), "2/0/2");
+  EXPECT_EQ(status.counts(), "2/0/2");
   EXPECT_THAT(boxes.shown, IsEmpty());
   EXPECT_THAT(events(),
               UnorderedElementsAre(at(source / "a.mp3" + c.verb + newFolder + Sep + AbbaName),
                                    at(source / "b.MP3" + c.verb + newFolder + Sep + QueenName)));
-  EXPECT_EQ(window.action, c.actionAfter);
-  EXPECT_EQ(window.enabled[RunControl::ToGroupBox1], c.actionAfter != ActionRename);
+  // The front end keeps the action the run took.
+  ASSERT_TRUE(status.end);
+  EXPECT_EQ(status.end->moveBecameRename, c.actionAfter != c.action);
 
   // The new file has no attribute left: it is writable.
   EXPECT_TRUE(isWritable(newFolder + Sep + QueenName));
@@ -92,25 +93,28 @@ TEST_P(ActionTest, PutsEachFileUnderItsNewName) {
 INSTANTIATE_TEST_SUITE_P(
     Actions, ActionTest,
     ::testing::Values(
-        ActionCase{"Copy", ActionCopy, false, " COPIED TO ", true, false, ActionCopy},
-        ActionCase{"Move", ActionMove, false, " MOVED TO ", false, false, ActionMove},
-        ActionCase{"Rename", ActionRename, false, " RENAMED TO ", false, true, ActionRename},
-        ActionCase{"MoveInOneFolderIsRename", ActionMove, true, " RENAMED TO ", false, true,
-                   ActionRename},
-        ActionCase{"CopyInOneFolder", ActionCopy, true, " COPIED TO ", true, true, ActionCopy}),
+        ActionCase{"Copy", FileAction::Copy, false, " COPIED TO ", true, false, FileAction::Copy},
+        ActionCase{"Move", FileAction::Move, false, " MOVED TO ", false, false, FileAction::Move},
+        ActionCase{"Rename", FileAction::Rename, false, " RENAMED TO ", false, true,
+                   FileAction::Rename},
+        ActionCase{"MoveInOneFolderIsRename", FileAction::Move, true, " RENAMED TO ", false, true,
+                   FileAction::Rename},
+        ActionCase{"CopyInOneFolder", FileAction::Copy, true, " COPIED TO ", true, true,
+                   FileAction::Copy}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(BatchRunTest, MoveBetweenFolderTextsThatDifferStaysMove) {
   // The same folder, spelt with a trailing separator: not equal as texts.
-  window.action = ActionMove;
-  window.to = source.path() + Sep;
+  settings.action = FileAction::Move;
+  settings.toDir = source.path() + Sep;
   writeFile(source / AbbaName, taggedFile(Abba));
 
   run();
 
   // Moving onto itself is not tested for the same file, so the name is taken.
-  EXPECT_EQ(window.action, ActionMove);
-  EXPECT_EQ(window.counts(), "1/1/0");
+  ASSERT_TRUE(status.end);
+  EXPECT_FALSE(status.end->moveBecameRename);
+  EXPECT_EQ(status.counts(), "1/1/0");
   EXPECT_THAT(events(), ElementsAre(at(source / AbbaName + " SKIPPED: " + source.path() + Sep +
                                        Sep + AbbaName + " already exists!")));
   EXPECT_THAT(listNames(source.path()), ElementsAre(AbbaName));
@@ -118,8 +122,8 @@ TEST_F(BatchRunTest, MoveBetweenFolderTextsThatDifferStaysMove) {
 
 TEST_F(BatchRunTest, FolderTextsAreJoinedWithoutNormalising) {
   // A folder text ending in a separator, as a root's does, gives two in a row.
-  window.from = source.path() + Sep;
-  window.to = target.path() + Sep;
+  settings.fromDir = source.path() + Sep;
+  settings.toDir = target.path() + Sep;
   writeFile(source / "a.mp3", taggedFile(Abba));
 
   run();
@@ -130,12 +134,15 @@ TEST_F(BatchRunTest, FolderTextsAreJoinedWithoutNormalising) {
 }
 
 TEST_F(BatchRunTest, SpaceCharacterIsFixedOnceForTheRun) {
-  window.action = ActionRename;
-  window.spacesReplace = true;
-  window.spacesEdit = "_";
+  settings.action = FileAction::Rename;
+  settings.spaces = SpacesChoice::Replace;
+  settings.spacesEdit = "_";
   writeFile(source / "a.mp3", taggedFile(Abba));
   writeFile(source / "b.mp3", taggedFile(Queen));
-  window.onProcessEvents = [&] { window.spacesEdit = "+"; };
+  status.onKeepResponsive = [&] {
+    settings.spacesEdit = "+";
+    return false;
+  };
 
   run();
 
@@ -144,22 +151,22 @@ TEST_F(BatchRunTest, SpaceCharacterIsFixedOnceForTheRun) {
 }
 
 TEST_F(BatchRunTest, ActionOutsideTheThreeDoesNothing) {
-  window.action = 3;
+  settings.action = ActionOfIndex(3);
   const std::string bytes = taggedFile(Abba);
   writeFile(source / "a.mp3", bytes);
 
   run();
 
-  EXPECT_EQ(window.counts(), "1/0/0");
+  EXPECT_EQ(status.counts(), "1/0/0");
   EXPECT_THAT(events(), IsEmpty());
   EXPECT_TRUE(HasBytes(source / "a.mp3", bytes));
   EXPECT_THAT(listNames(target.path()), IsEmpty());
-  EXPECT_EQ(window.position, 1);
+  EXPECT_EQ(status.steps, 1);
 }
 
 TEST_F(BatchRunTest, FileThatAlreadyHasItsNameIsRenamedToItself) {
-  window.action = ActionRename;
-  window.whenStuck = WhenStuckAsk;
+  settings.action = FileAction::Rename;
+  settings.whenStuck = WhenStuck::Ask;
   const std::string bytes = taggedFile(Abba);
   writeFile(source / AbbaName, bytes);
   // Untagged, and the tag typed for it names it as it is already named.
@@ -177,7 +184,7 @@ TEST_F(BatchRunTest, FileThatAlreadyHasItsNameIsRenamedToItself) {
   EXPECT_TRUE(HasBytes(source / AbbaName, bytes));
   EXPECT_TRUE(
       HasBytes(source / "Nina - Song.mp3", untagged + tagBlock({"Song", "Nina", "", "", "", 13})));
-  EXPECT_EQ(window.counts(), "2/0/2");
+  EXPECT_EQ(status.counts(), "2/0/2");
   EXPECT_THAT(nameDialog.shownNames, IsEmpty());
   const std::vector<std::string> lines = events();
   EXPECT_THAT(lines,
@@ -197,7 +204,7 @@ TEST_F(BatchRunTest, FileThatAlreadyHasItsNameIsRenamedToItself) {
 // round again under its new name. The run passes over it: no second RENAMED
 // line, no second count, and every file's data stays, once, under its new name.
 TEST_F(BatchRunTest, RenamedFileMetAgainIsPassedOver) {
-  window.action = ActionRename;
+  settings.action = FileAction::Rename;
   constexpr int Files = 1500;  // more than one directory read holds
   std::vector<std::string> contents;
   for (int i = 0; i < Files; ++i) {
@@ -232,9 +239,7 @@ TEST_F(BatchRunTest, RenamedFileMetAgainIsPassedOver) {
   }
   EXPECT_EQ(renamedOnce, Files);
   EXPECT_EQ(metAgain, 0);
-  EXPECT_EQ(window.counters[RunCounter::Total], std::to_string(Files));
-  EXPECT_EQ(window.counters[RunCounter::Skipped], "0");
-  EXPECT_EQ(window.counters[RunCounter::Processed], std::to_string(Files + metAgain));
+  EXPECT_EQ(status.counts(), std::to_string(Files) + "/0/" + std::to_string(Files + metAgain));
   RecordProperty("met_again", metAgain);
 }
 

@@ -16,15 +16,15 @@ class CommandLineTest : public ::testing::Test {
   CommandLineTest() {
     // The batch settings play no part: a log is never written, the folders
     // never used.
-    window.action = ActionCopy;
-    window.from = "/nonexistent-from";
-    window.to = "/nonexistent-to";
-    window.log = true;
-    window.logFile = folder / "Orvanta.log";
+    settings.action = FileAction::Copy;
+    settings.fromDir = "/nonexistent-from";
+    settings.toDir = "/nonexistent-to";
+    settings.log = true;
+    settings.logPath = folder / "Orvanta.log";
   }
 
   void rename(const std::vector<std::string>& arguments, const std::string& startFolder = "/") {
-    RenameArguments(arguments, startFolder, services);
+    RenameArguments(arguments, startFolder, settings, services);
   }
 
   static ScriptedBoxes::Shown Warning(const std::string& text) {
@@ -33,25 +33,33 @@ class CommandLineTest : public ::testing::Test {
   static ScriptedBoxes::Shown Error(const std::string& text) { return {MessageKind::Error, text}; }
 
   TempDir folder;
-  ScriptedWindow window;
+  RunSettings settings;
+  ScriptedStatus status;
   ScriptedBoxes boxes;
   ScriptedTagDialog tagDialog;
   ScriptedNameDialog nameDialog;
   FixedClock clock{Afternoon};
-  RunServices services{window, boxes, tagDialog, nameDialog, clock};
+  RunServices services{.status = status,
+                       .boxes = boxes,
+                       .tagDialog = tagDialog,
+                       .nameDialog = nameDialog,
+                       .clock = clock,
+                       .successBoxes = true};
 };
 
 TEST_F(CommandLineTest, NoArgumentsDoNothing) {
   rename({});
-  EXPECT_EQ(window.counts(), "0/0/0");
-  EXPECT_EQ(window.repaints, 0);
+  EXPECT_EQ(status.counts(), "0/0/0");
+  EXPECT_EQ(status.starts, 0);
+  EXPECT_EQ(status.steps, 0);
+  EXPECT_FALSE(status.end);
   EXPECT_THAT(boxes.shown, IsEmpty());
 }
 
 TEST_F(CommandLineTest, MissingFileOrFolderIsReported) {
   std::filesystem::create_directory(folder / "dir.mp3");
   rename({folder / "missing.mp3", folder / "dir.mp3"});
-  EXPECT_EQ(window.counts(), "2/2/0");
+  EXPECT_EQ(status.counts(), "2/2/0");
   EXPECT_THAT(boxes.shown, ElementsAre(Error(folder / "missing.mp3" + " does not exist!"),
                                        Error(folder / "dir.mp3" + " does not exist!")));
 }
@@ -69,15 +77,15 @@ TEST_F(CommandLineTest, TaggedFileIsRenamedInItsFolder) {
   EXPECT_THAT(listNames(folder.path()), ElementsAre(AbbaName));
   EXPECT_TRUE(HasBytes(folder / AbbaName, bytes));
   EXPECT_FALSE(isWritable(folder / AbbaName));
-  EXPECT_EQ(window.counts(), "1/0/1");
-  EXPECT_EQ(window.position, 1);
-  EXPECT_EQ(window.repaints, 1);
-  EXPECT_EQ(window.eventRounds, 0);
+  EXPECT_EQ(status.counts(), "1/0/1");
+  EXPECT_EQ(status.steps, 1);
+  EXPECT_THAT(status.outcomes,
+              ElementsAre(FileOutcome{folder / "a.mp3", folder / AbbaName, FileStatus::Renamed}));
   EXPECT_THAT(nameDialog.shownNames, IsEmpty());
 }
 
 TEST_F(CommandLineTest, FileWithItsNameAlreadyIsLeftAndReported) {
-  window.spacesRemove = true;
+  settings.spaces = SpacesChoice::Remove;
   const std::string bytes = taggedFile(Abba);
   writeFile(folder / "Abba-Waterloo.mp3", bytes);
 
@@ -86,12 +94,12 @@ TEST_F(CommandLineTest, FileWithItsNameAlreadyIsLeftAndReported) {
   EXPECT_THAT(boxes.shown, ElementsAre(Warning(folder / "Abba-Waterloo.mp3" + " renamed to " +
                                                folder / "Abba-Waterloo.mp3" + ". ")));
   EXPECT_TRUE(HasBytes(folder / "Abba-Waterloo.mp3", bytes));
-  EXPECT_EQ(window.counts(), "1/0/1");
+  EXPECT_EQ(status.counts(), "1/0/1");
 }
 
 TEST_F(CommandLineTest, TypedTagNamesTheFileAndIsAppended) {
   // Asked even though the window says "Skip the file".
-  window.whenStuck = WhenStuckSkip;
+  settings.whenStuck = WhenStuck::Skip;
   const std::string bytes = untaggedFile(900);
   writeFile(folder / "u.mp3", bytes);
   TagAnswer typed;
@@ -109,8 +117,8 @@ TEST_F(CommandLineTest, TypedTagNamesTheFileAndIsAppended) {
       HasBytes(folder / "Nina - Song.mp3", bytes + tagBlock({"Song", "Nina", "", "1999", "", 0})));
   EXPECT_THAT(boxes.shown, ElementsAre(Warning(folder / "u.mp3" + " renamed to " +
                                                folder / "Nina - Song.mp3" + ". ")));
-  EXPECT_EQ(window.counts(), "1/0/1");
-  EXPECT_FALSE(exists(window.logFile));
+  EXPECT_EQ(status.counts(), "1/0/1");
+  EXPECT_FALSE(exists(settings.logPath));
 }
 
 TEST_F(CommandLineTest, SkipInTheTagDialogSkipsQuietly) {
@@ -123,7 +131,7 @@ TEST_F(CommandLineTest, SkipInTheTagDialogSkipsQuietly) {
 
   EXPECT_THAT(boxes.shown, IsEmpty());
   EXPECT_THAT(listNames(folder.path()), ElementsAre("u.mp3"));
-  EXPECT_EQ(window.counts(), "1/1/0");
+  EXPECT_EQ(status.counts(), "1/1/0");
 }
 
 struct TakenCase {
@@ -152,13 +160,13 @@ TEST_P(CommandLineTakenTest, TakenNameIsAskedForAgainUntilFreeOrSkipped) {
   if (c.landedAs.empty()) {
     EXPECT_TRUE(HasBytes(folder / "a.mp3", bytes));
     EXPECT_THAT(boxes.shown, IsEmpty());
-    EXPECT_EQ(window.counts(), "1/1/0");
+    EXPECT_EQ(status.counts(), "1/1/0");
   } else {
     EXPECT_FALSE(exists(folder / "a.mp3"));
     EXPECT_TRUE(HasBytes(folder / c.landedAs, bytes));
     EXPECT_THAT(boxes.shown, ElementsAre(Warning(folder / "a.mp3" + " renamed to " +
                                                  folder / c.landedAs + ". ")));
-    EXPECT_EQ(window.counts(), "1/0/1");
+    EXPECT_EQ(status.counts(), "1/0/1");
   }
 }
 
@@ -191,7 +199,7 @@ TEST_F(CommandLineTest, FailedRenameIsReportedAndAppendsNothing) {
                                                     platform_testing::MissingFolderCode}));
   EXPECT_TRUE(HasBytes(folder / "u.mp3", bytes));
   EXPECT_TRUE(HasBytes(folder / "Nina - Song.mp3", "older file"));
-  EXPECT_EQ(window.counts(), "1/1/0");
+  EXPECT_EQ(status.counts(), "1/1/0");
 }
 
 TEST_F(CommandLineTest, RelativeArgumentResolvesAgainstTheStartFolder) {
@@ -204,7 +212,7 @@ TEST_F(CommandLineTest, RelativeArgumentResolvesAgainstTheStartFolder) {
   EXPECT_THAT(boxes.shown,
               ElementsAre(Warning(folder / "a.mp3" + " renamed to " + folder / AbbaName + ". "),
                           Error("missing.mp3 does not exist!")));
-  EXPECT_EQ(window.counts(), "2/1/1");
+  EXPECT_EQ(status.counts(), "2/1/1");
 }
 
 TEST_F(CommandLineTest, ArgumentsAreHandledInOrderWithOneTagBlock) {
@@ -222,20 +230,31 @@ TEST_F(CommandLineTest, ArgumentsAreHandledInOrderWithOneTagBlock) {
                           Warning(folder / "a.mp3" + " renamed to " + folder / AbbaName + ". ")));
   // The untagged file after a tagged one is still judged by its own bytes.
   EXPECT_THAT(listNames(folder.path()), ElementsAre(AbbaName, QueenName, "u.mp3"));
-  EXPECT_EQ(window.counts(), "3/1/2");
+  EXPECT_EQ(status.counts(), "3/1/2");
 }
 
-TEST_F(CommandLineTest, BarStepsOncePerArgumentAndWrapsPastItsEnd) {
+TEST_F(CommandLineTest, EachArgumentGetsOneTurnOfTheFrontEnd) {
   std::vector<std::string> arguments;
   for (int i = 0; i < 102; ++i) arguments.push_back(folder / ("gone" + std::to_string(i)));
 
   rename(arguments);
 
-  // 0..100 takes 100 steps; the 101st starts again at 0, the 102nd gives 1.
-  EXPECT_EQ(window.position, 1);
-  EXPECT_EQ(window.maximum, 100);
-  EXPECT_EQ(window.repaints, 102);
-  EXPECT_EQ(window.counts(), "102/102/0");
+  EXPECT_EQ(status.starts, 1);
+  EXPECT_EQ(status.steps, 102);
+  EXPECT_EQ(status.outcomes.size(), 102u);
+  EXPECT_EQ(status.counts(), "102/102/0");
+}
+
+TEST_F(CommandLineTest, AFrontEndThatAsksToStopEndsTheWorkBeforeTheNextFile) {
+  writeFile(folder / "a.mp3", taggedFile(Abba));
+  writeFile(folder / "b.mp3", taggedFile(Queen));
+  status.onKeepResponsive = [] { return true; };
+
+  rename({folder / "a.mp3", folder / "b.mp3"});
+
+  EXPECT_THAT(listNames(folder.path()), ElementsAre(AbbaName, "b.mp3"));
+  EXPECT_EQ(status.counts(), "2/0/1");
+  EXPECT_TRUE(status.end);
 }
 
 TEST_F(CommandLineTest, FileGoneWhileAskingIsAFailureNotASuccess) {
@@ -251,12 +270,12 @@ TEST_F(CommandLineTest, FileGoneWhileAskingIsAFailureNotASuccess) {
     }
   } dialog;
   dialog.path = folder / "u.mp3";
-  const RunServices asking{window, boxes, dialog, nameDialog, clock};
+  const RunServices asking{status, boxes, dialog, nameDialog, clock};
 
-  RenameArguments({folder / "u.mp3"}, "/", asking);
+  RenameArguments({folder / "u.mp3"}, "/", settings, asking);
 
   EXPECT_THAT(boxes.shown, ElementsAre(Error("Internal error (2)!")));
-  EXPECT_EQ(window.counts(), "1/1/0");
+  EXPECT_EQ(status.counts(), "1/1/0");
 }
 
 }  // namespace

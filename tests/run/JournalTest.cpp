@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileCopy.h"
 #include "run/FileOps.h"
 #include "run/Journal.h"
 #include "run/JournaledFiles.h"

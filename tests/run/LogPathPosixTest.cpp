@@ -27,8 +27,8 @@ TEST_F(BatchRunTest, LogPathOfAFifoADeviceOrASongIsRefusedAndTheRunGoesOn) {
     boxes.shown.clear();
     boxes.faults.clear();
     std::filesystem::remove_all(target / AbbaName);
-    window.log = true;
-    window.logFile = path;
+    settings.log = true;
+    settings.logPath = path;
     writeFile(source / "a.mp3", taggedFile(Abba));
 
     run();
@@ -38,8 +38,9 @@ TEST_F(BatchRunTest, LogPathOfAFifoADeviceOrASongIsRefusedAndTheRunGoesOn) {
                                                            ". Continuing without a logfile."}));
     // Refused by the program, not by the system: no system error to name.
     EXPECT_THAT(boxes.faults, ElementsAre(SystemFault{path, 0}));
-    EXPECT_FALSE(window.log);
-    EXPECT_EQ(window.counts(), "1/0/1");
+    ASSERT_TRUE(status.end);
+    EXPECT_TRUE(status.end->loggingSwitchedOff);
+    EXPECT_EQ(status.counts(), "1/0/1");
     EXPECT_TRUE(exists(target / AbbaName));
   }
   char byte;

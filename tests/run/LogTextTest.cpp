@@ -62,7 +62,7 @@ TEST_F(BatchRunTest, NamesWithControlCharactersKeepEachEventOnOneLine) {
           at(source / "two\\nlines.mp3" + " COPIED TO " + (target / AbbaName)),
           at(source / "carriage\\rreturn.mp3" + " COPIED TO " + (target / QueenName)),
           at(source / "AC\\\\DC.mp3" + " SKIPPED: " + source / "AC\\\\DC.mp3" + " has no tag!")));
-  EXPECT_EQ(window.counts(), "3/1/2");
+  EXPECT_EQ(status.counts(), "3/1/2");
 }
 
 TEST_F(BatchRunTest, FolderWithALineFeedIsEscapedInTheLog) {
@@ -70,7 +70,7 @@ TEST_F(BatchRunTest, FolderWithALineFeedIsEscapedInTheLog) {
     GTEST_SKIP() << platform_testing::WhyNoControlsInNames;
   const std::string folder = source / "new\nfolder";
   ASSERT_TRUE(makeFolder(folder));
-  window.from = folder;
+  settings.fromDir = folder;
 
   run();
 

@@ -22,8 +22,8 @@ TEST_F(BatchRunTest, AMoveAcrossDevicesNeverRemovesAFileThatTookTheSourcesName) 
   stat(source.path().c_str(), &here);
   stat(other.path().c_str(), &there);
   if (here.st_dev == there.st_dev) GTEST_SKIP() << "/dev/shm and the source are on one device";
-  window.action = ActionMove;
-  window.to = other.path();
+  settings.action = FileAction::Move;
+  settings.toDir = other.path();
   TempDir elsewhere;
   const std::string song = taggedFile(Abba);
   const std::string another = untaggedFile(900);
@@ -47,7 +47,7 @@ TEST_F(BatchRunTest, AMoveAcrossDevicesNeverRemovesAFileThatTookTheSourcesName) 
   EXPECT_TRUE(HasBytes(elsewhere / "Q.mp3", song));
   EXPECT_TRUE(HasBytes(source / "P.mp3", another));
   EXPECT_THAT(listNames(other.path()), IsEmpty());
-  EXPECT_EQ(window.counters[RunCounter::Processed], "0");
+  EXPECT_EQ(status.last.processed, 0);
 }
 
 }  // namespace

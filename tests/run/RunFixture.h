@@ -12,7 +12,7 @@
 #include "run/BatchRun.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Scripted.h"
-#include "tests/support/ScriptedWindow.h"
+#include "tests/support/ScriptedStatus.h"
 #include "tests/support/TagBytes.h"
 #include "tests/support/TempDir.h"
 
@@ -75,20 +75,21 @@ inline const TagFields Queen{"Bohemian Rhapsody", "Queen", "A Night at the Opera
 inline const std::string AbbaName = "Abba - Waterloo.mp3";
 inline const std::string QueenName = "Queen - Bohemian Rhapsody.mp3";
 
-/// A source folder, a target folder, the log's folder, the scripted window
-/// and dialogs, and a fixed clock: everything a batch run touches.
+/// A source folder, a target folder, the log's folder, the settings, the
+/// scripted status and dialogs, and a fixed clock: everything a batch run
+/// touches.
 class BatchRunTest : public ::testing::Test {
  protected:
   BatchRunTest() {
-    window.from = source.path();
-    window.to = target.path();
-    window.log = true;
-    window.logFile = logs / "Orvanta.log";
+    settings.fromDir = source.path();
+    settings.toDir = target.path();
+    settings.log = true;
+    settings.logPath = logs / "Orvanta.log";
   }
 
-  void run() { RunBatch(flags, services); }
+  void run() { RunBatch(settings, services); }
 
-  std::string logText() const { return readFile(window.logFile); }
+  std::string logText() const { return readFile(settings.logPath); }
 
   /// The event lines of the log; the header and footer must be exact.
   std::vector<std::string> events() const {
@@ -122,13 +123,13 @@ class BatchRunTest : public ::testing::Test {
   TempDir source;
   TempDir target;
   TempDir logs;
-  ScriptedWindow window;
+  RunSettings settings;
+  ScriptedStatus status;
   ScriptedBoxes boxes;
   ScriptedTagDialog tagDialog;
   ScriptedNameDialog nameDialog;
   FixedClock clock{Afternoon};
-  RunFlags flags;
-  RunServices services{window, boxes, tagDialog, nameDialog, clock};
+  RunServices services{status, boxes, tagDialog, nameDialog, clock};
 };
 
 }  // namespace run_tests

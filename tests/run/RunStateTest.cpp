@@ -1,5 +1,5 @@
-// The run around the files: the walk's failures, Abort, the window's states
-// and a log that cannot be written.
+// The run around the files: the walk's failures, Abort, what the front end
+// is told and when, and a log that cannot be written.
 
 #include "tests/run/RunFixture.h"
 #include "tests/support/SmallTmpfs.h"
@@ -33,24 +33,22 @@ TEST_P(WalkTest, ProcessingWalkThatCannotStartEndsTheRun) {
   const WalkCase& c = GetParam();
   for (const std::string& name : c.directories) std::filesystem::create_directory(source / name);
   for (const std::string& name : c.files) writeFile(source / name, taggedFile(Abba));
-  if (!c.folder.empty()) window.from = source / c.folder;
+  if (!c.folder.empty()) settings.fromDir = source / c.folder;
 
   run();
 
   EXPECT_THAT(boxes.shown,
-              ElementsAre(ScriptedBoxes::Shown{c.kind, WithFolder(c.box, window.from)}));
+              ElementsAre(ScriptedBoxes::Shown{c.kind, WithFolder(c.box, settings.fromDir)}));
   if (c.error != 0) {
-    EXPECT_THAT(boxes.faults, ElementsAre(SystemFault{window.from, c.error}));
+    EXPECT_THAT(boxes.faults, ElementsAre(SystemFault{settings.fromDir, c.error}));
   } else {
     EXPECT_THAT(boxes.faults, ElementsAre(std::nullopt));
   }
-  EXPECT_THAT(events(), ElementsAre(at(WithFolder(c.line, window.from))));
-  EXPECT_EQ(window.counts(), c.total + "/0/0");
-  EXPECT_EQ(window.position, 0);
-  EXPECT_EQ(window.eventRounds, 0);
-  EXPECT_TRUE(flags.CanQuit);
-  EXPECT_TRUE(window.visible[RunControl::Start1]);
-  EXPECT_FALSE(window.visible[RunControl::Cancel1]);
+  EXPECT_THAT(events(), ElementsAre(at(WithFolder(c.line, settings.fromDir))));
+  EXPECT_EQ(status.counts(), c.total + "/0/0");
+  EXPECT_EQ(status.steps, 0);
+  EXPECT_EQ(status.walkFailures.size(), 1u);
+  EXPECT_TRUE(status.end);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, WalkTest,
@@ -92,94 +90,59 @@ INSTANTIATE_TEST_SUITE_P(Codes, WalkTest,
 
 TEST_F(BatchRunTest, AbortStopsBeforeTheNextFile) {
   for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) writeFile(source / name, taggedFile(Abba));
-  window.onProcessEvents = [&] { flags.AbortRequested = true; };
+  status.onKeepResponsive = [] { return true; };
 
   run();
 
-  EXPECT_EQ(window.counts(), "3/0/1");
-  EXPECT_EQ(window.eventRounds, 1);
-  EXPECT_EQ(window.position, 1);
+  EXPECT_EQ(status.counts(), "3/0/1");
+  EXPECT_EQ(status.steps, 1);
   EXPECT_EQ(events().size(), 1u);  // the footer is checked there too
   EXPECT_THAT(listNames(target.path()), ElementsAre(AbbaName));
-  EXPECT_TRUE(flags.AbortRequested);
-  EXPECT_TRUE(flags.CanQuit);
+  EXPECT_TRUE(status.end);
 
-  // The next run clears the flag and handles every file; the third file of
-  // three finds the name taken.
-  window.onProcessEvents = nullptr;
+  // The next run handles every file; the third file of three finds the name
+  // taken.
+  status.onKeepResponsive = nullptr;
   run();
-  EXPECT_FALSE(flags.AbortRequested);
-  EXPECT_EQ(window.counts(), "3/3/0");
+  EXPECT_EQ(status.counts(), "3/3/0");
 }
 
-/// What a run shows while it is in progress, taken when it lets events run.
-struct Snapshot {
-  std::map<RunControl, bool> enabled;
-  std::map<RunControl, bool> visible;
-  bool canQuit;
-  int repaints;
-};
-
-constexpr RunControl Settings[] = {
-    RunControl::FromGroupBox1,   RunControl::NameGroupBox1,  RunControl::SpacesGroupBox1,
-    RunControl::CopyMoveRename1, RunControl::SkipAsk1,       RunControl::FromDir1,
-    RunControl::ToDir1,          RunControl::NewNameEdit1,   RunControl::SpacesNoChange1,
-    RunControl::SpacesRemove1,   RunControl::SpacesReplace1, RunControl::SpacesEdit1,
-    RunControl::LogCheckBox1,
-};
-
-struct StateCase {
+struct StatusCase {
   const char* label;
-  int action;
+  FileAction action;
   bool log;
 };
 
-class RunStateTest : public BatchRunTest, public ::testing::WithParamInterface<StateCase> {};
+class StatusTest : public BatchRunTest, public ::testing::WithParamInterface<StatusCase> {};
 
-TEST_P(RunStateTest, ControlsAreLockedDuringTheRunAndRestoredAfter) {
-  const StateCase& c = GetParam();
-  window.action = c.action;
-  window.log = c.log;
-  // The window's own rule has SpacesEdit1 disabled without "Replace spaces by:".
-  window.enabled[RunControl::SpacesEdit1] = false;
+TEST_P(StatusTest, TheFrontEndIsToldOfTheStartEachFileAndTheEnd) {
+  const StatusCase& c = GetParam();
+  settings.action = c.action;
+  settings.log = c.log;
   writeFile(source / "a.mp3", taggedFile(Abba));
   writeFile(source / "b.mp3", taggedFile(Queen));
-  std::vector<Snapshot> seen;
-  window.onProcessEvents = [&] {
-    seen.push_back({window.enabled, window.visible, flags.CanQuit, window.repaints});
+  // Each file's turn comes after the file is done, within the run.
+  std::vector<std::pair<std::size_t, bool>> seen;
+  status.onKeepResponsive = [&] {
+    EXPECT_EQ(status.starts, 1);
+    seen.emplace_back(status.outcomes.size(), status.end.has_value());
+    return false;
   };
 
   run();
 
-  ASSERT_EQ(seen.size(), 2u);
-  for (const Snapshot& mid : seen) {
-    EXPECT_FALSE(mid.enabled.at(RunControl::ToGroupBox1));
-    for (const RunControl control : Settings) EXPECT_FALSE(mid.enabled.at(control));
-    EXPECT_EQ(mid.enabled.at(RunControl::LogButton1), c.log);
-    EXPECT_TRUE(mid.enabled.at(RunControl::Quit1));
-    EXPECT_FALSE(mid.visible.at(RunControl::Start1));
-    EXPECT_TRUE(mid.visible.at(RunControl::Cancel1));
-    EXPECT_FALSE(mid.canQuit);
-  }
-  // Once at the start, then once per file before its events run.
-  EXPECT_EQ(seen[0].repaints, 2);
-  EXPECT_EQ(seen[1].repaints, 3);
-
-  EXPECT_EQ(window.enabled[RunControl::ToGroupBox1], c.action != ActionRename);
-  for (const RunControl control : Settings) EXPECT_TRUE(window.enabled[control]);
-  EXPECT_EQ(window.enabled[RunControl::LogButton1], c.log);
-  EXPECT_TRUE(window.enabled[RunControl::Quit1]);
-  EXPECT_TRUE(window.visible[RunControl::Start1]);
-  EXPECT_FALSE(window.visible[RunControl::Cancel1]);
-  EXPECT_TRUE(flags.CanQuit);
-  EXPECT_EQ(exists(window.logFile), c.log);
-  EXPECT_EQ(window.position, 2);
-  EXPECT_EQ(window.maximum, 2);
+  EXPECT_EQ(seen, (std::vector<std::pair<std::size_t, bool>>{{1, false}, {2, false}}));
+  ASSERT_TRUE(status.end);
+  EXPECT_EQ(status.end->counts, (RunCounts{2, 0, 2}));
+  EXPECT_FALSE(status.end->moveBecameRename);
+  EXPECT_FALSE(status.end->loggingSwitchedOff);
+  EXPECT_EQ(exists(settings.logPath), c.log);
 }
 
-INSTANTIATE_TEST_SUITE_P(States, RunStateTest,
-                         ::testing::Values(StateCase{"CopyWithLog", ActionCopy, true},
-                                           StateCase{"RenameWithoutLog", ActionRename, false}),
+INSTANTIATE_TEST_SUITE_P(States, StatusTest,
+                         ::testing::Values(StatusCase{"CopyWithLog", FileAction::Copy, true},
+                                           StatusCase{"RenameWithoutLog", FileAction::Rename,
+                                                      false}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(BatchRunTest, LogThatCannotBeCreatedTurnsLoggingOff) {
@@ -188,8 +151,8 @@ TEST_F(BatchRunTest, LogThatCannotBeCreatedTurnsLoggingOff) {
     boxes.shown.clear();
     boxes.faults.clear();
     std::filesystem::remove_all(target / AbbaName);
-    window.log = true;
-    window.logFile = path;
+    settings.log = true;
+    settings.logPath = path;
     writeFile(source / "a.mp3", taggedFile(Abba));
 
     run();
@@ -198,9 +161,9 @@ TEST_F(BatchRunTest, LogThatCannotBeCreatedTurnsLoggingOff) {
                                  MessageKind::Warning, "Could not create log file: " + path +
                                                            ". Continuing without a logfile."}));
     EXPECT_THAT(boxes.faults, ElementsAre(SystemFault{path, platform_testing::MissingFolderCode}));
-    EXPECT_FALSE(window.log);
-    EXPECT_FALSE(window.enabled[RunControl::LogButton1]);
-    EXPECT_EQ(window.counts(), "1/0/1");
+    ASSERT_TRUE(status.end);
+    EXPECT_TRUE(status.end->loggingSwitchedOff);
+    EXPECT_EQ(status.counts(), "1/0/1");
     EXPECT_TRUE(exists(target / AbbaName));
     EXPECT_THAT(listNames(logs.path()), IsEmpty());
   }
@@ -210,23 +173,21 @@ TEST_F(BatchRunTest, LogThatCannotBeWrittenIsDroppedAndTheRunGoesOn) {
   SmallTmpfs disk(logs / "full", "size=64k");
   if (!disk.mounted()) GTEST_SKIP() << disk.why();
   disk.fill();  // every write of the log fails with a full disk
-  window.logFile = disk.path() + "/Orvanta.log";
+  settings.logPath = disk.path() + "/Orvanta.log";
   writeFile(source / "a.mp3", taggedFile(Abba));
   writeFile(source / "b.mp3", taggedFile(Queen));
 
   run();
 
   EXPECT_THAT(boxes.shown, IsEmpty());
-  EXPECT_EQ(window.counts(), "2/0/2");
+  EXPECT_EQ(status.counts(), "2/0/2");
   EXPECT_THAT(listNames(target.path()), ElementsAre(AbbaName, QueenName));
-  EXPECT_TRUE(window.log);
-  EXPECT_TRUE(flags.CanQuit);
-  EXPECT_TRUE(window.visible[RunControl::Start1]);
-  EXPECT_TRUE(window.enabled[RunControl::CopyMoveRename1]);
+  ASSERT_TRUE(status.end);
+  EXPECT_FALSE(status.end->loggingSwitchedOff);
 }
 
 TEST_F(BatchRunTest, NextRunReplacesTheLog) {
-  writeFile(window.logFile, std::string(5000, 'x'));
+  writeFile(settings.logPath, std::string(5000, 'x'));
   run();
   EXPECT_EQ(logText(),
             WholeLog(AfternoonStamp, {at("ABORTED: No mp3-file found in " + source.path() + "!")}));

@@ -16,7 +16,7 @@ enum class Link { Symbolic, Hard };
 
 struct LinkCase {
   const char* label;
-  int action;
+  FileAction action;
   Link link;
   bool linkAtNewName;  // the link is the new name; else the walk meets it
 };
@@ -32,9 +32,9 @@ class LinkTest : public BatchRunTest, public ::testing::WithParamInterface<LinkC
 
 TEST_P(LinkTest, ALinkIsNeverTheFileItNames) {
   const LinkCase& c = GetParam();
-  window.action = c.action;
+  settings.action = c.action;
   const std::string bytes = taggedFile(Abba);
-  const std::string folder = c.action == ActionCopy ? target.path() : source.path();
+  const std::string folder = c.action == FileAction::Copy ? target.path() : source.path();
   std::vector<std::string> expected;
   if (c.linkAtNewName) {
     // The new name already names the source, through a link.
@@ -58,9 +58,9 @@ TEST_P(LinkTest, ALinkIsNeverTheFileItNames) {
   run();
 
   EXPECT_THAT(events(), ::testing::UnorderedElementsAreArray(expected));
-  EXPECT_EQ(window.counts(), c.linkAtNewName ? "1/1/0" : "2/1/1");
+  EXPECT_EQ(status.counts(), c.linkAtNewName ? "1/1/0" : "2/1/1");
   EXPECT_TRUE(HasBytes(source / (c.linkAtNewName ? "a.mp3" : AbbaName), bytes));
-  const std::vector<std::string> inSource = c.action == ActionCopy
+  const std::vector<std::string> inSource = c.action == FileAction::Copy
                                                 ? std::vector<std::string>{"a.mp3"}
                                                 : std::vector<std::string>{AbbaName, "a.mp3"};
   EXPECT_EQ(listNames(source.path()), inSource);
@@ -68,10 +68,11 @@ TEST_P(LinkTest, ALinkIsNeverTheFileItNames) {
 
 INSTANTIATE_TEST_SUITE_P(
     Links, LinkTest,
-    ::testing::Values(LinkCase{"CopyOntoSymlinkToTheSource", ActionCopy, Link::Symbolic, true},
-                      LinkCase{"CopyOntoHardLinkOfTheSource", ActionCopy, Link::Hard, true},
-                      LinkCase{"RenameSymlinkToTheNewName", ActionRename, Link::Symbolic, false},
-                      LinkCase{"RenameHardLinkOfTheNewName", ActionRename, Link::Hard, false}),
+    ::testing::Values(
+        LinkCase{"CopyOntoSymlinkToTheSource", FileAction::Copy, Link::Symbolic, true},
+        LinkCase{"CopyOntoHardLinkOfTheSource", FileAction::Copy, Link::Hard, true},
+        LinkCase{"RenameSymlinkToTheNewName", FileAction::Rename, Link::Symbolic, false},
+        LinkCase{"RenameHardLinkOfTheNewName", FileAction::Rename, Link::Hard, false}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(BatchRunTest, CommandLineLinkToAFileOfTheNewNameIsNotRenamedToIt) {
@@ -87,18 +88,18 @@ TEST_F(BatchRunTest, CommandLineLinkToAFileOfTheNewNameIsNotRenamedToIt) {
     // Symbolic links need a privilege on Windows.
     if (!made && platform_testing::WhyPosixOnly != nullptr) continue;
     ASSERT_TRUE(made);
-    ScriptedWindow lineWindow;
+    ScriptedStatus lineStatus;
     ScriptedBoxes lineBoxes;
     ScriptedNameDialog lineNames;
     lineNames.answers = {std::nullopt};
-    const RunServices lineServices{lineWindow, lineBoxes, tagDialog, lineNames, clock};
+    const RunServices lineServices{lineStatus, lineBoxes, tagDialog, lineNames, clock};
 
-    RenameArguments({argument}, "/", lineServices);
+    RenameArguments({argument}, "/", settings, lineServices);
 
     // The name is taken by another entry: asked for, skipped, nothing reported.
     EXPECT_THAT(lineNames.shownNames, ElementsAre(AbbaName));
     EXPECT_THAT(lineBoxes.shown, IsEmpty());
-    EXPECT_EQ(lineWindow.counts(), "1/1/0");
+    EXPECT_EQ(lineStatus.counts(), "1/1/0");
     EXPECT_THAT(listNames(folder.path()), ElementsAre(AbbaName, "a.mp3"));
     EXPECT_TRUE(HasBytes(folder / AbbaName, bytes));
   }

@@ -13,7 +13,7 @@ const char* const Separator = platform::PathSeparator == '\\' ? "\\" : "/";
 
 struct IntoSourceCase {
   const char* label;
-  int action;
+  FileAction action;
   const char* targetSuffix;  // appended to the source folder text as the target
   const char* verb;
   bool sourceStays;
@@ -24,9 +24,9 @@ class WalkOnceTest : public BatchRunTest, public ::testing::WithParamInterface<I
 
 TEST_P(WalkOnceTest, EachFileIsHandledOnceAndTheBarEndsAtItsMaximum) {
   const IntoSourceCase& c = GetParam();
-  window.action = c.action;
-  window.to = source.path() + c.targetSuffix;
-  const std::string folder = c.action == ActionRename ? source.path() : window.to;
+  settings.action = c.action;
+  settings.toDir = source.path() + c.targetSuffix;
+  const std::string folder = c.action == FileAction::Rename ? source.path() : settings.toDir;
   constexpr int Files = 1500;  // more than one directory read holds
   std::vector<std::string> expected;
   std::vector<std::string> names;
@@ -54,21 +54,22 @@ TEST_P(WalkOnceTest, EachFileIsHandledOnceAndTheBarEndsAtItsMaximum) {
   EXPECT_THAT(events(), ::testing::UnorderedElementsAreArray(expected));
   const std::string skipped = c.alreadyNamedIsTaken ? "1" : "0";
   const std::string processed = std::to_string(c.alreadyNamedIsTaken ? Files : Files + 1);
-  EXPECT_EQ(window.counts(), std::to_string(Files + 1) + "/" + skipped + "/" + processed);
-  EXPECT_EQ(window.maximum, Files + 1);
-  EXPECT_EQ(window.position, Files + 1);
+  EXPECT_EQ(status.counts(), std::to_string(Files + 1) + "/" + skipped + "/" + processed);
+  EXPECT_EQ(status.last.total, Files + 1);
+  EXPECT_EQ(status.steps, Files + 1);
   EXPECT_EQ(listNames(source.path()), names);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     IntoTheSourceFolder, WalkOnceTest,
-    ::testing::Values(IntoSourceCase{"Rename", ActionRename, "", " RENAMED TO ", false, false},
-                      IntoSourceCase{"CopyInOneFolder", ActionCopy, "", " COPIED TO ", true, false},
-                      // The same folder under another text is still the source folder.
-                      IntoSourceCase{"CopyToTheSourceSpeltOtherwise", ActionCopy, Separator,
-                                     " COPIED TO ", true, false},
-                      IntoSourceCase{"MoveToTheSourceSpeltOtherwise", ActionMove, Separator,
-                                     " MOVED TO ", false, true}),
+    ::testing::Values(
+        IntoSourceCase{"Rename", FileAction::Rename, "", " RENAMED TO ", false, false},
+        IntoSourceCase{"CopyInOneFolder", FileAction::Copy, "", " COPIED TO ", true, false},
+        // The same folder under another text is still the source folder.
+        IntoSourceCase{"CopyToTheSourceSpeltOtherwise", FileAction::Copy, Separator, " COPIED TO ",
+                       true, false},
+        IntoSourceCase{"MoveToTheSourceSpeltOtherwise", FileAction::Move, Separator, " MOVED TO ",
+                       false, true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST_F(BatchRunTest, UntaggedFileIsSkippedWithoutAsking) {
   run();
 
   EXPECT_THAT(tagDialog.fileNames, IsEmpty());
-  EXPECT_EQ(window.counts(), "1/1/0");
+  EXPECT_EQ(status.counts(), "1/1/0");
   EXPECT_THAT(events(),
               ElementsAre(at(source / "u.mp3" + " SKIPPED: " + source / "u.mp3" + " has no tag!")));
   EXPECT_TRUE(HasBytes(source / "u.mp3", bytes));
@@ -44,12 +44,12 @@ TEST_F(BatchRunTest, ID3v2TagNamesTheFileOrIsOfferedWhenItGivesNoName) {
   const std::string titleOnly = id3Tag(3, {id3Text(3, "TIT2", Latin1, "Lonely")}) + untaggedFile();
   writeFile(source / "whole.mp3", whole);
   writeFile(source / "title.mp3", titleOnly);
-  window.whenStuck = WhenStuckAsk;
+  settings.whenStuck = WhenStuck::Ask;
   tagDialog.answers.push_back(Typed("Typed", "Lonely", 13));
 
   run();
 
-  EXPECT_EQ(window.counts(), "2/0/2");
+  EXPECT_EQ(status.counts(), "2/0/2");
   ASSERT_EQ(tagDialog.offered.size(), 1u) << "asked for the file whose tag gives no name only";
   EXPECT_EQ(tagDialog.fileNames[0], "title.mp3");
   EXPECT_EQ(tagDialog.offered[0].title, "Lonely");
@@ -62,44 +62,45 @@ TEST_F(BatchRunTest, ID3v2TagNamesTheFileOrIsOfferedWhenItGivesNoName) {
 
 struct TypedTagCase {
   const char* label;
-  int action;
+  FileAction action;
   const char* verb;
 };
 
 class TypedTagTest : public BatchRunTest, public ::testing::WithParamInterface<TypedTagCase> {};
 
 TEST_P(TypedTagTest, TypedTagNamesTheFileAndIsAppendedAfterTheOperation) {
-  window.action = GetParam().action;
-  window.whenStuck = WhenStuckAsk;
+  settings.action = GetParam().action;
+  settings.whenStuck = WhenStuck::Ask;
   const std::string bytes = untaggedFile(3000);
   writeFile(source / "u.mp3", bytes);
   tagDialog.answers = {Typed("Nina", "Song", 13)};
 
   run();
 
-  const std::string folder = window.action == ActionRename ? source.path() : target.path();
+  const std::string folder = settings.action == FileAction::Rename ? source.path() : target.path();
   const std::string newPath = folder + Sep + "Nina - Song.mp3";
   EXPECT_THAT(tagDialog.fileNames, ElementsAre("u.mp3"));
   EXPECT_TRUE(HasBytes(newPath, bytes + tagBlock({"Song", "Nina", "", "", "", 13})));
-  if (window.action == ActionCopy) {
+  if (settings.action == FileAction::Copy) {
     EXPECT_TRUE(HasBytes(source / "u.mp3", bytes));
   }
-  if (window.action != ActionCopy) {
+  if (settings.action != FileAction::Copy) {
     EXPECT_FALSE(exists(source / "u.mp3"));
   }
-  EXPECT_EQ(window.counts(), "1/0/1");
+  EXPECT_EQ(status.counts(), "1/0/1");
   EXPECT_THAT(events(), ElementsAre(at(source / "u.mp3" + GetParam().verb + newPath),
                                     at("TAG APPENDED TO " + newPath)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, TypedTagTest,
-                         ::testing::Values(TypedTagCase{"Copy", ActionCopy, " COPIED TO "},
-                                           TypedTagCase{"Move", ActionMove, " MOVED TO "},
-                                           TypedTagCase{"Rename", ActionRename, " RENAMED TO "}),
+                         ::testing::Values(TypedTagCase{"Copy", FileAction::Copy, " COPIED TO "},
+                                           TypedTagCase{"Move", FileAction::Move, " MOVED TO "},
+                                           TypedTagCase{"Rename", FileAction::Rename,
+                                                        " RENAMED TO "}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(BatchRunTest, SkipInTheTagDialogSkipsTheFile) {
-  window.whenStuck = WhenStuckAsk;
+  settings.whenStuck = WhenStuck::Ask;
   writeFile(source / "u.mp3", untaggedFile());
   TagAnswer skip;
   skip.skipped = true;
@@ -107,7 +108,7 @@ TEST_F(BatchRunTest, SkipInTheTagDialogSkipsTheFile) {
 
   run();
 
-  EXPECT_EQ(window.counts(), "1/1/0");
+  EXPECT_EQ(status.counts(), "1/1/0");
   EXPECT_THAT(events(),
               ElementsAre(at(source / "u.mp3" + " SKIPPED: " + source / "u.mp3" + " has no tag!")));
   EXPECT_THAT(listNames(target.path()), IsEmpty());
@@ -121,7 +122,7 @@ TEST_F(BatchRunTest, TakenNameIsSkippedWithoutAsking) {
 
   EXPECT_THAT(nameDialog.shownNames, IsEmpty());
   EXPECT_TRUE(HasBytes(target / AbbaName, "older file"));
-  EXPECT_EQ(window.counts(), "1/1/0");
+  EXPECT_EQ(status.counts(), "1/1/0");
   EXPECT_THAT(events(), ElementsAre(at(source / "a.mp3" + " SKIPPED: " + target / AbbaName +
                                        " already exists!")));
 }
@@ -138,7 +139,7 @@ class TakenNameTest : public BatchRunTest, public ::testing::WithParamInterface<
 
 TEST_P(TakenNameTest, AsksUntilTheNameIsFreeOrSkipped) {
   const TakenNameCase& c = GetParam();
-  window.whenStuck = WhenStuckAsk;
+  settings.whenStuck = WhenStuck::Ask;
   const std::string bytes = taggedFile(Abba);
   writeFile(source / "a.mp3", bytes);
   writeFile(target / AbbaName, "older file");
@@ -153,12 +154,12 @@ TEST_P(TakenNameTest, AsksUntilTheNameIsFreeOrSkipped) {
   EXPECT_TRUE(HasBytes(target / "Taken.mp3", "another older file"));
   EXPECT_TRUE(HasBytes(source / "a.mp3", bytes));
   if (c.landedAs.empty()) {
-    EXPECT_EQ(window.counts(), "1/1/0");
+    EXPECT_EQ(status.counts(), "1/1/0");
     EXPECT_THAT(listNames(target.path()), ElementsAre(AbbaName, "Taken.mp3"));
     EXPECT_THAT(events(), ElementsAre(at(source / "a.mp3" + " SKIPPED: " + target / c.lineName +
                                          " already exists!")));
   } else {
-    EXPECT_EQ(window.counts(), "1/0/1");
+    EXPECT_EQ(status.counts(), "1/0/1");
     EXPECT_TRUE(HasBytes(target / c.landedAs, bytes));
     EXPECT_THAT(events(), ElementsAre(at(source / "a.mp3" + " COPIED TO " + target / c.landedAs)));
   }
@@ -182,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct FailedOperationCase {
   const char* label;
-  int action;
+  FileAction action;
   std::string total;  // a directory in the source folder is counted too
 };
 
@@ -190,16 +191,16 @@ class FailedOperationTest : public BatchRunTest,
                             public ::testing::WithParamInterface<FailedOperationCase> {};
 
 TEST_P(FailedOperationTest, DirectoryAtTheNewPathIsNotTakenButTheOperationFails) {
-  window.action = GetParam().action;
-  window.whenStuck = WhenStuckAsk;
+  settings.action = GetParam().action;
+  settings.whenStuck = WhenStuck::Ask;
   const std::string bytes = taggedFile(Abba);
   writeFile(source / "a.mp3", bytes);
-  const std::string folder = window.action == ActionRename ? source.path() : target.path();
+  const std::string folder = settings.action == FileAction::Rename ? source.path() : target.path();
   const std::string newPath = folder + Sep + AbbaName;
   std::filesystem::create_directory(newPath);
   const std::string code =
-      std::to_string(window.action == ActionCopy ? platform_testing::CopyTakenCode
-                                                 : platform_testing::MoveTakenCode);
+      std::to_string(settings.action == FileAction::Copy ? platform_testing::CopyTakenCode
+                                                         : platform_testing::MoveTakenCode);
 
   run();
 
@@ -209,18 +210,18 @@ TEST_P(FailedOperationTest, DirectoryAtTheNewPathIsNotTakenButTheOperationFails)
   EXPECT_THAT(boxes.faults, ElementsAre(SystemFault{newPath, std::stoi(code)}));
   EXPECT_THAT(events(),
               ElementsAre(at(source / "a.mp3" + " INTERNAL ERROR (" + code + ") ON " + newPath)));
-  EXPECT_EQ(window.counts(), GetParam().total + "/1/0");
+  EXPECT_EQ(status.counts(), GetParam().total + "/1/0");
   EXPECT_THAT(listNames(newPath), IsEmpty());
   EXPECT_TRUE(HasBytes(source / "a.mp3", bytes));
-  if (window.action != ActionRename) {
+  if (settings.action != FileAction::Rename) {
     EXPECT_THAT(listNames(target.path()), ElementsAre(AbbaName));
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, FailedOperationTest,
-                         ::testing::Values(FailedOperationCase{"Copy", ActionCopy, "1"},
-                                           FailedOperationCase{"Move", ActionMove, "1"},
-                                           FailedOperationCase{"Rename", ActionRename, "2"}),
+                         ::testing::Values(FailedOperationCase{"Copy", FileAction::Copy, "1"},
+                                           FailedOperationCase{"Move", FileAction::Move, "1"},
+                                           FailedOperationCase{"Rename", FileAction::Rename, "2"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 /// A missing-tag dialog during which the file goes away (another program, a
@@ -240,20 +241,20 @@ class FileGoesWhileAsking final : public TagDialog {
 // Both paths then name nothing, which must not pass for "the same file": the
 // rename is tried and fails, and the file is not reported as renamed.
 TEST_F(BatchRunTest, FileGoneWhileAskingIsAFailureNotASuccess) {
-  window.action = ActionRename;
-  window.whenStuck = WhenStuckAsk;
+  settings.action = FileAction::Rename;
+  settings.whenStuck = WhenStuck::Ask;
   writeFile(source / "u.mp3", untaggedFile());
   FileGoesWhileAsking dialog(source / "u.mp3");
-  const RunServices asking{window, boxes, dialog, nameDialog, clock};
+  const RunServices asking{status, boxes, dialog, nameDialog, clock};
 
-  RunBatch(flags, asking);
+  RunBatch(settings, asking);
 
   EXPECT_THAT(boxes.shown,
               ElementsAre(ScriptedBoxes::Shown{MessageKind::Error, "Internal error (2)!"}));
   EXPECT_THAT(boxes.faults, ElementsAre(SystemFault{source / "Nina - Song.mp3", 2}));
   EXPECT_THAT(events(), ElementsAre(at(source / "u.mp3" + " INTERNAL ERROR (2) ON " +
                                        source / "Nina - Song.mp3")));
-  EXPECT_EQ(window.counts(), "1/1/0");
+  EXPECT_EQ(status.counts(), "1/1/0");
   EXPECT_THAT(listNames(source.path()), IsEmpty());
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileSystem.h"
+#include "platform/Path.h"
 
 namespace testing_support {
 

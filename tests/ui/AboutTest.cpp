@@ -1,4 +1,5 @@
-// The About box: a click on almost any part of it closes it; keys do not.
+// The About box: a click on almost any part of it closes it, and so do
+// Escape and Enter; other keys do not.
 
 #include <QGroupBox>
 #include <QImage>
@@ -84,18 +85,40 @@ TEST(About, APressThatLeavesTheLabelBeforeReleaseDoesNotClose) {
   EXPECT_TRUE(stillUp);
 }
 
-TEST(About, KeysDoNotCloseIt) {
+struct KeyRow {
+  const char* name;
+  Qt::Key key;
+  bool closes;
+};
+
+void PrintTo(const KeyRow& row, std::ostream* out) { *out << row.name; }
+
+const KeyRow kKeys[] = {
+    {"Escape", Qt::Key_Escape, true}, {"Return", Qt::Key_Return, true},
+    {"Enter", Qt::Key_Enter, true},   {"Space", Qt::Key_Space, false},
+    {"Tab", Qt::Key_Tab, false},      {"A", Qt::Key_A, false},
+};
+
+class AboutKey : public ::testing::TestWithParam<KeyRow> {};
+
+// A box without buttons must still let a keyboard user out of it.
+TEST_P(AboutKey, ClosesTheBoxOrNot) {
+  const KeyRow& row = GetParam();
   TAboutForm1 d;
   bool stillUp = false;
   whenModal([&](QDialog& up) {
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space})
-      pressKey(up, key);
+    pressKey(up, row.key);
     stillUp = d.isVisible();
-    d.FormClick();
+    if (stillUp) d.FormClick();
   });
   d.exec();
-  EXPECT_TRUE(stillUp);
+  EXPECT_EQ(stillUp, !row.closes);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, AboutKey, ::testing::ValuesIn(kKeys),
+                         [](const ::testing::TestParamInfo<KeyRow>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(About, ACloseRequestClosesIt) {
   TAboutForm1 d;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/ui/Languages.h"
 #include "tests/ui/WhenModal.h"
 #include "ui/About.h"
 #include "ui/ID3Ask.h"
@@ -47,7 +48,8 @@ void expectLayout(const std::vector<Control>& controls) {
       EXPECT_GE(at.height(), c.place.height());
       EXPECT_EQ(label->text(), c.caption);
       EXPECT_EQ(label->textFormat(), Qt::PlainText);
-      EXPECT_EQ(label->buddy(), nullptr) << "an \"&\" must show as such";
+      // A buddy makes an "&" an access key; a caption with one must show it.
+      if (c.caption.contains(QLatin1Char('&'))) EXPECT_EQ(label->buddy(), nullptr);
       EXPECT_GE(at.width(), metrics.horizontalAdvance(c.caption)) << "caption cut";
       EXPECT_GE(at.height(), metrics.height()) << "caption cut";
       EXPECT_LE(at.right(), c.parent->rect().right()) << "caption runs out of its box";
@@ -230,5 +232,50 @@ TEST_F(DialogLayout, DialogsComeUpCentredOnTheScreen) {
     EXPECT_LE((centre - screenCentre).manhattanLength(), 1);
   }
 }
+
+class DialogCaptionFit : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    if (!DialogFont::installed()) GTEST_SKIP() << "Liberation Sans is not installed";
+  }
+  DialogFont m_font;
+};
+
+/// Every caption of `dialog` fits: buttons and group boxes hold their text,
+/// and a label that widened for its text stays inside its box and off the
+/// controls beside it.
+void expectCaptionsFit(QDialog& dialog) {
+  SCOPED_TRACE(dialog.windowTitle().toStdString());
+  for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+    const QFontMetrics metrics(button->font());
+    EXPECT_LE(metrics.horizontalAdvance(withoutAccessKey(button->text())) + 8, button->width())
+        << button->text().toStdString();
+  }
+  for (QGroupBox* box : dialog.findChildren<QGroupBox*>())
+    EXPECT_LE(QFontMetrics(box->font()).horizontalAdvance(box->title()) + 16, box->width())
+        << box->title().toStdString();
+  for (QLabel* label : dialog.findChildren<QLabel*>()) {
+    const QWidget* parent = label->parentWidget();
+    EXPECT_LE(label->geometry().right(), parent->rect().right()) << label->text().toStdString();
+    for (QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (other == label || qobject_cast<QLabel*>(other) != nullptr) continue;
+      EXPECT_FALSE(label->geometry().intersects(other->geometry()))
+          << label->text().toStdString() << " overlaps " << other->metaObject()->className();
+    }
+  }
+}
+
+TEST_P(DialogCaptionFit, NoCaptionIsCutOrCoversAControl) {
+  ui_testing::InLanguage language(GetParam());
+  TID3Form1 tag;
+  expectCaptionsFit(tag);
+  TForm2 name;
+  expectCaptionsFit(name);
+  TAboutForm1 about;
+  expectCaptionsFit(about);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DialogCaptionFit, ::testing::ValuesIn(ui_testing::kLanguages),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "tests/support/TempDir.h"
 #include "ui/FolderList.h"
 #include "ui/FolderOrder.h"

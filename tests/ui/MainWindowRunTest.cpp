@@ -2,6 +2,7 @@
 // its two states, close requests, Abort, and the rules after a run.
 
 #include <QTest>
+#include <algorithm>
 #include <map>
 #include <thread>
 
@@ -102,6 +103,32 @@ TEST_F(MainWindowRunTest, ARunShowsAbortDisablesTheSettingsAndRestoresThemAtItsE
   EXPECT_EQ(during[0], expected(true, true, false, false));
   EXPECT_EQ(state(), expected(false, true, true, true));
   EXPECT_TRUE(exists(to / "run.log"));
+}
+
+TEST_F(MainWindowRunTest, ARenameRunWithoutLogKeepsTheTargetGroupDisabledAfterIt) {
+  useFolders(from, to);
+  putUntaggedFiles(from, 2);
+  form->CopyMoveRename1->setItemIndex(ActionRename);
+  form->SkipAsk1->setItemIndex(WhenStuckAsk);
+  form->show();
+  // The target list lies inside the disabled target group.
+  const auto idle = [&](bool spacesEdit) {
+    WindowState s = expected(false, false, spacesEdit, false);
+    s.enabled["ToDir1"] = false;
+    return s;
+  };
+  ASSERT_EQ(state(), idle(false));
+
+  std::vector<WindowState> during;
+  tagDialog.onShow = [&] { during.push_back(state()); };
+  QTest::mouseClick(form->Start1, Qt::LeftButton);
+
+  ASSERT_EQ(during.size(), 2u);
+  EXPECT_EQ(during[0], expected(true, false, false, false));
+  EXPECT_EQ(during[1], expected(true, false, false, false));
+  EXPECT_EQ(state(), idle(true));
+  EXPECT_EQ(form->ProgressBar1->maximum(), 2);
+  EXPECT_EQ(form->ProgressBar1->position(), 2);
 }
 
 TEST_F(MainWindowRunTest, WithoutLoggingTheLogButtonStaysDisabledThroughTheRun) {
@@ -251,6 +278,32 @@ TEST_F(MainWindowRunTest, TheFirstShowingRenamesTheCommandLineFilesAndClosesTheW
   QTest::qWait(20);
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(boxes.texts.size(), 1u);
+}
+
+// The bar keeps the range it has at start-up and starts again past its end;
+// no event runs between arguments, so a click waiting in the queue cannot
+// close the window halfway.
+TEST_F(MainWindowRunTest, CommandLineRenamingStepsTheBarOncePerArgumentAndLetsNoEventThrough) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < 102; ++i) arguments.push_back(from / ("gone" + std::to_string(i)));
+  std::vector<bool> shownDuring;
+  boxes.onShow = [&] {
+    if (boxes.texts.size() == 1)
+      QMetaObject::invokeMethod(form->Quit1, &QPushButton::click, Qt::QueuedConnection);
+    shownDuring.push_back(form->isVisible());
+  };
+  form->setArguments(arguments, from.path());
+  form->show();
+  QTRY_VERIFY(form->isHidden());
+
+  ASSERT_EQ(shownDuring.size(), 102u);
+  EXPECT_EQ(std::count(shownDuring.begin(), shownDuring.end(), false), 0);
+  // 0..100 takes 100 steps; the 101st starts again at 0, the 102nd gives 1.
+  EXPECT_EQ(form->ProgressBar1->maximum(), 100);
+  EXPECT_EQ(form->ProgressBar1->position(), 1);
+  EXPECT_EQ(form->TotalLabel1->text(), "102");
+  EXPECT_EQ(form->SkippedLabel1->text(), "102");
+  EXPECT_EQ(form->exitStatus(), 1);
 }
 
 TEST_F(MainWindowRunTest, WithoutArgumentsTheWindowWaitsForTheUser) {

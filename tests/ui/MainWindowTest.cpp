@@ -7,12 +7,20 @@
 #include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QToolTip>
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <tuple>
 
-#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "tests/ui/Languages.h"
+#include "tests/ui/WhenModal.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/FolderList.h"
 #include "ui/ProgressBar.h"
 #include "ui/RadioGroup.h"
+#include "ui/Translations.h"
 
 namespace testing_support {
 namespace {
@@ -215,6 +223,32 @@ TEST_F(MainWindowTest, EnterClicksTheFocusedPushButtonAsSpaceDoes) {
   EXPECT_FALSE(form->isVisible()) << "Quit closes the window";
 }
 
+// Qt's own access key shows the button pressed for a tenth of a second and
+// clicks only then; here the click has happened when the key is through.
+TEST_F(MainWindowTest, AccessKeysClickTheirButtonsAtOnce) {
+  TempDir from;
+  TempDir to;
+  useFolders(from, to);
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  int aboutClicks = 0;
+  QObject::connect(form->Button1, &QPushButton::clicked, [&] { ++aboutClicks; });
+
+  QTest::keyClick(form.get(), Qt::Key_B, Qt::AltModifier);
+  EXPECT_EQ(aboutClicks, 1);
+  form->Button1->setEnabled(false);
+  QTest::keyClick(form.get(), Qt::Key_B, Qt::AltModifier);
+  EXPECT_EQ(aboutClicks, 1) << "a disabled button is not clicked";
+
+  QTest::keyClick(form.get(), Qt::Key_S, Qt::AltModifier);
+  ASSERT_EQ(boxes.texts.size(), 1u) << "Start ran";
+  EXPECT_EQ(boxes.texts[0], "No mp3-file found in " + from.path() + "!");
+
+  QTest::keyClick(form.get(), Qt::Key_Q, Qt::AltModifier);
+  EXPECT_FALSE(form->isVisible()) << "Quit closed the window";
+}
+
 TEST_F(MainWindowTest, OpensInTheMiddleOfTheScreen) {
   form->show();
   const QPoint middle = form->screen()->availableGeometry().center();
@@ -232,7 +266,7 @@ TEST_F(MainWindowTest, RenameDisablesTheTargetGroupAndCopyOrMoveEnablesIt) {
   QTest::mouseClick(form->CopyMoveRename1->item(ActionMove), Qt::LeftButton);
   EXPECT_TRUE(form->ToGroupBox1->isEnabled());
 
-  form->setCopyMoveRename(ActionRename);
+  form->CopyMoveRename1->setItemIndex(ActionRename);
   EXPECT_FALSE(form->ToGroupBox1->isEnabled());
   form->CopyMoveRename1->setItemIndex(ActionCopy);
   EXPECT_TRUE(form->ToGroupBox1->isEnabled());
@@ -291,7 +325,7 @@ TEST_F(MainWindowTest, TheLogTickEnablesTheLogButtonAndKeepsThePath) {
   EXPECT_FALSE(form->LogCheckBox1->isChecked());
   EXPECT_FALSE(form->LogButton1->isEnabled());
   EXPECT_EQ(form->LogLabel1->text(), path);
-  form->setLogChecked(true);
+  form->LogCheckBox1->setChecked(true);
   EXPECT_TRUE(form->LogButton1->isEnabled());
   form->LogCheckBox1->setChecked(false);
   EXPECT_FALSE(form->LogButton1->isEnabled());
@@ -312,28 +346,35 @@ TEST_F(MainWindowTest, TheLogPathLabelHasTheWholePathAsItsTooltip) {
 
 TEST_F(MainWindowTest, OnlyTheReplacementFieldLimitsTyping) {
   QTest::keyClicks(form->NewNameEdit1, "%Y");
-  EXPECT_EQ(form->newName(), "%A - %T%Y");
+  EXPECT_EQ(form->runSettings().pattern, "%A - %T%Y");
   form->SpacesEdit1->setEnabled(true);
   form->SpacesEdit1->clear();
   QTest::keyClicks(form->SpacesEdit1, "ab");
-  EXPECT_EQ(form->spacesEditText(), "a");
+  EXPECT_EQ(form->runSettings().spacesEdit, "a");
 }
 
-// Every caption fits its control, with each font the program may use.
-class CaptionFitTest : public WindowTest, public ::testing::WithParamInterface<const char*> {
+using ui_testing::kLanguages;
+
+// Every caption fits its control, with each font the program may use, in
+// each language it speaks.
+class CaptionFitTest : public WindowTest,
+                       public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {
  protected:
   void SetUp() override {
-    if (!QFontDatabase::families().contains(GetParam()))
-      GTEST_SKIP() << GetParam() << " is not installed";
+    const char* family = std::get<0>(GetParam());
+    if (!QFontDatabase::families().contains(family)) GTEST_SKIP() << family << " is not installed";
     m_previous = QApplication::font();
-    QApplication::setFont(QFont(GetParam(), 8));
+    QApplication::setFont(QFont(family, 8));
+    m_language.emplace(std::get<1>(GetParam()));
     WindowTest::SetUp();
   }
   void TearDown() override {
     WindowTest::TearDown();
+    m_language.reset();
     QApplication::setFont(m_previous);
   }
   QFont m_previous;
+  std::optional<ui_testing::InLanguage> m_language;
 };
 
 TEST_P(CaptionFitTest, NoCaptionIsCut) {
@@ -383,8 +424,62 @@ TEST_P(CaptionFitTest, NoCaptionIsCut) {
     EXPECT_LE(metrics.height(), label->height());
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, CaptionFitTest,
-                         ::testing::Values("MS Sans Serif", "Liberation Sans"));
+INSTANTIATE_TEST_SUITE_P(FontsAndLanguages, CaptionFitTest,
+                         ::testing::Combine(::testing::Values("MS Sans Serif", "Liberation Sans"),
+                                            ::testing::ValuesIn(kLanguages)),
+                         [](const auto& info) {
+                           return ui_testing::caseName(std::get<0>(info.param)) + "_" +
+                                  std::get<1>(info.param);
+                         });
+
+// A translation shipped is a translation whose captions are checked above.
+TEST(Languages, EveryShippedLanguageHasItsCaptionsChecked) {
+  const QStringList shipped = ShippedLanguages();
+  EXPECT_FALSE(shipped.isEmpty());
+  for (const QString& language : shipped)
+    EXPECT_NE(std::find(std::begin(kLanguages), std::end(kLanguages), language.toStdString()),
+              std::end(kLanguages))
+        << language.toStdString() << " is shipped but not in kLanguages";
+}
+
+struct LanguageRow {
+  const char* locale;
+  const char* fromCaption;
+  const char* start;
+};
+
+void PrintTo(const LanguageRow& row, std::ostream* out) { *out << row.locale; }
+
+// The locale picks the language; where none is shipped the texts are the
+// source's, exactly.
+class LanguageTest : public WindowTest, public ::testing::WithParamInterface<LanguageRow> {
+ protected:
+  void SetUp() override {
+    UseLanguage(QLocale(QString::fromLatin1(GetParam().locale)));
+    WindowTest::SetUp();
+  }
+  void TearDown() override {
+    WindowTest::TearDown();
+    UseLanguage(QLocale(QLocale::English));
+  }
+};
+
+TEST_P(LanguageTest, TheLocaleChoosesTheWindowsLanguage) {
+  EXPECT_EQ(form->FromGroupBox1->title().toStdString(), GetParam().fromCaption);
+  EXPECT_EQ(form->Start1->text().toStdString(), GetParam().start);
+  EXPECT_EQ(form->windowTitle(), "Orvanta v2.0.1");
+}
+
+const LanguageRow kLocales[] = {
+    {"de_DE", "Ort der (alten) MP3-Dateien:", "Verarbeitung &starten!"},
+    {"de_AT", "Ort der (alten) MP3-Dateien:", "Verarbeitung &starten!"},
+    {"en_GB", "Location of (old) mp3-files:", "&Start Processing!"},
+    {"fr_FR", "Location of (old) mp3-files:", "&Start Processing!"},
+    {"C", "Location of (old) mp3-files:", "&Start Processing!"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Locales, LanguageTest, ::testing::ValuesIn(kLocales),
+                         [](const auto& info) { return std::string(info.param.locale); });
 
 TEST(ProgramFontTest, IsAnEightPointSansSerif) {
   const QFont font = ProgramFont();

@@ -1,6 +1,9 @@
 // Message boxes: a failure of the system shows the path and the system's
-// words under the unchanged text, and a long path wraps within the screen.
+// words under the unchanged text, a long path wraps within the screen with
+// its text unchanged, and Ctrl+C copies the message alone.
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
@@ -16,11 +19,14 @@ namespace {
 
 using ui_testing::whenModal;
 
-/// What the box showed, with the invisible break points taken out again.
+/// What the box showed: its texts, and the texts of the labels that show
+/// them (what a screen reader reads).
 struct Seen {
   QString title;
   QString text;
   QString detail;
+  QString textLabel;
+  QString detailLabel;
   Qt::TextFormat detailFormat = Qt::AutoText;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   int width = 0;
@@ -31,13 +37,16 @@ Seen showAndRead(const std::function<void(WidgetMessageBoxes&)>& show) {
   Seen seen;
   whenModal([&](QDialog& dialog) {
     auto& box = static_cast<QMessageBox&>(dialog);
-    const QChar breakPoint(0x200B);
     seen.title = box.windowTitle();
-    seen.text = box.text().remove(breakPoint);
-    seen.detail = box.informativeText().remove(breakPoint);
+    seen.text = box.text();
+    seen.detail = box.informativeText();
     seen.icon = box.icon();
-    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+      seen.textLabel = label->text();
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
       seen.detailFormat = label->textFormat();
+      seen.detailLabel = label->text();
+    }
     seen.width = box.frameGeometry().width();
     seen.screenWidth = box.screen()->availableGeometry().width();
     box.accept();
@@ -81,16 +90,32 @@ TEST(MessageBoxes, LongPathWrapsInsteadOfWideningTheBoxPastTheScreen) {
   });
   EXPECT_EQ(seen.text.toStdString(), "Error opening file " + path + "!");
   EXPECT_EQ(seen.detail.toStdString(), "File name too long: " + path);
+  // The wrapping is the layout's: the labels hold the texts unchanged.
+  EXPECT_EQ(seen.textLabel, seen.text);
+  EXPECT_EQ(seen.detailLabel, seen.detail);
   EXPECT_GT(seen.screenWidth, 0);
   EXPECT_LT(seen.width, seen.screenWidth);
 }
 
-TEST(MessageBoxes, BreakPointsFallAfterSeparatorsAndInsideLongRunsOnly) {
-  const QChar z(0x200B);
-  EXPECT_EQ(Breakable(QStringLiteral("Could not create log file: /a/b.log.")),
-            QStringLiteral("Could not create log file: /") + z + "a/" + z + "b.log.");
-  const QString run(45, QLatin1Char('x'));
-  EXPECT_EQ(Breakable(run), run.left(30) + z + run.mid(30));
+// Ctrl+C puts the message, text and detail, on the clipboard, and touches
+// the clipboard for no other key.
+TEST(MessageBoxes, CtrlCCopiesTheMessageAndNothingElse) {
+  QClipboard* clipboard = QApplication::clipboard();
+  const QString before = QStringLiteral("another program's text");
+  clipboard->setText(before);
+  QString afterOtherKey;
+  QString afterCopy;
+  whenModal([&](QDialog& box) {
+    ui_testing::pressKey(box, Qt::Key_X, Qt::ControlModifier);
+    afterOtherKey = clipboard->text();
+    ui_testing::pressKey(box, Qt::Key_C, Qt::ControlModifier);
+    afterCopy = clipboard->text();
+    box.accept();
+  });
+  WidgetMessageBoxes(nullptr).showFault(MessageKind::Error, "Error opening file /m/a.mp3!",
+                                        {"/m/a.mp3", ENOENT});
+  EXPECT_EQ(afterOtherKey, before);
+  EXPECT_EQ(afterCopy, "Error opening file /m/a.mp3!\nNo such file or directory: /m/a.mp3");
 }
 
 }  // namespace

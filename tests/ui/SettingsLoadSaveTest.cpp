@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/WindowFixture.h"

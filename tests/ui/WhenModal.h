@@ -40,8 +40,7 @@ inline void pressKey(QDialog& dialog, Qt::Key key, Qt::KeyboardModifiers modifie
 }
 
 /// An access key (Alt + letter) goes through the shortcut map, which needs
-/// the dialog to be the active window; the button it presses clicks a moment
-/// later, as a clicked-by-key button does.
+/// the dialog to be the active window.
 inline bool pressAccessKey(QDialog& dialog, Qt::Key letter) {
   if (!QTest::qWaitForWindowActive(&dialog)) return false;
   QTest::keyClick(QApplication::focusWidget(), letter, Qt::AltModifier);

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "cli/Results.h"
+#include "cli/Terminal.h"
+#include "core/Dialogs.h"
+#include "run/RunStatus.h"
+
+/// The runs of one command as the console shows them: each file's result
+/// line, one progress bar over all of the runs, and Ctrl+C as the Abort
+/// button. It adds up the counters of every run.
+class ConsoleStatus final : public RunStatus {
+ public:
+  ConsoleStatus(Terminal& terminal, RunResults& results)
+      : m_terminal(terminal), m_results(results) {}
+
+  void runStarted(int total) override;
+  void fileDone(const FileOutcome& outcome, const RunCounts& counts) override;
+  void walkFailed(int code) override { m_results.walkFailed(code); }
+  /// Ctrl+C, caught, is the click on Abort.
+  bool keepResponsive() override;
+  void runFinished(const RunEnd& end) override;
+
+  /// The counters of every run so far.
+  const RunCounts& counts() const { return m_counts; }
+  /// Whether Ctrl+C stopped a run.
+  bool stopped() const { return m_stopped; }
+
+ private:
+  Terminal& m_terminal;
+  RunResults& m_results;
+  RunCounts m_counts;
+  long m_done = 0;
+  long m_total = 0;
+  bool m_stopped = false;
+};
+
+/// Message boxes as lines on standard error that wait for no one.
+class ConsoleBoxes final : public MessageBoxes {
+ public:
+  explicit ConsoleBoxes(Terminal& terminal) : m_terminal(terminal) {}
+  void showMessage(MessageKind kind, const std::string& text) override;
+  /// The text, and after it the path and the system's words for the error.
+  void showFault(MessageKind kind, const std::string& text, const SystemFault& fault) override;
+
+ private:
+  Terminal& m_terminal;
+};
+
+/// The two questions, which no one answers: the file is skipped.
+class SkippingDialogs final : public TagDialog, public NameDialog {
+ public:
+  TagAnswer askTag(const std::string&, const TagAnswer&) override {
+    TagAnswer answer;
+    answer.skipped = true;
+    return answer;
+  }
+  bool askNewName(std::string&) override { return true; }
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/FileSystem.h"
+
+namespace platform {
+
+/// The three operations below fail, and change nothing, whenever an entry
+/// exists at `to`: a file, a link, a folder, or `from` itself under another
+/// spelling on a file system that ignores letter case. Callers rely on that
+/// failure in place of an existence test ahead of the operation.
+
+/// Copies a file; fails when `to` exists. Never replaces a file and never
+/// leaves a partial one under `to`; where the file system allows, a killed
+/// process leaves nothing at all in the target folder.
+OpResult copyFile(const std::string& from, const std::string& to);
+/// Moves a file, across devices too; fails when `to` exists. Across devices
+/// it removes only the file it copied, proven by identity and race-free: when
+/// the source's name no longer holds that file (another process renamed files
+/// meanwhile), or the source cannot be removed, the copy is removed again and
+/// the move fails. On any failure the source stays and no partial target
+/// remains.
+OpResult moveFile(const std::string& from, const std::string& to);
+/// Renames a file on its own device; fails when `to` exists.
+OpResult renameFile(const std::string& from, const std::string& to);
+
+/// Removes the entry `path` only when it is the file `id` and `stillIt`,
+/// given a path to that entry, agrees; ErrorNoFile when it is not. Race-free:
+/// the entry is first moved to a private name in its folder, where nothing
+/// else can re-point it, and checked there; when it is not the file, or
+/// cannot be removed, it goes back under its name.
+OpResult removeFileIfItIs(const std::string& path, const FileIdentity& id,
+                          const std::function<bool(const std::string&)>& stillIt);
+/// Makes the names that copies, moves and renames gave in `folder` durable,
+/// so that a power cut after a run has ended leaves every file it reported
+/// done under its new name. Where names are durable by themselves (NTFS
+/// journals them) there is nothing to do.
+void flushFolder(const std::string& folder);
+
+}  // namespace platform
