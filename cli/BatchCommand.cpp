@@ -108,31 +108,19 @@ class BatchCommand {
   platform::SystemClock m_clock;
   RunLog m_log;
   std::unique_ptr<FileOps> m_files;
-  JournalWriter m_journal;
-  std::unique_ptr<JournaledFiles> m_journaled;
+  std::unique_ptr<RunJournal> m_journal;
 };
 
 void BatchCommand::startJournal() {
   if (m_options.dryRun) return;
-  JournalRun run;
-  run.frontEnd = "cli";
-  const FileAction action = m_plan.settings.action;
-  run.action = !m_plan.files.empty()     ? "files"
-               : action == FileAction::Copy ? "copy"
-               : action == FileAction::Move ? "move"
-                                        : "rename";
-  run.folder = m_plan.folders.empty() ? "" : m_plan.folders.front();
-  run.target = !m_plan.files.empty() ? "" : action == FileAction::Rename ? run.folder : m_plan.settings.toDir;
-  run.settings = {{"NewName", m_plan.settings.pattern},
-                  {"SpacesEdit", m_plan.settings.spacesEdit},
-                  {"LogLabel", m_plan.log ? m_plan.logPath : ""}};
-  const std::string folder = JournalFolder();
-  if (!m_journal.start(folder, run)) {
-    m_terminal.err("warning: no journal of this run can be kept in " + folder +
+  RunSettings settings = m_plan.settings;
+  if (!m_plan.folders.empty()) settings.fromDir = m_plan.folders.front();
+  settings.log = m_plan.log;
+  settings.logPath = m_plan.logPath;
+  m_journal = std::make_unique<RunJournal>(*m_files, "cli", settings, !m_plan.files.empty());
+  if (!m_journal->kept())
+    m_terminal.err("warning: no journal of this run can be kept in " + JournalFolder() +
                    "; undo will not find it");
-    return;
-  }
-  m_journaled = std::make_unique<JournaledFiles>(*m_files, m_journal, m_plan.files.empty());
 }
 
 int BatchCommand::run() {
@@ -163,7 +151,7 @@ int BatchCommand::run() {
     }
   }
   m_log.writeFooterAndClose();
-  m_journal.finish();
+  m_journal.reset();
   const bool stopped = m_status.stopped() || platform::interruptRequested();
   const RunCounts& counts = m_status.counts();
   m_printer.summary(counts.total, counts.skipped, counts.processed);
@@ -191,7 +179,7 @@ RunServices BatchCommand::services() {
                      .tagDialog = m_dialogs,
                      .nameDialog = m_dialogs,
                      .clock = m_clock,
-                     .files = m_journaled ? static_cast<FileOps&>(*m_journaled) : *m_files,
+                     .files = m_journal ? m_journal->files() : *m_files,
                      .log = m_log.isOpen() ? &m_log : nullptr};
 }
 

@@ -98,3 +98,21 @@ platform::OpResult JournaledFiles::change(JournalOp op, const std::string& from,
   if (result.ok()) m_lastTarget = to;
   return result;
 }
+
+RunJournal::RunJournal(FileOps& inner, const std::string& frontEnd, const RunSettings& settings,
+                       bool fileList)
+    : m_inner(inner), m_files(inner, m_journal, !fileList) {
+  JournalRun run;
+  run.frontEnd = frontEnd;
+  const FileAction action = settings.action;
+  run.action = fileList                     ? "files"
+               : action == FileAction::Copy ? "copy"
+               : action == FileAction::Move ? "move"
+                                            : "rename";
+  run.folder = fileList ? "" : settings.fromDir;
+  run.target = fileList ? "" : action == FileAction::Rename ? settings.fromDir : settings.toDir;
+  run.settings = {{"NewName", settings.pattern},
+                  {"SpacesEdit", settings.spacesEdit},
+                  {"LogLabel", settings.log ? settings.logPath : ""}};
+  m_kept = m_journal.start(JournalFolder(), run);
+}

@@ -7,6 +7,7 @@
 
 #include "run/FileOps.h"
 #include "run/Journal.h"
+#include "run/RunSettings.h"
 
 /// The file system of a run that keeps a journal: every change goes through
 /// `inner` with its intent in the journal before it and its outcome after.
@@ -53,4 +54,27 @@ class JournaledFiles final : public FileOps {
   std::unordered_map<std::string, std::uint64_t> m_volumes;
   long m_last = 0;
   std::string m_lastTarget;
+};
+
+/// The journal of one run of a front end, from its start to its end: the run
+/// changes files through files(). When no journal can be kept (the state
+/// folder cannot be written), files() is `inner` itself and the run goes on.
+class RunJournal {
+ public:
+  /// `frontEnd`: "window" or "cli"; `fileList`: the renaming of given files
+  /// in their own folders, not a batch run over `settings.fromDir`.
+  RunJournal(FileOps& inner, const std::string& frontEnd, const RunSettings& settings,
+             bool fileList);
+  ~RunJournal() { m_journal.finish(); }
+  RunJournal(const RunJournal&) = delete;
+  RunJournal& operator=(const RunJournal&) = delete;
+
+  FileOps& files() { return m_journal.isOpen() ? static_cast<FileOps&>(m_files) : m_inner; }
+  bool kept() const { return m_kept; }
+
+ private:
+  FileOps& m_inner;
+  JournalWriter m_journal;
+  JournaledFiles m_files;
+  bool m_kept = false;
 };

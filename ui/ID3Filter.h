@@ -140,7 +140,8 @@ class TForm1 : public QWidget, private RunStatus {
   void bindRules();
   void setTabOrders();
   void startInFolder(FolderList* list);
-  RunServices services();
+  /// What a run talks to; it changes files through `files`.
+  RunServices services(FileOps& files);
   std::vector<QWidget*> settingControls() const;
   /// The run's start: Abort in place of Start, the settings disabled.
   void lockSettings();
