@@ -15,7 +15,7 @@ class ConsoleStatus final : public RunStatus {
 
   void runStarted(int total) override;
   void fileDone(const FileOutcome& outcome, const RunCounts& counts) override;
-  void walkFailed(int code) override { m_results.walkFailed(code); }
+  void walkFailed(const platform::WalkResult& result) override { m_results.walkFailed(result); }
   /// Ctrl+C, caught, is the click on Abort.
   bool keepResponsive() override;
   void runFinished(const RunEnd& end) override;

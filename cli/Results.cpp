@@ -78,8 +78,9 @@ void RunResults::fileDone(const FileOutcome& outcome) {
   m_printer.line(result);
 }
 
-void RunResults::walkFailed(int code) {
-  // Only matching folders (18) is nothing to do, as no match at all is.
-  if (code != platform::WalkNothingMatches && code != platform::WalkNoMoreEntries)
-    m_readFailure = code;
+void RunResults::walkFailed(const platform::WalkResult& result) {
+  // Only matching folders is nothing to do, as no match at all is.
+  if (result.status != platform::WalkStatus::NothingMatches &&
+      result.status != platform::WalkStatus::NoMoreEntries)
+    m_readFailure = result.code;
 }

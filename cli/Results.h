@@ -43,7 +43,7 @@ class RunResults {
  public:
   explicit RunResults(ResultPrinter& printer) : m_printer(printer) {}
   void fileDone(const FileOutcome& outcome);
-  void walkFailed(int code);
+  void walkFailed(const platform::WalkResult& result);
 
   /// The code of a walk that could not start for another reason than
   /// finding nothing, or 0.

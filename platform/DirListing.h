@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/DirWalk.h"
+
 /// What a walk needs of the system: the listing of one folder, read one name
 /// at a time, and the attributes of the name just read. Each DirWalk twin
 /// implements it; platform/DirWalk.cpp does the rest. Private to platform/.
@@ -16,10 +18,9 @@ struct ListingCloser {
 using ListingPtr = std::unique_ptr<Listing, ListingCloser>;
 
 /// Opens the listing of the folder of `pattern` (a folder text, the separator
-/// and a wildcard): 0 with `listing` set, or WalkFolderMissing, or
-/// WalkNothingMatches where the system matched the wildcard itself, or
-/// another platform error code.
-int open(const std::string& pattern, ListingPtr& listing);
+/// and a wildcard): Found with `listing` set, FolderMissing, NothingMatches
+/// where the system matched the wildcard itself, or Failed.
+WalkResult open(const std::string& pattern, ListingPtr& listing);
 /// A name as the listing gave it, with the kind the listing told for it
 /// (AttrDirectory or AttrArchive), for when the entry cannot be looked at.
 struct ListedName {
@@ -27,9 +28,9 @@ struct ListedName {
   unsigned listedKind = 0;
 };
 
-/// The next listed name, "." and ".." left out: 0 with `listed`,
-/// WalkNoMoreEntries at the end, or another platform error code.
-int nextName(Listing& listing, ListedName& listed);
+/// The next listed name, "." and ".." left out: Found with `listed`,
+/// NoMoreEntries at the end, or Failed.
+WalkResult nextName(Listing& listing, ListedName& listed);
 /// The attribute bits of the listed entry, as they are now; false when it is
 /// gone since the folder was read (renamed or removed).
 bool attributesOf(const Listing& listing, const ListedName& listed, unsigned& attributes);

@@ -22,23 +22,26 @@ void ListingCloser::operator()(Listing* listing) const {
   delete listing;
 }
 
-int open(const std::string& pattern, ListingPtr& listing) {
+WalkResult open(const std::string& pattern, ListingPtr& listing) {
   // "//*.mp3", the root's pattern, has the folder "/".
   DIR* dir = opendir(folderOf(pattern).c_str());
-  if (dir == nullptr) return errno == ENOENT || errno == ENOTDIR ? WalkFolderMissing : errno;
+  if (dir == nullptr)
+    return errno == ENOENT || errno == ENOTDIR ? WalkResult::of(WalkStatus::FolderMissing)
+                                               : WalkResult::failed(errno);
   listing.reset(new Listing{dir});
-  return 0;
+  return {};
 }
 
-int nextName(Listing& listing, ListedName& listed) {
+WalkResult nextName(Listing& listing, ListedName& listed) {
   for (;;) {
     errno = 0;
     const dirent* entry = readdir(listing.dir);
-    if (entry == nullptr) return errno != 0 ? errno : WalkNoMoreEntries;
+    if (entry == nullptr)
+      return errno != 0 ? WalkResult::failed(errno) : WalkResult::of(WalkStatus::NoMoreEntries);
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
     listed.name = entry->d_name;
     listed.listedKind = entry->d_type == DT_DIR ? AttrDirectory : AttrArchive;
-    return 0;
+    return {};
   }
 }
 

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "platform/DirListing.h"
+#include "platform/ErrorText.h"
 #include "platform/Wildcard.h"
 
 namespace platform {
@@ -21,11 +22,11 @@ struct DirWalk::State {
 
   /// The next entry that matches and passes the filter. The wildcard and the
   /// names passed over are tried before the system is asked for attributes.
-  int advance(std::string& name) {
+  WalkResult advance(std::string& name) {
     constexpr unsigned skippable = AttrHidden | AttrSystem | AttrVolume | AttrDirectory;
     for (;;) {
-      const int code = listing::nextName(*listing, listed);
-      if (code != 0) return code;
+      const WalkResult step = listing::nextName(*listing, listed);
+      if (!step.found()) return step;
       if (!wildcardMatches(wildcard.c_str(), listed.name.c_str())) continue;
       if (!passedOver.empty() && passedOver.contains(listed.name)) continue;
       unsigned found = 0;
@@ -34,10 +35,30 @@ struct DirWalk::State {
       if ((found & skippable & ~filter) != 0) continue;
       name = listed.name;
       attributes = found;
-      return 0;
+      return {};
     }
   }
 };
+
+WalkResult WalkResult::of(WalkStatus status) {
+  switch (status) {
+    case WalkStatus::Found:
+      return {status, 0};
+    case WalkStatus::NothingMatches:
+      return {status, WalkNothingMatches};
+    case WalkStatus::FolderMissing:
+      return {status, WalkFolderMissing};
+    case WalkStatus::NoMoreEntries:
+      return {status, WalkNoMoreEntries};
+    case WalkStatus::Failed:
+      break;
+  }
+  return failed(0);
+}
+
+int WalkResult::systemError() const {
+  return status == WalkStatus::Failed ? code : walkSystemError(code);
+}
 
 DirWalk::DirWalk() = default;
 
@@ -46,20 +67,22 @@ DirWalk::~DirWalk() = default;
 int DirWalk::first(const std::string& pattern, unsigned filter, std::string& name) {
   close();
   auto state = std::make_unique<State>();
-  const int opened = listing::open(pattern, state->listing);
-  if (opened != 0) return opened;
+  m_result = listing::open(pattern, state->listing);
+  if (!m_result.found()) return m_result.code;
   state->wildcard = lastElementOf(pattern);
   state->filter = filter;
   m_state = std::move(state);
-  int result = m_state->advance(name);
-  if (result == WalkNoMoreEntries && !m_state->anyMatched) result = WalkNothingMatches;
-  if (result != 0) close();
-  return result;
+  m_result = m_state->advance(name);
+  if (m_result.status == WalkStatus::NoMoreEntries && !m_state->anyMatched)
+    m_result = WalkResult::of(WalkStatus::NothingMatches);
+  if (!m_result.found()) m_state.reset();
+  return m_result.code;
 }
 
 int DirWalk::next(std::string& name) {
-  if (m_state == nullptr) return WalkNoMoreEntries;
-  return m_state->advance(name);
+  m_result =
+      m_state == nullptr ? WalkResult::of(WalkStatus::NoMoreEntries) : m_state->advance(name);
+  return m_result.code;
 }
 
 unsigned DirWalk::attributes() const { return m_state == nullptr ? 0 : m_state->attributes; }

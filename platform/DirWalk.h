@@ -7,10 +7,33 @@
 
 namespace platform {
 
-/// Walk codes the callers tell apart.
+/// The numbers by which messages know the walk's own outcomes, the same on
+/// every system; a failure of the system is known by the system's code.
 inline constexpr int WalkNothingMatches = 2;
 inline constexpr int WalkFolderMissing = 3;
 inline constexpr int WalkNoMoreEntries = 18;
+
+/// How a step of the walk ended.
+enum class WalkStatus {
+  Found,           // an entry, with its name
+  NothingMatches,  // no entry matches the wildcard
+  FolderMissing,   // the folder is not there, or is no folder
+  NoMoreEntries,   // the end; for the first step: entries matched, none passed
+  Failed,          // the system failed
+};
+
+/// A step's status with the number messages show for it: 0, one of the
+/// walk's numbers above, or the system's code when it failed.
+struct WalkResult {
+  WalkStatus status = WalkStatus::Found;
+  int code = 0;
+
+  static WalkResult of(WalkStatus status);
+  static WalkResult failed(int systemCode) { return {WalkStatus::Failed, systemCode}; }
+  bool found() const { return status == WalkStatus::Found; }
+  /// The system's error behind the step, for the system's words for it.
+  int systemError() const;
+};
 
 /// A wildcard walk over one folder. Entries are fetched one at a time, so the
 /// walk sees the folder as the caller changes it.
@@ -24,13 +47,15 @@ class DirWalk {
   /// Starts a walk over the entries that match `pattern`: a folder text, the
   /// separator and a wildcard such as "*.mp3", letters matched in any case.
   /// An entry is passed over when it has any of hidden, system, volume or
-  /// directory that `filter` does not name. Returns 0 with the first entry's
-  /// name, or WalkNothingMatches, WalkFolderMissing, WalkNoMoreEntries (no
-  /// entry passed the filter) or another platform error code.
+  /// directory that `filter` does not name. Returns the code of result():
+  /// 0 with the first entry's name, or WalkNothingMatches, WalkFolderMissing,
+  /// WalkNoMoreEntries (no entry passed the filter) or the system's code.
   int first(const std::string& pattern, unsigned filter, std::string& name);
-  /// The next entry: 0 with its name, WalkNoMoreEntries at the end, or
-  /// another platform error code.
+  /// The next entry: 0 with its name, WalkNoMoreEntries at the end, or the
+  /// system's code.
   int next(std::string& name);
+  /// How the last step ended.
+  const WalkResult& result() const { return m_result; }
   /// The attribute bits of the entry last reported, as the walk found them.
   unsigned attributes() const;
   /// From now on the walk passes over an entry named `name` without looking
@@ -42,6 +67,7 @@ class DirWalk {
  private:
   struct State;
   std::unique_ptr<State> m_state;
+  WalkResult m_result;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // The system's words for an errno value.
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/ErrorText.h"
@@ -16,6 +17,19 @@ namespace {
 [[maybe_unused]] const char* textOf(const char* result, const char*) { return result; }
 
 }  // namespace
+
+int walkSystemError(int walkCode) {
+  switch (walkCode) {
+    case WalkNothingMatches:
+    case WalkFolderMissing:
+      return ENOENT;
+    case WalkNoMoreEntries:
+      // Only folders are passed over here: every match was one.
+      return EISDIR;
+    default:
+      return walkCode;
+  }
+}
 
 std::string errorText(int code) {
   char buffer[256] = "";

@@ -7,6 +7,8 @@
 
 namespace platform {
 
+int walkSystemError(int walkCode) { return walkCode; }
+
 std::string errorText(int code) {
   wchar_t* text = nullptr;
   const DWORD length = FormatMessageW(

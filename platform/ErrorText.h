@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cerrno>
 #include <string>
 
 #include "platform/DirWalk.h"
@@ -11,24 +10,10 @@ namespace platform {
 /// here, GetLastError on Windows), e.g. "File name too long".
 std::string errorText(int code);
 
-/// The system error behind a code of DirWalk::first. The walk names three
-/// outcomes with Windows' numbers on every platform; elsewhere those numbers
-/// mean other errors, so they are turned back into the ones that happened.
-inline int walkSystemError(int walkCode) {
-#ifdef _WIN32
-  return walkCode;
-#else
-  switch (walkCode) {
-    case WalkNothingMatches:
-    case WalkFolderMissing:
-      return ENOENT;
-    case WalkNoMoreEntries:
-      // Only folders are passed over here: every match was one.
-      return EISDIR;
-    default:
-      return walkCode;
-  }
-#endif
-}
+/// The system error behind one of the walk's own numbers (WalkNothingMatches,
+/// WalkFolderMissing, WalkNoMoreEntries), which are Windows' codes on every
+/// system; elsewhere they mean other errors, so they are turned back into the
+/// ones that happened. Any other code is the system's own.
+int walkSystemError(int walkCode);
 
 }  // namespace platform

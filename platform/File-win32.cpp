@@ -47,7 +47,7 @@ bool File::meansNotRegular(const std::string& path, int error) {
   // only that access is denied.
   if (error == ERROR_INVALID_FUNCTION) return true;
   if (error != ERROR_ACCESS_DENIED) return false;
-  const DWORD attributes = GetFileAttributesW(win32::widen(path).c_str());
+  const DWORD attributes = GetFileAttributesW(win32::widePath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -57,7 +57,7 @@ bool File::open(const std::string& path, Mode mode) {
   // other program changes the file while its tag is read or written. A folder
   // does not open without FILE_FLAG_BACKUP_SEMANTICS.
   const DWORD access = mode == Mode::Read ? GENERIC_READ : GENERIC_WRITE;
-  HANDLE file = CreateFileW(win32::widen(path).c_str(), access, 0, nullptr, OPEN_EXISTING,
+  HANDLE file = CreateFileW(win32::widePath(path).c_str(), access, 0, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     m_error = static_cast<int>(GetLastError());

@@ -35,7 +35,7 @@ std::string randomPart() {
 /// of ours has: a leading dot and an extension that no walk looks for.
 UniqueHandle createTemporary(const std::string& folder, std::wstring& name, unsigned long& error) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = widen(folder + ".orvanta-" + randomPart() + ".tmp");
+    name = widePath(folder + ".orvanta-" + randomPart() + ".tmp");
     UniqueHandle file(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_HIDDEN, nullptr));
     if (file.valid()) return file;
@@ -80,16 +80,17 @@ DWORD copiedAttributes(DWORD attributes) {
 }
 
 bool entryExists(const std::string& path) {
-  return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(widePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-/// A regular file to copy from, opened so that nobody writes to it, removes
-/// it or renames it while it is copied. `remove` adds the right to remove it
-/// through this handle.
-UniqueHandle openSource(const std::string& path, bool remove, unsigned long& error) {
-  UniqueHandle file(CreateFileW(widen(path).c_str(), GENERIC_READ | (remove ? DELETE : 0),
-                                FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
-                                nullptr));
+/// A regular file to copy from, opened so that nobody writes to it while it
+/// is copied. `shareDelete` lets it open beside the handle that is to remove
+/// its entry (see openEntryToRemove), which keeps everybody else from
+/// removing or renaming it.
+UniqueHandle openSource(const std::string& path, bool shareDelete, unsigned long& error) {
+  UniqueHandle file(CreateFileW(widePath(path).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | (shareDelete ? FILE_SHARE_DELETE : 0), nullptr,
+                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file.valid()) {
     error = GetLastError();
     return file;
@@ -102,29 +103,53 @@ UniqueHandle openSource(const std::string& path, bool remove, unsigned long& err
   return file;
 }
 
-/// Marks the file open as `handle` for removal when its last handle closes:
-/// exactly that file, whatever its name points to meanwhile.
+/// The entry `path` itself, a symbolic link not followed, opened to be
+/// removed: nobody else writes to it, removes it or renames it meanwhile.
+UniqueHandle openEntryToRemove(const std::string& path, unsigned long& error) {
+  UniqueHandle entry(
+      CreateFileW(widePath(path).c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                  FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!entry.valid()) error = GetLastError();
+  return entry;
+}
+
+/// Marks the entry open as `handle` for removal when its last handle closes:
+/// exactly that entry, whatever its name points to meanwhile. A read-only
+/// entry (files from a CD often are) cannot be removed as it is: the bit is
+/// cleared first, and put back when the removal is refused all the same.
 unsigned long removeOnClose(HANDLE handle) {
-  FILE_DISPOSITION_INFO disposition = {TRUE};
-  if (!SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition))
+  FILE_BASIC_INFO basic = {};
+  if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic))
     return GetLastError();
-  return 0;
+  const bool readOnly = (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  // Zero times leave the times as they are; zero attributes would too.
+  FILE_BASIC_INFO writable = {};
+  writable.FileAttributes = basic.FileAttributes & ~DWORD{FILE_ATTRIBUTE_READONLY};
+  if (writable.FileAttributes == 0) writable.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  if (readOnly && !SetFileInformationByHandle(handle, FileBasicInfo, &writable, sizeof writable))
+    return GetLastError();
+  FILE_DISPOSITION_INFO disposition = {TRUE};
+  if (SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition))
+    return 0;
+  const unsigned long error = GetLastError();
+  if (readOnly) {
+    FILE_BASIC_INFO back = {};
+    back.FileAttributes = basic.FileAttributes;
+    SetFileInformationByHandle(handle, FileBasicInfo, &back, sizeof back);
+  }
+  return error;
 }
 
 /// Takes back a copy that was put in place: only when the entry at `path` is
 /// still that copy.
 void removeCopy(const std::string& path, const Identity& copied) {
   // Clearing read-only through the handle needs the right to write attributes.
-  UniqueHandle file(CreateFileW(widen(path).c_str(),
+  UniqueHandle file(CreateFileW(widePath(path).c_str(),
                                 DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   Identity found;
   if (!file.valid() || identityOf(file.get(), found) != 0 || !found.sameFile(copied)) return;
-  // A read-only copy cannot be removed as it is.
-  FILE_BASIC_INFO basic = {};
-  basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-  SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof basic);
   removeOnClose(file.get());
 }
 
@@ -146,7 +171,8 @@ unsigned long copyNoReplace(void* source, const std::string& to, Identity& copie
   if (!CloseHandle(out.release()) && error == 0) error = GetLastError();
   if (error == 0 && !SetFileAttributesW(temporary.c_str(), copiedAttributes(info.dwFileAttributes)))
     error = GetLastError();
-  if (error == 0 && !MoveFileExW(temporary.c_str(), widen(to).c_str(), 0)) error = GetLastError();
+  if (error == 0 && !MoveFileExW(temporary.c_str(), widePath(to).c_str(), 0))
+    error = GetLastError();
   if (error != 0) {
     SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(temporary.c_str());
@@ -158,7 +184,7 @@ unsigned long copyNoReplace(void* source, const std::string& to, Identity& copie
 
 namespace platform {
 
-using win32::widen;
+using win32::widePath;
 
 OpResult copyFile(const std::string& from, const std::string& to) {
   // The answer CopyFileW gives with its fail-if-exists flag, without copying
@@ -180,7 +206,7 @@ OpResult copyFile(const std::string& from, const std::string& to) {
 /// Any entry at `to` makes the name taken, as on POSIX.
 unsigned long moveNoReplace(const std::string& from, const std::string& to) {
   if (win32::entryExists(to)) return ERROR_ALREADY_EXISTS;
-  return MoveFileExW(widen(from).c_str(), widen(to).c_str(), 0) ? 0 : GetLastError();
+  return MoveFileExW(widePath(from).c_str(), widePath(to).c_str(), 0) ? 0 : GetLastError();
 }
 
 OpResult moveFile(const std::string& from, const std::string& to) {
@@ -188,15 +214,19 @@ OpResult moveFile(const std::string& from, const std::string& to) {
   if (error == 0) return {};
   if (error != ERROR_NOT_SAME_DEVICE) return {static_cast<int>(error)};
   // Another volume: the full copy is on disk before the source goes, and the
-  // source is removed through the handle it was copied from, so no other file
-  // that meanwhile took its name goes with it. If the source cannot go, the
-  // copy goes instead, so the file exists exactly once.
+  // source's entry is removed through a handle held from the start, so no
+  // other file that meanwhile took its name goes with it. A symbolic link is
+  // that entry: the link goes and its file stays where it pointed, as on
+  // POSIX. If the source cannot go, the copy goes instead, so the file exists
+  // exactly once.
+  const win32::UniqueHandle entry = win32::openEntryToRemove(from, error);
+  if (!entry.valid()) return {static_cast<int>(error)};
   const win32::UniqueHandle source = win32::openSource(from, true, error);
   if (!source.valid()) return {static_cast<int>(error)};
   win32::Identity copied;
   error = win32::copyNoReplace(source.get(), to, copied);
   if (error != 0) return {static_cast<int>(error)};
-  error = win32::removeOnClose(source.get());
+  error = win32::removeOnClose(entry.get());
   if (error != 0) win32::removeCopy(to, copied);
   return {static_cast<int>(error)};
 }

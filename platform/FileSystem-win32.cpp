@@ -7,16 +7,16 @@
 
 namespace platform {
 
-using win32::widen;
+using win32::widePath;
 
 int attributesOf(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(widen(path).c_str());
+  const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return -1;
   return static_cast<int>(attributes & AttrAll);
 }
 
 bool setAttributes(const std::string& path, unsigned attributes) {
-  const std::wstring wide = widen(path);
+  const std::wstring wide = widePath(path);
   const DWORD old = GetFileAttributesW(wide.c_str());
   if (old == INVALID_FILE_ATTRIBUTES) return false;
   // Changing what a link points to would reach a file outside the folder
@@ -38,7 +38,7 @@ bool setKnownAttributes(const std::string& path, unsigned attributes, unsigned c
 }
 
 bool fileExists(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(widen(path).c_str());
+  const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
@@ -48,7 +48,7 @@ std::string storedName(const std::string& path) {
   if (path.empty() || path.back() == '\\' || path.back() == '/') return {};
   if (path.find_first_of("*?") != std::string::npos) return {};
   WIN32_FIND_DATAW data;
-  const HANDLE find = FindFirstFileW(widen(path).c_str(), &data);
+  const HANDLE find = FindFirstFileW(widePath(path).c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) return {};
   FindClose(find);
   return win32::narrow(data.cFileName[0] != L'\0' ? data.cFileName : data.cAlternateFileName);
@@ -96,7 +96,7 @@ std::vector<std::pair<std::string, FileIdentity>> filesIn(const std::string& fol
 }
 
 OpResult removeFile(const std::string& path) {
-  const std::wstring wide = widen(path);
+  const std::wstring wide = widePath(path);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return {static_cast<int>(GetLastError())};
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return {ERROR_ACCESS_DENIED};
@@ -104,7 +104,7 @@ OpResult removeFile(const std::string& path) {
 }
 
 bool makeFolderTree(const std::string& folder) {
-  const DWORD attributes = GetFileAttributesW(widen(folder).c_str());
+  const DWORD attributes = GetFileAttributesW(widePath(folder).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   // "C:\" and "\\server\share" are there or not; nothing above them is made.
   const std::string parent = folderOf(folder);
@@ -112,7 +112,7 @@ bool makeFolderTree(const std::string& folder) {
       !makeFolderTree(parent))
     return false;
   // Another process may have made it meanwhile; that is as good.
-  return CreateDirectoryW(widen(folder).c_str(), nullptr) != 0 ||
+  return CreateDirectoryW(widePath(folder).c_str(), nullptr) != 0 ||
          GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
@@ -131,9 +131,9 @@ bool sameEntry(const std::string& a, const std::string& b) {
 bool sameFile(const std::string& a, const std::string& b) {
   // Links are followed: the files they lead to are compared.
   const auto open = [](const std::string& path) {
-    return win32::UniqueHandle(
-        CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return win32::UniqueHandle(CreateFileW(
+        widePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   };
   const win32::UniqueHandle first = open(a);
   const win32::UniqueHandle second = open(b);
@@ -146,9 +146,9 @@ bool sameFile(const std::string& a, const std::string& b) {
 bool sameFolder(const std::string& a, const std::string& b) {
   // Links are followed here: a folder reached through one is that folder.
   const auto open = [](const std::string& path) {
-    return win32::UniqueHandle(
-        CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return win32::UniqueHandle(CreateFileW(
+        widePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   };
   const win32::UniqueHandle first = open(a);
   const win32::UniqueHandle second = open(b);
@@ -163,7 +163,7 @@ bool sameFolder(const std::string& a, const std::string& b) {
 
 std::string resolvedPath(const std::string& path) {
   const win32::UniqueHandle file(
-      CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      CreateFileW(widePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file.valid()) return path;
   std::wstring wide(MAX_PATH, L'\0');

@@ -103,4 +103,6 @@ std::vector<std::string> ownSubfolders(const std::string& folder) {
   return listSubfolders(folder, Links::LeftOut);
 }
 
+std::vector<std::string> driveRoots() { return {}; }
+
 }  // namespace platform

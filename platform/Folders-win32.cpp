@@ -32,9 +32,8 @@ std::wstring environment(const wchar_t* name) {
 
 /// The pattern that lists everything in `folder`.
 std::wstring everythingIn(const std::string& folder) {
-  std::wstring pattern = win32::widen(folder);
-  if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
-  return pattern + L'*';
+  const bool separated = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
+  return win32::widePath(folder + (separated ? "*" : "\\*"));
 }
 
 /// Whether a junction or a folder link counts as a sub-folder.
@@ -81,7 +80,7 @@ std::string startLogPath() { return "c:\\sound\\test\\Orvanta.log"; }
 std::string fallbackLogPath() { return "c:\\Orvanta.log"; }
 
 bool canEnter(const std::string& folder) {
-  const DWORD attributes = GetFileAttributesW(win32::widen(folder).c_str());
+  const DWORD attributes = GetFileAttributesW(win32::widePath(folder).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
     return false;
   WIN32_FIND_DATAW data;
@@ -99,6 +98,17 @@ std::vector<std::string> subfolders(const std::string& folder) {
 std::vector<std::string> ownSubfolders(const std::string& folder) {
   // A junction or a folder link could lead back up the tree.
   return listSubfolders(folder, Links::LeftOut);
+}
+
+std::vector<std::string> driveRoots() {
+  std::vector<std::string> roots;
+  const DWORD drives = GetLogicalDrives();
+  for (int letter = 0; letter < 26; ++letter) {
+    if ((drives & (1U << letter)) == 0) continue;
+    const std::string root = {static_cast<char>('A' + letter), ':', '\\'};
+    if (GetDriveTypeW(win32::widen(root).c_str()) != DRIVE_NO_ROOT_DIR) roots.push_back(root);
+  }
+  return roots;
 }
 
 }  // namespace platform

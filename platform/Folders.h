@@ -24,5 +24,8 @@ std::vector<std::string> subfolders(const std::string& folder);
 /// The sub-folders of `folder` that are folders themselves, not links to
 /// one, sorted: a walk down the tree that follows them could loop.
 std::vector<std::string> ownSubfolders(const std::string& folder);
+/// The roots of the drives ("C:\\", "D:\\", ...) on a system with drive letters,
+/// whether or not a medium is in them; none elsewhere.
+std::vector<std::string> driveRoots();
 
 }  // namespace platform

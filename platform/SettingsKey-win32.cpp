@@ -76,7 +76,9 @@ bool SettingsKey::readInteger(const std::string& name, std::int32_t& value) {
   if (!m_state) return false;
   DWORD type = REG_NONE;
   std::vector<BYTE> data;
-  if (!m_state->query(name, type, data) || type != REG_DWORD || data.size() > 4) return false;
+  // An integer without bytes holds no number: its fallback applies.
+  if (!m_state->query(name, type, data) || type != REG_DWORD || data.empty() || data.size() > 4)
+    return false;
   std::uint32_t bits = 0;
   for (std::size_t i = data.size(); i-- > 0;) bits = bits << 8 | data[i];
   value = static_cast<std::int32_t>(bits);

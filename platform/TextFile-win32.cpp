@@ -22,7 +22,7 @@ bool TextFile::create(const std::string& path) {
   // a second writer is refused with a sharing violation. Only a file on a disk is
   // taken (not a device such as "con" or a pipe), and it is emptied only once
   // it is known to be one.
-  const HANDLE file = CreateFileW(win32::widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+  const HANDLE file = CreateFileW(win32::widePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                                   nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     m_error = static_cast<int>(GetLastError());

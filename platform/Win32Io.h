@@ -10,11 +10,23 @@
 /// failed, so callers can hand the code on unchanged. Private to platform/.
 namespace platform::win32 {
 
-/// UTF-8 to UTF-16. Bytes that are not UTF-8 become U+FFFD, so such a path
-/// names nothing rather than some other file.
+/// UTF-8 to UTF-16, for texts; bytes that are not UTF-8 become U+FFFD.
 std::wstring widen(std::string_view utf8);
-/// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
+/// UTF-16 to UTF-8. A lone surrogate, which UTF-8 cannot hold, becomes the
+/// three bytes that would encode it (its WTF-8 form): not UTF-8, so a name
+/// that holds one is shown with U+FFFD but never taken for the name that
+/// really holds U+FFFD.
 std::string narrow(std::wstring_view wide);
+
+/// The UTF-16 path for the wide API. A path that is not UTF-8 names no entry
+/// (it gives ERROR_INVALID_NAME), rather than the entry whose name holds
+/// U+FFFD where it does not decode. A long path gets the "\\?\" form.
+std::wstring widePath(std::string_view utf8);
+/// `path` in the "\\?\" form when it is too long for the API's plain form
+/// (MAX_PATH, less the room CreateDirectoryW keeps for an 8.3 name), as it
+/// is; the plain form keeps the system's own reading of a path (trailing
+/// dots and blanks dropped, "/" for "\") for every path that fits.
+std::wstring longPathOf(std::wstring path);
 
 /// A kernel handle closed when it goes.
 class UniqueHandle {

@@ -103,24 +103,26 @@ int BatchRun::countEntries() {
 void BatchRun::processEntries() {
   const std::string& fromDir = m_settings.fromDir;
   std::string entry;
-  int code = m_walk.first(JoinPath(fromDir, Mp3Pattern), platform::AttrArchive, entry);
-  if (code == platform::WalkNothingMatches) {
+  m_walk.first(JoinPath(fromDir, Mp3Pattern), platform::AttrArchive, entry);
+  const platform::WalkResult walked = m_walk.result();
+  if (walked.status == platform::WalkStatus::NothingMatches) {
     m_services.boxes.showMessage(MessageKind::Warning, "No mp3-file found in " + fromDir + "!");
     m_log.writeEvent("ABORTED: No mp3-file found in " + fromDir + "!");
-  } else if (code != 0) {
-    const std::string number = std::to_string(code);
+  } else if (!walked.found()) {
+    const std::string number = std::to_string(walked.code);
     m_services.boxes.showFault(MessageKind::Error,
                                "Error (" + number + ") opening the directory " + fromDir + "!",
-                               {fromDir, platform::walkSystemError(code)});
+                               {fromDir, walked.systemError()});
     m_log.writeEvent("INTERNAL ERROR (" + number + ") opening the directory " + fromDir + "!");
   }
-  if (code != 0) m_status.walkFailed(code);
+  if (!walked.found()) m_status.walkFailed(walked);
   m_targetIsSource = platform::sameFolder(m_settings.toDir, fromDir);
   bool stop = false;
-  while (code == 0 && !stop) {
+  for (bool more = walked.found(); more && !stop;) {
     handleFile(entry);
     // Fetched only now, so the walk sees the folder as this file left it.
-    code = m_walk.next(entry);
+    m_walk.next(entry);
+    more = m_walk.result().found();
     stop = m_status.keepResponsive();
   }
 }

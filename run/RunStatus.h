@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/DirWalk.h"
+
 /// What became of one file of a run.
 enum class FileStatus { Copied, Moved, Renamed, Unchanged, NoTag, Taken, Failed };
 
@@ -44,8 +46,8 @@ class RunStatus {
   virtual void runStarted(int total) = 0;
   /// One file is done; `counts` include it.
   virtual void fileDone(const FileOutcome& outcome, const RunCounts& counts) = 0;
-  /// The processing walk could not start, with its code (2: nothing matches).
-  virtual void walkFailed(int /*code*/) {}
+  /// The processing walk could not start.
+  virtual void walkFailed(const platform::WalkResult& /*result*/) {}
   /// A file's turn is over: show the progress and let the user act. True
   /// when the user asked the run to stop before the next file.
   virtual bool keepResponsive() = 0;

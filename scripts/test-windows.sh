@@ -82,10 +82,6 @@ build_taglib() {
     -DCMAKE_INSTALL_PREFIX="$deps" >/dev/null || return 1
   cmake --build "$work/build" -j "$jobs" >/dev/null || return 1
   cmake --install "$work/build" >/dev/null || return 1
-  # A static TagLib needs its users to say so, and to link zlib after it,
-  # which its .pc file does not say.
-  sed -i -e '/^Cflags:/ s/$/ -DTAGLIB_STATIC/' -e '/^Libs:/ s/$/ -lz/' \
-    "$deps/lib/pkgconfig/taglib.pc"
   rm -rf "$work"
   touch "$deps/.taglib-done"
 }
@@ -94,6 +90,16 @@ id3v2=ON
 if [ ! -f "$deps/.taglib-done" ] && ! build_taglib; then
   echo "test-windows.sh: TagLib's sources could not be had; building without the ID3v2 reader" >&2
   id3v2=OFF
+fi
+
+# A static TagLib needs its users to say so, and to link zlib after it, which
+# its .pc file does not say. zlib is named by its static archive: a plain -lz
+# finds the import library of zlib1.dll, which Windows does not have (CMake
+# looks a name with a suffix up as a file name).
+taglib_pc=$deps/lib/pkgconfig/taglib.pc
+if [ -f "$taglib_pc" ]; then
+  sed -i -e '/^Cflags:/ {/-DTAGLIB_STATIC/! s/$/ -DTAGLIB_STATIC/}' \
+    -e '/^Libs:/ {s/ -lz\b//g; s/ -llibz\.a//g; s/$/ -llibz.a/}' "$taglib_pc"
 fi
 
 # pkg-config looks in the prefix alone, never at the build machine's own files.

@@ -16,28 +16,46 @@
 namespace {
 
 constexpr char Separator = platform::PathSeparator;
-const std::string Root(1, Separator);
 
 constexpr int LevelRole = Qt::UserRole + 1;
 constexpr int ItemHeight = 16;
 constexpr int IndentPerLevel = 6;
 constexpr int MostIndent = 48;
 
-/// The folders of a normalised absolute path below the root.
-std::vector<std::string> elementsOf(const std::string& path) {
+/// The folders of the folder text `folder` below its root.
+std::vector<std::string> elementsOf(const std::string& folder) {
   std::vector<std::string> elements;
+  const std::string below = folder.substr(platform::rootOf(folder).length);
   std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find(Separator, start);
-    if (end == std::string::npos) end = path.size();
-    if (end > start) elements.push_back(path.substr(start, end - start));
+  while (start < below.size()) {
+    std::size_t end = below.find(Separator, start);
+    if (end == std::string::npos) end = below.size();
+    if (end > start) elements.push_back(below.substr(start, end - start));
     start = end + 1;
   }
   return elements;
 }
 
+/// A root that is a drive's ("C:\", "/") ends in the separator already.
 std::string joined(const std::string& folder, const std::string& name) {
-  return folder == Root ? folder + name : folder + Separator + name;
+  return !folder.empty() && folder.back() == Separator ? folder + name : folder + Separator + name;
+}
+
+/// Whether `folder` is `volume` or lies on it; drive letters in any case
+/// where the file system ignores it.
+bool liesOn(const std::string& folder, const std::string& volume) {
+  const auto same = [](const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      if (!platform::NamesIgnoreCase) return x == y;
+      const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+      };
+      return lower(x) == lower(y);
+    });
+  };
+  const std::string prefix = joined(volume, "");
+  return same(folder, volume) ||
+         (folder.size() > prefix.size() && same(folder.substr(0, prefix.size()), prefix));
 }
 
 QByteArray bytes(const std::string& text) {
@@ -65,11 +83,14 @@ class FolderItemDelegate final : public QStyledItemDelegate {
 }  // namespace
 
 // The icons are taken from the style once: each lookup searches the icon
-// theme on disk again, and a folder can hold thousands of sub-folders.
+// theme on disk again, and a folder can hold thousands of sub-folders. They
+// are its small pixmaps, the size the list draws: the style's icons decode
+// every size they hold (up to 128 pixels) when made, which the first paint
+// of the window waited for.
 FolderList::FolderList(QWidget* parent)
     : QListWidget(parent),
-      m_openIcon(style()->standardIcon(QStyle::SP_DirOpenIcon)),
-      m_closedIcon(style()->standardIcon(QStyle::SP_DirIcon)) {
+      m_openIcon(style()->standardPixmap(QStyle::SP_DirOpenIcon, nullptr, this)),
+      m_closedIcon(style()->standardPixmap(QStyle::SP_DirIcon, nullptr, this)) {
   setItemDelegate(new FolderItemDelegate(this));
   setUniformItemSizes(true);
   setIconSize({14, 14});
@@ -122,11 +143,10 @@ void FolderList::addFolderItem(const std::string& path, const std::string& name,
 
 void FolderList::fill() {
   clear();
-  const std::vector<std::string> elements = elementsOf(m_directory);
-  std::string path = Root;
-  addFolderItem(path, Root, 0, true);
+  std::string path = platform::rootOf(m_directory).text;
+  addFolderItem(path, path, 0, true);
   int level = 0;
-  for (const std::string& element : elements) {
+  for (const std::string& element : elementsOf(m_directory)) {
     path = joined(path, element);
     addFolderItem(path, element, ++level, true);
   }
@@ -154,13 +174,12 @@ void DriveCombo::refreshVolumes() {
   showVolumeOfList();
 }
 
-// The volume is the longest mount point that holds the folder.
+// The volume is the longest mount point, or the drive, that holds the folder.
 std::string DriveCombo::volumeOf(const std::string& folder) const {
-  std::string volume = Root;
+  std::string volume = platform::rootOf(folder).text;
   for (int i = 0; i < count(); ++i) {
     const std::string point = itemData(i).toByteArray().toStdString();
-    const bool holds = folder == point || folder.rfind(point + Separator, 0) == 0;
-    if (holds && point.size() > volume.size()) volume = point;
+    if (liesOn(folder, point) && point.size() >= volume.size()) volume = point;
   }
   return volume;
 }
@@ -186,10 +205,13 @@ void DriveCombo::volumeChosen(int index) {
 QString ShortenedFolder(const QString& folder, const QFontMetrics& metrics, int width) {
   if (metrics.horizontalAdvance(folder) <= width) return folder;
   const QString separator(QChar::fromLatin1(Separator));
-  const QString root = separator;
-  QStringList elements = folder.mid(root.size()).split(separator, Qt::SkipEmptyParts);
+  const std::string text = fromQt(folder);
+  const platform::PathRoot root = platform::rootOf(text);
+  QStringList elements = toQt(text.substr(root.length)).split(separator, Qt::SkipEmptyParts);
   if (elements.size() <= 1) return metrics.elidedText(folder, Qt::ElideRight, width);
-  const QString dots = root + QStringLiteral("...") + separator;
+  const QString shownRoot = toQt(root.text);
+  const QString dots = shownRoot + (shownRoot.endsWith(separator) ? QString() : separator) +
+                       QStringLiteral("...") + separator;
   while (elements.size() > 1) {
     elements.removeFirst();
     const QString shortened = dots + elements.join(separator);

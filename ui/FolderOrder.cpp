@@ -1,7 +1,6 @@
 #include "ui/FolderOrder.h"
 
-#include <QCollator>
-#include <QLocale>
+#include <QString>
 #include <algorithm>
 #include <utility>
 
@@ -12,6 +11,65 @@ namespace {
 
 bool isDotName(const std::string& name) { return !name.empty() && name.front() == '.'; }
 
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+/// `text` in compatibility form ("ﬁ" is "fi", "²" is "2"), folded in case,
+/// with its accents set aside unless `accents`. Qt's own Unicode tables do
+/// this, so the order is the same on every platform and in every locale; the
+/// system's collation is not (Qt without ICU on Windows gave "a" and "A" in
+/// either order from one run to the next).
+QString folded(const QString& text, bool accents) {
+  const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+  QString kept;
+  kept.reserve(decomposed.size());
+  for (const QChar c : decomposed)
+    if (accents || c.category() != QChar::Mark_NonSpacing) kept += c;
+  return kept.toCaseFolded();
+}
+
+/// Where a run of digits starting at `from` ends.
+qsizetype digitsEnd(const QString& text, qsizetype from) {
+  while (from < text.size() && isDigit(text[from])) ++from;
+  return from;
+}
+
+/// Compares two texts character by character, but runs of digits by their
+/// value ("track9" before "track10").
+int compareNatural(const QString& a, const QString& b) {
+  qsizetype i = 0;
+  qsizetype j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (!isDigit(a[i]) || !isDigit(b[j])) {
+      if (a[i] != b[j]) return a[i] < b[j] ? -1 : 1;
+      ++i;
+      ++j;
+      continue;
+    }
+    const qsizetype endA = digitsEnd(a, i);
+    const qsizetype endB = digitsEnd(b, j);
+    while (i < endA - 1 && a[i] == u'0') ++i;
+    while (j < endB - 1 && b[j] == u'0') ++j;
+    if (endA - i != endB - j) return endA - i < endB - j ? -1 : 1;
+    for (; i < endA; ++i, ++j)
+      if (a[i] != b[j]) return a[i] < b[j] ? -1 : 1;
+  }
+  return static_cast<int>(i < a.size()) - static_cast<int>(j < b.size());
+}
+
+/// A name with the two texts it is compared by.
+struct Collated {
+  QString letters;   // accents and case set aside
+  QString accented;  // case set aside
+  std::string name;
+};
+
+bool listedBefore(const Collated& a, const Collated& b) {
+  if (const int order = compareNatural(a.letters, b.letters)) return order < 0;
+  if (const int order = compareNatural(a.accented, b.accented)) return order < 0;
+  // Names that collate alike ("a" and "A") still come in one fixed order.
+  return a.name < b.name;
+}
+
 }  // namespace
 
 std::vector<std::string> ListedSubfolders(const std::string& folder,
@@ -19,24 +77,16 @@ std::vector<std::string> ListedSubfolders(const std::string& folder,
   const std::string last = platform::lastElementOf(folder);
   if (!isDotName(last)) std::erase_if(names, isDotName);
 
-  // Qt's C locale compares code points, case and digits included; a desktop
-  // started with LANG=C still lists folders as a person reads them.
-  QLocale locale;
-  if (locale.language() == QLocale::C) locale = QLocale(QLocale::English);
-  QCollator collator(locale);
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
-  collator.setNumericMode(true);
-  // One key per name, not one conversion per comparison.
-  std::vector<std::pair<QCollatorSortKey, std::string>> keyed;
+  // The texts are made once per name, not once per comparison.
+  std::vector<Collated> keyed;
   keyed.reserve(names.size());
-  for (std::string& name : names) keyed.emplace_back(collator.sortKey(toQt(name)), std::move(name));
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-    const int order = a.first.compare(b.first);
-    // Names that collate alike ("a" and "A") still come in one fixed order.
-    return order != 0 ? order < 0 : a.second < b.second;
-  });
+  for (std::string& name : names) {
+    const QString text = toQt(name);
+    keyed.push_back({folded(text, false), folded(text, true), std::move(name)});
+  }
+  std::sort(keyed.begin(), keyed.end(), listedBefore);
   std::vector<std::string> listed;
   listed.reserve(keyed.size());
-  for (auto& entry : keyed) listed.push_back(std::move(entry.second));
+  for (Collated& entry : keyed) listed.push_back(std::move(entry.name));
   return listed;
 }

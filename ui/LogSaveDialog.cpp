@@ -13,7 +13,7 @@ namespace {
 /// Read-only as the file system reports it to this user, or by the owner's
 /// missing write permission (which binds a user who may write anyway).
 bool isWriteProtected(const QString& path) {
-  const int attributes = platform::attributesOf(fromQt(path));
+  const int attributes = platform::attributesOf(fromQt(QDir::toNativeSeparators(path)));
   return (attributes >= 0 && (attributes & platform::AttrReadOnly) != 0) ||
          !QFileInfo(path).isWritable();
 }
@@ -56,7 +56,8 @@ std::optional<QString> LogSaveDialog::choose() {
   shown.setDefaultSuffix(QFileInfo(m_proposal).suffix());
   shown.selectFile(m_proposal);
   if (shown.exec() != QDialog::Accepted || shown.selectedFiles().isEmpty()) return std::nullopt;
-  m_proposal = shown.selectedFiles().constFirst();
+  // Qt's paths use "/" on every platform; the program's use the system's.
+  m_proposal = QDir::toNativeSeparators(shown.selectedFiles().constFirst());
   return m_proposal;
 }
 

@@ -1,12 +1,12 @@
 #include "ui/Volumes.h"
 
 #include <QDir>
-#include <QFile>
 #include <QStorageInfo>
 #include <QStringList>
 #include <algorithm>
 
 #include "platform/Folders.h"
+#include "ui/Text.h"
 
 namespace {
 
@@ -35,7 +35,11 @@ bool IsUserVolume(const QString& root, const QByteArray& type, const QString& ho
 }
 
 std::vector<std::string> UserVolumes() {
-  const QString home = QFile::decodeName(QByteArray::fromStdString(platform::homeFolder()));
+  // Where there are drive letters, the drives are the volumes, as Explorer
+  // lists them; one without a medium is listed too, and cannot be entered.
+  std::vector<std::string> drives = platform::driveRoots();
+  if (!drives.empty()) return drives;
+  const QString home = toQt(platform::homeFolder());
   const QString homeRoot = QStorageInfo(home).rootPath();
   std::vector<std::string> volumes;
   if (platform::canEnter("/")) volumes.emplace_back("/");
@@ -45,7 +49,7 @@ std::vector<std::string> UserVolumes() {
     const QString root = volume.rootPath();
     if (root == QLatin1String("/") || !IsUserVolume(root, volume.fileSystemType(), homeRoot))
       continue;
-    std::string point = QFile::encodeName(root).toStdString();
+    std::string point = fromQt(root);
     if (std::find(others.begin(), others.end(), point) == others.end() && platform::canEnter(point))
       others.push_back(std::move(point));
   }

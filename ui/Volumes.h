@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-/// The volumes a drive selector offers, as a file manager offers them: "/"
-/// first, then the home folder's volume and mounted user volumes (removable
-/// media, /media, /mnt, /run/media), each ready to be entered, by their mount
-/// points as bytes.
+/// The volumes a drive selector offers, as a file manager offers them: on a
+/// system with drive letters its drives ("C:\", ...); elsewhere "/" first,
+/// then the home folder's volume and mounted user volumes (removable media,
+/// /media, /mnt, /run/media), each ready to be entered, by their mount points
+/// as bytes.
 std::vector<std::string> UserVolumes();
 
 /// Whether a mounted volume belongs in the list: `root` is its mount point,

@@ -3,15 +3,31 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/Options.h"
+#include "platform/Folders.h"
 #include "tests/support/Fixtures.h"
 
 namespace cli_tests {
 namespace {
+
+/// The table's paths are written the POSIX way; on Windows a leading "/" is
+/// the root of the current drive and "\\" separates, so every platform runs
+/// the same rows on its own paths.
+const std::string Root = platform::rootOf(platform::currentFolder()).text;
+
+std::string Native(std::string path) {
+  std::replace(path.begin(), path.end(), '/', platform::PathSeparator);
+  if (!path.empty() && path.front() == platform::PathSeparator) path = Root + path.substr(1);
+  return path;
+}
+
+/// A folder that exists everywhere, beside the root.
+const std::string Existing = testing_support::temporaryFolder();
 
 /// A store as the window might have left it.
 StoredSettings Stored() {
@@ -23,10 +39,10 @@ StoredSettings Stored() {
   s.SpacesEdit = "-";
   s.CopyMoveRename = IndexOf(FileAction::Move);
   s.LogCheckBox = true;
-  s.LogLabel = "/logs/stored.log";
+  s.LogLabel = Native("/logs/stored.log");
   // Folders that exist everywhere, so the stored ones are kept.
-  s.FromDir = "/";
-  s.ToDir = "/tmp";
+  s.FromDir = Root;
+  s.ToDir = Existing;
   return s;
 }
 
@@ -59,16 +75,13 @@ const std::string DefaultLog = StoredSettings::DefaultLogPath();
 class PlanTest : public ::testing::TestWithParam<PlanCase> {};
 
 TEST_P(PlanTest, GivesTheRun) {
-  if (platform_testing::WhyPosixOnly != nullptr)
-    GTEST_SKIP()
-        << "POSIX only: the table's paths are POSIX paths; a Windows path starts at a drive";
   const PlanCase& c = GetParam();
   std::vector<const char*> argv{"orvanta-cli"};
   for (const std::string& argument : c.arguments) argv.push_back(argument.c_str());
   CliOptions options;
   ASSERT_EQ(ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options), std::nullopt);
   const BatchPlan plan =
-      MakePlan(options, c.stored ? std::optional(Stored()) : std::nullopt, "/start/here");
+      MakePlan(options, c.stored ? std::optional(Stored()) : std::nullopt, Native("/start/here"));
   EXPECT_EQ(plan.settings.fromDir, c.settings.fromDir);
   EXPECT_EQ(plan.settings.toDir, c.settings.toDir);
   EXPECT_EQ(plan.settings.pattern, c.settings.pattern);
@@ -86,57 +99,58 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"NothingStoredNothingGiven",
                  {},
                  false,
-                 Settings("/start/here", "/start/here", "%A - %T", SpacesChoice::NoChange, "_",
-                          FileAction::Copy),
-                 {"/start/here"},
+                 Settings(Native("/start/here"), Native("/start/here"), "%A - %T",
+                          SpacesChoice::NoChange, "_", FileAction::Copy),
+                 {Native("/start/here")},
                  true,
                  DefaultLog},
         PlanCase{"StoredDefaults",
                  {},
                  true,
-                 Settings("/", "/tmp", "%T", SpacesChoice::Remove, "-", FileAction::Move),
-                 {"/"},
+                 Settings(Root, Existing, "%T", SpacesChoice::Remove, "-", FileAction::Move),
+                 {Root},
                  true,
-                 "/logs/stored.log"},
+                 Native("/logs/stored.log")},
         PlanCase{"EveryOptionOverrides",
                  {"-t", "out", "-p", "%A", "-a", "rename", "-s", "replace:+", "-l", "x.log",
-                  "music", "/abs/../other/"},
+                  "music", Native("/abs/../other/")},
                  true,
-                 Settings("/start/here/music", "/start/here/out", "%A", SpacesChoice::Replace, "+",
-                          FileAction::Rename),
-                 {"/start/here/music", "/other"},
+                 Settings(Native("/start/here/music"), Native("/start/here/out"), "%A",
+                          SpacesChoice::Replace, "+", FileAction::Rename),
+                 {Native("/start/here/music"), Native("/other")},
                  true,
-                 "/start/here/x.log"},
+                 Native("/start/here/x.log")},
         PlanCase{"LongNames",
-                 {"--to", "/t", "--pattern", "%T", "--action", "copy", "--spaces", "keep",
+                 {"--to", Native("/t"), "--pattern", "%T", "--action", "copy", "--spaces", "keep",
                   "--no-log", "."},
                  true,
-                 Settings("/start/here", "/t", "%T", SpacesChoice::NoChange, "-", FileAction::Copy),
-                 {"/start/here"},
+                 Settings(Native("/start/here"), Native("/t"), "%T", SpacesChoice::NoChange, "-",
+                          FileAction::Copy),
+                 {Native("/start/here")},
                  false,
-                 "/logs/stored.log"},
+                 Native("/logs/stored.log")},
         PlanCase{"SpacesRemove",
                  {"-s", "remove"},
                  false,
-                 Settings("/start/here", "/start/here", "%A - %T", SpacesChoice::Remove, "_",
-                          FileAction::Copy),
-                 {"/start/here"},
+                 Settings(Native("/start/here"), Native("/start/here"), "%A - %T",
+                          SpacesChoice::Remove, "_", FileAction::Copy),
+                 {Native("/start/here")},
                  true,
                  DefaultLog},
         PlanCase{"FilesKeepTheStoredFolder",
                  {"--files", "a.mp3", "b.mp3"},
                  true,
-                 Settings("/", "/tmp", "%T", SpacesChoice::Remove, "-", FileAction::Move),
-                 {"/"},
+                 Settings(Root, Existing, "%T", SpacesChoice::Remove, "-", FileAction::Move),
+                 {Root},
                  true,
-                 "/logs/stored.log"}));
+                 Native("/logs/stored.log")}));
 
 TEST(PlanTest, StoredFolderThatCannotBeEnteredLeavesTheStartFolder) {
   StoredSettings stored = Stored();
-  stored.FromDir = "/no/such/folder";
-  const BatchPlan plan = MakePlan(CliOptions{}, stored, "/start/here");
-  EXPECT_EQ(plan.settings.fromDir, "/start/here");
-  EXPECT_EQ(plan.stored.FromDir, "/start/here");
+  stored.FromDir = Native("/no/such/folder");
+  const BatchPlan plan = MakePlan(CliOptions{}, stored, Native("/start/here"));
+  EXPECT_EQ(plan.settings.fromDir, Native("/start/here"));
+  EXPECT_EQ(plan.stored.FromDir, Native("/start/here"));
 }
 
 TEST(PlanTest, StoredSpacesFlagsApplyInTurn) {
@@ -157,7 +171,7 @@ TEST(PlanTest, SaveStoresTheOptionsOverWhatWasStored) {
   EXPECT_FALSE(saved.SpacesRemove);
   EXPECT_FALSE(saved.SpacesReplace);
   EXPECT_EQ(saved.NewName, "%T");
-  EXPECT_EQ(saved.LogLabel, "/logs/stored.log");
+  EXPECT_EQ(saved.LogLabel, Native("/logs/stored.log"));
 }
 
 TEST(PlanTest, SaveWithoutAStoreKeepsTheSpacesTheRunUsed) {

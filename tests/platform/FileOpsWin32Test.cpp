@@ -195,13 +195,56 @@ TEST_F(SecondDrive, MoveNeverReplacesATargetOnTheOtherDrive) {
   EXPECT_EQ(listNames(m_there->path()), Names{"new.mp3"});
 }
 
-TEST_F(SecondDrive, AMoveWhoseSourceCannotGoLeavesNoCopy) {
-  writeFile(m_here / "old.mp3", "locked");
+// Files from a CD are often read-only; they move all the same, and stay so.
+TEST_F(SecondDrive, AReadOnlySourceMovesKeepingItsAttributes) {
+  writeFile(m_here / "old.mp3", "from a CD");
+  ASSERT_TRUE(SetFileAttributesW(wide(m_here / "old.mp3").c_str(),
+                                 FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_EQ(platform::moveFile(m_here / "old.mp3", *m_there / "new.mp3").error, 0);
+  EXPECT_EQ(readFile(*m_there / "new.mp3"), "from a CD");
+  EXPECT_EQ(rawAttributes(*m_there / "new.mp3") & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
+            DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN});
+  EXPECT_EQ(listNames(m_here.path()), Names{});
+  EXPECT_TRUE(noTemporaryIn(m_there->path()));
+}
+
+// A program file that is running cannot be removed: the source is this test
+// program, mapped as an image under another name.
+TEST_F(SecondDrive, AMoveWhoseSourceCannotGoLeavesNoCopyAndTheSourceAsItWas) {
+  wchar_t self[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  ASSERT_TRUE(CopyFileW(self, wide(m_here / "old.mp3").c_str(), TRUE));
   ASSERT_TRUE(SetFileAttributesW(wide(m_here / "old.mp3").c_str(), FILE_ATTRIBUTE_READONLY));
+  const std::string bytes = readFile(m_here / "old.mp3");
+  const HANDLE file =
+      CreateFileW(wide(m_here / "old.mp3").c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const HANDLE image = CreateFileMappingW(file, nullptr, PAGE_READONLY | SEC_IMAGE, 0, 0, nullptr);
+  CloseHandle(file);
+  ASSERT_NE(image, nullptr);
+  void* view = MapViewOfFile(image, FILE_MAP_READ, 0, 0, 0);
+  ASSERT_NE(view, nullptr);
+
   EXPECT_EQ(platform::moveFile(m_here / "old.mp3", *m_there / "new.mp3").error,
             ERROR_ACCESS_DENIED);
-  EXPECT_EQ(readFile(m_here / "old.mp3"), "locked");
+  UnmapViewOfFile(view);
+  CloseHandle(image);
+  EXPECT_EQ(readFile(m_here / "old.mp3"), bytes);
+  EXPECT_NE(rawAttributes(m_here / "old.mp3") & FILE_ATTRIBUTE_READONLY, 0u);
   EXPECT_EQ(listNames(m_there->path()), Names{});
+}
+
+// As on POSIX: the link goes, a copy of its file takes the new name, and the
+// file it pointed to stays where it is.
+TEST_F(SecondDrive, ASymbolicLinkMovesAsTheLinkAndItsFileStays) {
+  writeFile(m_here / "song.mp3", "the song");
+  if (!platform_testing::makeSymlink(m_here / "song.mp3", m_here / "link.mp3"))
+    GTEST_SKIP() << platform_testing::WhyNoSymlinks;
+  ASSERT_EQ(platform::moveFile(m_here / "link.mp3", *m_there / "new.mp3").error, 0);
+  EXPECT_EQ(readFile(*m_there / "new.mp3"), "the song");
+  EXPECT_EQ(readFile(m_here / "song.mp3"), "the song");
+  EXPECT_EQ(listNames(m_here.path()), Names{"song.mp3"});
 }
 
 }  // namespace

@@ -178,9 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
         KindRow{"Binary", REG_BINARY, {1, 0, 0, 0}, std::nullopt, std::nullopt},
         KindRow{"TextList", REG_MULTI_SZ, utf16(std::wstring(L"a\0b\0", 4), true), std::nullopt,
                 std::nullopt},
-        // Of zero length, any kind reads as the empty text.
+        // Of zero length, any kind reads as the empty text; an integer
+        // without bytes holds no number.
         KindRow{"EmptyBinary", REG_BINARY, {}, "", std::nullopt},
-        KindRow{"EmptyDword", REG_DWORD, {}, "", 0}),
+        KindRow{"EmptyDword", REG_DWORD, {}, "", std::nullopt}),
     [](const ::testing::TestParamInfo<KindRow>& info) { return std::string(info.param.what); });
 
 }  // namespace

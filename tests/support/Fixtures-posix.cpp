@@ -59,6 +59,8 @@ long peakResidentKiB() {
 
 bool underWine() { return false; }
 
+const char* const WhyNoSymlinks = "no symbolic links on this file system";
+
 bool makeSymlink(const std::string& target, const std::string& link) {
   return symlink(target.c_str(), link.c_str()) == 0;
 }

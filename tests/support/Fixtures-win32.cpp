@@ -49,7 +49,24 @@ bool underWine() {
   return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-bool makeSymlink(const std::string&, const std::string&) { return false; }
+const char* const WhyNoSymlinks =
+    "no symbolic links here: Windows makes them only with developer mode or a privilege, and "
+    "Wine 8 reports success and makes none";
+
+bool makeSymlink(const std::string& target, const std::string& link) {
+  // A relative target is read from the link's folder.
+  const std::filesystem::path reached =
+      testing_support::fsPath(link).parent_path() / testing_support::fsPath(target);
+  const DWORD kind = GetFileAttributesW(reached.wstring().c_str());
+  DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+  if (kind != INVALID_FILE_ATTRIBUTES && (kind & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
+  if (!CreateSymbolicLinkW(wide(link).c_str(), testing_support::fsPath(target).wstring().c_str(),
+                           flags))
+    return false;
+  const DWORD made = GetFileAttributesW(wide(link).c_str());
+  return made != INVALID_FILE_ATTRIBUTES && (made & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
 
 bool makeHardLink(const std::string& from, const std::string& to) {
   return CreateHardLinkW(wide(to).c_str(), wide(from).c_str(), nullptr) != 0;

@@ -58,8 +58,10 @@ extern const char* const WhyNoControlsInNames;
 /// details that the tests name where they meet them.
 bool underWine();
 
-/// A symbolic link at `link` to `target`; false where none can be made.
+/// A symbolic link at `link` to `target`; false where none can be made,
+/// for the reason WhyNoSymlinks gives.
 bool makeSymlink(const std::string& target, const std::string& link);
+extern const char* const WhyNoSymlinks;
 /// A second name for the file `from`.
 bool makeHardLink(const std::string& from, const std::string& to);
 /// A FIFO at `path`; false where there are none.

@@ -21,7 +21,9 @@ class ScriptedStatus final : public RunStatus {
     outcomes.push_back(outcome);
     last = counts;
   }
-  void walkFailed(int code) override { walkFailures.push_back(code); }
+  void walkFailed(const platform::WalkResult& result) override {
+    walkFailures.push_back(result.code);
+  }
   bool keepResponsive() override {
     ++steps;
     return onKeepResponsive ? onKeepResponsive() : false;

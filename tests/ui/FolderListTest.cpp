@@ -134,6 +134,9 @@ TEST(ListedSubfoldersTest, OrdersByCollationAndFiltersDotNames) {
   const Row rows[] = {
       {"/music", {"b", "A", "a", "B"}, {"A", "a", "B", "b"}},
       {"/music", {"disc 10", "disc 2", "Disc 1"}, {"Disc 1", "disc 2", "disc 10"}},
+      // A letter with an accent goes with the letter, after it when alike.
+      {"/music", {"f", "\xc3\x89", "e", "E"}, {"E", "e", "\xc3\x89", "f"}},
+      {"/music", {"a10", "a9", "a010", "b"}, {"a9", "a010", "a10", "b"}},
       {"/music", {".git", "..hidden", "ok"}, {"ok"}},
       {"/home/u/.local", {".x", "share"}, {".x", "share"}},
       {"/", {".snapshots", "home"}, {"home"}},
