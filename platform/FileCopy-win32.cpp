@@ -245,19 +245,19 @@ OpResult removeFileIfItIs(const std::string& path, const FileIdentity& id,
   unsigned long error = ERROR_ALREADY_EXISTS;
   for (int attempt = 0; attempt < 100 && error == ERROR_ALREADY_EXISTS; ++attempt) {
     hidden = folder + ".orvanta-" + win32::randomPart() + ".tmp";
-    error = MoveFileExW(widen(path).c_str(), widen(hidden).c_str(), 0) ? 0 : GetLastError();
+    error = MoveFileExW(widePath(path).c_str(), widePath(hidden).c_str(), 0) ? 0 : GetLastError();
   }
   if (error != 0) return {static_cast<int>(error)};
   const FileIdentity found = identityOf(hidden);
   bool isIt = found.sameFile(id) && (!stillIt || stillIt(hidden));
   if (isIt) {
-    SetFileAttributesW(widen(hidden).c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (DeleteFileW(widen(hidden).c_str())) return {};
+    SetFileAttributesW(widePath(hidden).c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (DeleteFileW(widePath(hidden).c_str())) return {};
     error = GetLastError();
   } else {
     error = ERROR_FILE_NOT_FOUND;
   }
-  MoveFileExW(widen(hidden).c_str(), widen(path).c_str(), 0);
+  MoveFileExW(widePath(hidden).c_str(), widePath(path).c_str(), 0);
   return {static_cast<int>(error)};
 }
 

@@ -70,7 +70,7 @@ FileIdentity identityOf(const std::string& path) {
 
 std::uint64_t volumeOf(const std::string& folder) {
   const win32::UniqueHandle entry(CreateFileW(
-      widen(folder).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      widePath(folder).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   BY_HANDLE_FILE_INFORMATION info;
   if (!entry.valid() || !GetFileInformationByHandle(entry.get(), &info)) return 0;
@@ -82,7 +82,7 @@ std::vector<std::pair<std::string, FileIdentity>> filesIn(const std::string& fol
   std::string prefix = folder;
   if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/') prefix += '\\';
   WIN32_FIND_DATAW found;
-  const HANDLE find = FindFirstFileW(widen(prefix + "*").c_str(), &found);
+  const HANDLE find = FindFirstFileW(widePath(prefix + "*").c_str(), &found);
   if (find == INVALID_HANDLE_VALUE) return files;
   do {
     if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)

@@ -13,7 +13,7 @@ RecordFile::~RecordFile() { close(); }
 bool RecordFile::createNew(const std::string& path) {
   close();
   // Others may read the records while they are written.
-  const HANDLE file = CreateFileW(win32::widen(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ,
+  const HANDLE file = CreateFileW(win32::widePath(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ,
                                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     m_error = static_cast<int>(GetLastError());
