@@ -1,7 +1,5 @@
 #include "cli/BatchCommand.h"
 
-#include <memory>
-
 #include "cli/ConsoleStatus.h"
 #include "cli/Results.h"
 #include "platform/Clock.h"
@@ -79,12 +77,7 @@ class BatchCommand {
         m_printer(m_terminal, options.json, options.quiet),
         m_results(m_printer),
         m_status(m_terminal, m_results),
-        m_log(m_clock) {
-    if (options.dryRun)
-      m_files = std::make_unique<PreviewFileOps>();
-    else
-      m_files = std::make_unique<FolderMakingFileOps>();
-  }
+        m_log(m_clock) {}
 
   /// The changes of the whole command go through its journal: one undo
   /// takes them all back.
@@ -107,7 +100,7 @@ class BatchCommand {
   ConsoleStatus m_status;
   platform::SystemClock m_clock;
   RunLog m_log;
-  std::unique_ptr<FileOps> m_files;
+  FolderMakingFileOps m_files;
   std::unique_ptr<RunJournal> m_journal;
 };
 
@@ -115,9 +108,7 @@ void BatchCommand::startJournal() {
   if (m_options.dryRun) return;
   RunSettings settings = m_plan.settings;
   if (!m_plan.folders.empty()) settings.fromDir = m_plan.folders.front();
-  settings.log = m_plan.log;
-  settings.logPath = m_plan.logPath;
-  m_journal = std::make_unique<RunJournal>(*m_files, "cli", settings, !m_plan.files.empty());
+  m_journal = std::make_unique<RunJournal>(m_files, "cli", settings, !m_plan.files.empty());
   if (!m_journal->kept())
     m_terminal.err("warning: no journal of this run can be kept in " + JournalFolder() +
                    "; undo will not find it");
@@ -126,11 +117,9 @@ void BatchCommand::startJournal() {
 int BatchCommand::run() {
   platform::catchInterrupt();
   startJournal();
-  // A preview writes nothing, the log included; the real run's log spans
-  // all of its folders, so that one undo takes the whole command back.
-  if (m_plan.log && !m_options.dryRun && m_plan.files.empty() &&
-      CreateRunLog(m_log, m_plan.logPath, m_boxes))
-    m_log.writeHeader();
+  // The log spans all of the folders, so that one undo takes the whole
+  // command back.
+  if (m_plan.files.empty()) OpenSharedLog(m_log, m_plan.settings, m_boxes);
 
   if (!m_plan.files.empty()) {
     renameFiles();
@@ -164,6 +153,8 @@ void BatchCommand::runFolder(const FolderPair& pair) {
   RunSettings settings = m_plan.settings;
   settings.fromDir = pair.from;
   settings.toDir = pair.to;
+  // The command's own log takes the events, or there is none.
+  settings.log = false;
   RunBatch(settings, services());
 }
 
@@ -179,7 +170,7 @@ RunServices BatchCommand::services() {
                      .tagDialog = m_dialogs,
                      .nameDialog = m_dialogs,
                      .clock = m_clock,
-                     .files = m_journal ? m_journal->files() : *m_files,
+                     .files = m_journal ? m_journal->files() : m_files,
                      .log = m_log.isOpen() ? &m_log : nullptr};
 }
 
