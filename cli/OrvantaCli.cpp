@@ -22,13 +22,13 @@ int RunUndo(const CliOptions& options) {
   FileOps& files = options.dryRun ? static_cast<FileOps&>(preview) : system;
   const std::string journal = JournalNamed(options.undoLog);
   if (journal.empty() && options.undoLog.empty()) {
-    terminal.err("error: no run is kept in " + JournalFolder());
+    terminal.err("no run is kept in " + JournalFolder());
     return ExitUsage;
   }
   if (journal.empty())
-    return UndoRunLog(AbsoluteFolder(options.undoLog, platform::currentFolder()), files, printer,
-                      terminal);
-  if (options.dryRun) return UndoRun(journal, files, printer, terminal);
+    return UndoRunLog(AbsoluteFolder(options.undoLog, platform::currentFolder()), files,
+                      options.dryRun, printer, terminal);
+  if (options.dryRun) return UndoRun(journal, files, true, printer, terminal);
   // An undo keeps a journal of its own, so that it can be taken back too.
   JournalWriter own;
   JournalRun run;
@@ -39,7 +39,8 @@ int RunUndo(const CliOptions& options) {
     terminal.err("warning: no journal of this undo can be kept in " + JournalFolder());
   JournaledFiles journaled(system, own, false);
   const int status =
-      UndoRun(journal, own.isOpen() ? static_cast<FileOps&>(journaled) : system, printer, terminal);
+      UndoRun(journal, own.isOpen() ? static_cast<FileOps&>(journaled) : system, false, printer,
+              terminal);
   own.finish();
   return status;
 }
@@ -58,8 +59,16 @@ int main(int argc, char** argv) {
     return *status;
   if (options.undo) return RunUndo(options);
 
-  const BatchPlan plan = MakePlan(options, LoadStoredSettings(), platform::currentFolder());
+  std::string problem;
+  if (!ReadFileList(options, problem)) return ReportUsageError(problem);
+  const std::optional<StoredSettings> stored = LoadStoredSettings();
+  const BatchPlan plan = MakePlan(options, stored, platform::currentFolder());
+  problem = PlanProblem(options, stored, plan);
+  if (!problem.empty()) return ReportUsageError(problem);
+  Terminal messages(false);
+  for (const std::string& warning : PatternWarnings(plan.settings.pattern))
+    messages.err("warning: " + warning);
   if (options.save && !SaveStoredSettings(plan.stored))
-    Terminal(false).err("warning: the settings could not be stored");
+    messages.err("warning: the settings could not be stored");
   return RunBatchCommand(options, plan);
 }

@@ -9,17 +9,18 @@
 /// through `files`: a rename or move goes back to the old name when that is
 /// free and the file is still where the log put it; a copy is removed when
 /// it is still byte for byte what was copied. Every line that changed a file
-/// gets a result line. Returns the exit status.
-int UndoRunLog(const std::string& logPath, FileOps& files, ResultPrinter& printer,
+/// gets a result line; `preview` says that `files` changes nothing. Returns
+/// the exit status.
+int UndoRunLog(const std::string& logPath, FileOps& files, bool preview, ResultPrinter& printer,
                Terminal& terminal);
 
 /// `undo --list`: the kept runs, oldest first, one line (or JSON object) each.
 int ListRuns(bool json, Terminal& terminal);
 
 /// Takes back the run of the journal at `journalPath` through `files`, which
-/// keep the undo's own journal where it changes anything. Returns the exit
-/// status.
-int UndoRun(const std::string& journalPath, FileOps& files, ResultPrinter& printer,
+/// keep the undo's own journal where it changes anything (`preview`: they
+/// change nothing). Returns the exit status.
+int UndoRun(const std::string& journalPath, FileOps& files, bool preview, ResultPrinter& printer,
             Terminal& terminal);
 
 /// The journal that `argument` of `undo` names: empty for the last run, a

@@ -238,6 +238,13 @@ void BatchRun::finish() {
   m_files.flushFolder(action == FileAction::Rename ? m_settings.fromDir : m_settings.toDir);
   if (action == FileAction::Move) m_files.flushFolder(m_settings.fromDir);
   m_ownLog.writeFooterAndClose();
+  // A log that stopped taking lines is said once, when the run is over: the
+  // files went on being handled without it.
+  if (const int error = m_ownLog.writeError(); error != 0)
+    m_services.boxes.showFault(MessageKind::Warning,
+                               "Could not write log file: " + m_settings.logPath +
+                                   ". The log ends before the run did.",
+                               {m_settings.logPath, error});
   m_status.runFinished(m_end);
 }
 
