@@ -88,6 +88,11 @@ std::string CheckSpaces(const std::string& value) {
   return {};
 }
 
+/// An empty pattern gives every file the name ".mp3".
+std::string CheckPattern(const std::string& value) {
+  return value.empty() ? "must not be empty: every file would be named .mp3" : std::string();
+}
+
 void DefineOptions(CLI::App& app, CliOptions& options) {
   app.description(Description());
   app.footer(Footer());
@@ -113,7 +118,14 @@ void DefineOptions(CLI::App& app, CliOptions& options) {
   app.add_option("-t,--to", options.to, "target folder (default: the stored one)")
       ->type_name("DIR");
   app.add_option("-p,--pattern", options.pattern, "name pattern (default: the stored one)")
-      ->type_name("PATTERN");
+      ->type_name("PATTERN")
+      ->check(CLI::Validator(CheckPattern, "", "pattern"));
+  app.add_option("--tags", options.tags,
+                 "which tag names a file, field by field: 2,1 the ID3v2 tag where it holds "
+                 "the field, else the ID3v1 block; 1,2 the block first; 1 the block alone "
+                 "(default: the stored choice, else 2,1)")
+      ->type_name("1|1,2|2,1")
+      ->check(CLI::IsMember({"1", "1,2", "2,1"}));
   app.add_option("-a,--action", options.action, "copy, move or rename")
       ->type_name("ACTION")
       ->check(CLI::IsMember({"copy", "move", "rename"}));
@@ -323,6 +335,7 @@ BatchPlan MakePlan(const CliOptions& options, const std::optional<StoredSettings
   if (!options.folders.empty()) s.FromDir = AbsoluteFolder(options.folders.front(), startFolder);
   if (options.to) s.ToDir = AbsoluteFolder(*options.to, startFolder);
   if (options.pattern) s.NewName = *options.pattern;
+  if (options.tags) s.TagSources = TagSourcesFromText(*options.tags).value_or(s.TagSources);
   if (options.action)
     s.CopyMoveRename = IndexOf(*options.action == "copy"   ? FileAction::Copy
                                : *options.action == "move" ? FileAction::Move

@@ -29,6 +29,13 @@ inline constexpr unsigned AttrAll = 63;
 /// which Windows tells apart).
 inline constexpr int ErrorNoFile = 2;  // ENOENT, ERROR_FILE_NOT_FOUND
 #ifdef _WIN32
+inline constexpr int ErrorNoMemory = 8;       // ERROR_NOT_ENOUGH_MEMORY
+inline constexpr int ErrorNameTooLong = 206;  // ERROR_FILENAME_EXCED_RANGE
+#else
+inline constexpr int ErrorNoMemory = 12;     // ENOMEM
+inline constexpr int ErrorNameTooLong = 36;  // ENAMETOOLONG
+#endif
+#ifdef _WIN32
 inline constexpr int ErrorFileExists = 80;      // ERROR_FILE_EXISTS
 inline constexpr int ErrorAlreadyExists = 183;  // ERROR_ALREADY_EXISTS
 #else

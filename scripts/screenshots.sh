@@ -40,6 +40,16 @@ stop() { kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null || true; app_p
 
 start
 shoot "Orvanta v2.0.1" main-window.png
+# The pattern box's menu, which chooses the tags: a right click on the box
+# (NameGroupBox1 at 208,0, the box at 8,16 in it), taken from the screen
+# with the window around it.
+main=$(window_named "Orvanta v2.0.1")
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove --window "$main" 260 24 click 3
+sleep 0.7
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/pattern-menu.png"
+echo "$out/pattern-menu.png"
+xdotool key Escape
 press_in "Orvanta v2.0.1" alt+b
 shoot "About Orvanta v2.0.1" about-box.png
 stop

@@ -77,7 +77,8 @@ class TForm1 : public QWidget, public TForm1Controls, private RunStatus {
   /// The run settings as the controls hold them now.
   RunSettings runSettings() const;
   TagSources tagSources() const { return m_tagSources; }
-  /// The stored TagSources, which no control shows; set by the settings load.
+  /// Which tag names a file: the pattern box's menu chooses it, the settings
+  /// load and save it.
   void setTagSources(TagSources sources) { m_tagSources = sources; }
 
  protected:

@@ -27,6 +27,7 @@ complete -c orvanta-cli -n 'not __orvanta_cli_undo' -l files-from -r -F -d 'rena
 complete -c orvanta-cli -n 'not __orvanta_cli_undo' -s 0 -l null -d 'the names in the list end with NUL bytes'
 complete -c orvanta-cli -n 'not __orvanta_cli_undo' -s t -l to -x -a '(__fish_complete_directories)' -d 'target folder'
 complete -c orvanta-cli -n 'not __orvanta_cli_undo' -s p -l pattern -x -d 'name pattern'
+complete -c orvanta-cli -n 'not __orvanta_cli_undo' -l tags -x -a '2,1 1,2 1' -d 'which tag names a file'
 complete -c orvanta-cli -n 'not __orvanta_cli_undo' -s a -l action -x -a 'copy move rename' -d 'what becomes of each file'
 complete -c orvanta-cli -n 'not __orvanta_cli_undo' -s s -l spaces -x -a 'keep remove replace:' -d 'what becomes of blanks'
 complete -c orvanta-cli -n 'not __orvanta_cli_undo' -s l -l log -r -F -d 'run log'

@@ -343,7 +343,7 @@ TEST(VerboseTest, ShowsTheSettingsTheRunUses) {
                                       {"action", "copy"},
                                       {"pattern", "%T"},
                                       {"spaces", "replace:+"},
-                                      {"tags", "1,2"},
+                                      {"tags", "2,1"},
                                       {"log", nullptr}}));
 
   const Finished text =

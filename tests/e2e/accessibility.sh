@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real windows as a screen reader sees them (AT-SPI, on a session bus of
 # their own): every control of the main window, the preview, the About box
-# and the two question dialogs has a name of its own, the progress bar tells its value,
-# and the About box, which has no button, closes with Escape and Enter.
+# and the two question dialogs has a name of its own, the progress bar tells
+# its value, and the About box, which has no button, closes with Escape and
+# Enter.
 # Usage: accessibility.sh PROGRAM (under Xvfb)
 set -euo pipefail
 app=$(realpath "$1")
