@@ -22,6 +22,11 @@
 
 namespace {
 
+/// The tooltip text the table of pattern fields gives, named here so that the
+/// translation files hold it.
+[[maybe_unused]] constexpr const char* PatternTooltip =
+    QT_TRANSLATE_NOOP("TForm1", "%N = Track, %G = Genre");
+
 QGroupBox* groupBox(QWidget* parent, const QString& caption, const QRect& place) {
   auto* box = new QGroupBox(caption, parent);
   box->setGeometry(place);
