@@ -66,9 +66,9 @@ std::string Footer() {
       "Exit status: 0 when every file was processed or there was nothing to do, 1 when a "
       "file was skipped or failed or the run log could not be written, 2 for a usage error "
       "or a folder that cannot be read, 130 when Ctrl+C stopped the run.",
-      "orvanta-cli undo [-n] [--json] LOG takes back the renames and moves that the run log "
-      "LOG records, last first, and removes copies that are unchanged since; -n shows what "
-      "it would do.",
+      "orvanta-cli undo [-n] [--json] [--list] [RUN|LOG] takes back the last run, the kept "
+      "run RUN (undo --list shows them) or the run that the run log LOG records, last file "
+      "first, and removes copies that are unchanged since; -n shows what it would do.",
       "The settings are stored in " + SettingsLocation() + ". The run log is written to " +
           StoredSettings::DefaultLogPath() + " unless another is stored or given.",
       "See orvanta-cli(1) for more, with examples.",
@@ -150,11 +150,13 @@ void DefineOptions(CLI::App& app, CliOptions& options) {
       ->excludes(quiet);
 
   CLI::App* undo = app.add_subcommand("undo",
-                                      "take back the renames and moves that a run log "
-                                      "records");
+                                      "take back a run: the last one, a kept one (RUN), or "
+                                      "the one a run log records (LOG)");
   undo->add_flag("-n,--dry-run", options.dryRun, "show what undo would do");
   undo->add_flag("--json", options.json, "one JSON object per line on standard output");
-  undo->add_option("LOG", options.undoLog, "the run log")->required();
+  auto* list = undo->add_flag("--list", options.undoList, "list the kept runs, oldest first");
+  undo->add_option("RUN|LOG", options.undoLog, "a kept run as --list names it, or a run log")
+      ->excludes(list);
   undo->callback([&options] { options.undo = true; });
 
   // CLI11 leaves texts as they are given: wrap them to the width left.

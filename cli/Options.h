@@ -30,8 +30,9 @@ struct CliOptions {
   bool quiet = false;
   bool verbose = false;
 
-  /// `undo LOG`.
+  /// `undo [--list] [RUN|LOG]`: empty for the last run.
   bool undo = false;
+  bool undoList = false;
   std::string undoLog;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/DirWalk.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_set>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct DirWalk::State {
   unsigned filter = 0;
   bool anyMatched = false;
   unsigned attributes = 0;  // of the entry last reported
+  /// The hashes of the listed names, sorted: the walk reports listed names
+  /// alone, so only a name among them needs passing over. A run passes over
+  /// every name it makes, and almost none is listed.
+  std::vector<std::size_t> listedHashes;
   std::unordered_set<std::string> passedOver;
 
   /// Reads the whole listing once, keeping the names that match the
@@ -49,7 +54,16 @@ struct DirWalk::State {
       return a.key != b.key ? a.key < b.key : a.listed.name < b.listed.name;
     });
     for (Sorted& sorted : names) std::u32string().swap(sorted.key);
+    listedHashes.reserve(names.size());
+    for (const Sorted& sorted : names)
+      listedHashes.push_back(std::hash<std::string>{}(sorted.listed.name));
+    std::sort(listedHashes.begin(), listedHashes.end());
     return {};
+  }
+
+  bool isListed(const std::string& name) const {
+    return std::binary_search(listedHashes.begin(), listedHashes.end(),
+                              std::hash<std::string>{}(name));
   }
 
   /// The next entry that passes the filter, looked at as it is now. The names
@@ -120,7 +134,7 @@ int DirWalk::next(std::string& name) {
 unsigned DirWalk::attributes() const { return m_state == nullptr ? 0 : m_state->attributes; }
 
 void DirWalk::passOver(const std::string& name) {
-  if (m_state != nullptr) m_state->passedOver.insert(name);
+  if (m_state != nullptr && m_state->isListed(name)) m_state->passedOver.insert(name);
 }
 
 void DirWalk::close() { m_state.reset(); }

@@ -247,6 +247,10 @@ void BatchRun::skip(const std::string& source, const std::string& target, FileSt
 
 void BatchRun::finish() {
   m_walk.close();
+  // Every file the run reported done keeps its new name through a power cut.
+  const FileAction action = m_settings.action;
+  m_files.flushFolder(action == FileAction::Rename ? m_settings.fromDir : m_settings.toDir);
+  if (action == FileAction::Move) m_files.flushFolder(m_settings.fromDir);
   m_ownLog.writeFooterAndClose();
   // A log that stopped taking lines is said once, when the run is over: the
   // files went on being handled without it.

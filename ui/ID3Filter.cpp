@@ -17,6 +17,7 @@
 #include "platform/Folders.h"
 #include "platform/Path.h"
 #include "run/CommandLine.h"
+#include "run/JournaledFiles.h"
 #include "ui/FolderList.h"
 #include "ui/LogSaveDialog.h"
 #include "ui/ModalDialog.h"
@@ -92,7 +93,8 @@ void TForm1::startRun(const RunSettings& settings) {
   lockSettings();
   m_lastSettings = settings;
   m_outcomes.clear();
-  RunBatch(settings, services());
+  RunJournal journal(SystemFiles(), "window", settings, false);
+  RunBatch(settings, services(journal.files()));
   repaint();  // and so does its last
 }
 
@@ -188,7 +190,9 @@ void TForm1::FormActivate() {
   const std::vector<std::string> arguments = std::exchange(m_arguments, {});
   if (arguments.empty()) return;
   m_renamingArguments = true;
-  RenameArguments(arguments, m_startFolder, runSettings(), services());
+  const RunSettings settings = runSettings();
+  RunJournal journal(SystemFiles(), "window", settings, true);
+  RenameArguments(arguments, m_startFolder, settings, services(journal.files()));
   m_renamingArguments = false;
   if (m_lastCounts.skipped != 0) m_exitStatus = 1;
   repaint();
@@ -244,13 +248,14 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
   if (!event->isAutoRepeat()) button->click();
 }
 
-RunServices TForm1::services() {
+RunServices TForm1::services(FileOps& files) {
   Q_ASSERT(m_tagDialog != nullptr && m_nameDialog != nullptr);
   return {.status = *this,
           .boxes = *m_boxes,
           .tagDialog = *m_tagDialog,
           .nameDialog = *m_nameDialog,
           .clock = m_clock,
+          .files = files,
           .successBoxes = true};
 }
 

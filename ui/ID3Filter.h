@@ -94,7 +94,8 @@ class TForm1 : public QWidget, public TForm1Controls, private RunStatus {
   void bindRules();
   void setTabOrders();
   void startInFolder(FolderList* list);
-  RunServices services();
+  /// What a run talks to; it changes files through `files`.
+  RunServices services(FileOps& files);
   /// The batch run of `settings`, as Start runs it.
   void startRun(const RunSettings& settings);
   std::vector<QWidget*> settingControls() const;

@@ -14,7 +14,7 @@ _orvanta_cli() {
   COMPREPLY=()
   if ((undo)); then
     if [[ $cur == -* ]]; then
-      mapfile -t COMPREPLY < <(compgen -W '-n --dry-run --json -h --help' -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W '-n --dry-run --json --list -h --help' -- "$cur")
     else
       compopt -o filenames
       mapfile -t COMPREPLY < <(compgen -f -X '!*.log' -- "$cur"; compgen -d -- "$cur")

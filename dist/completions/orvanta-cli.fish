@@ -18,6 +18,7 @@ complete -c orvanta-cli -f
 complete -c orvanta-cli -n '__fish_use_subcommand' -a undo -d 'take back a run from its log'
 complete -c orvanta-cli -n 'not __orvanta_cli_undo' -a '(__fish_complete_directories)'
 complete -c orvanta-cli -n '__orvanta_cli_undo' -a '(__orvanta_cli_files .log)'
+complete -c orvanta-cli -n '__orvanta_cli_undo' -l list -d 'list the kept runs, oldest first'
 
 complete -c orvanta-cli -s h -l help -d 'show the options and end'
 complete -c orvanta-cli -n 'not __orvanta_cli_undo' -l version -d 'show the version and end'
