@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <utility>
 
+#include "platform/Console.h"
 #include "platform/Folders.h"
 #include "platform/Path.h"
 #include "run/CommandLine.h"
@@ -162,6 +163,20 @@ void TForm1::unlockSettings() {
 
 void TForm1::Cancel1Click() { m_flags.AbortRequested = true; }
 
+void TForm1::watchForInterrupt() {
+  m_interruptWatched = true;
+  auto* watch = new QTimer(this);
+  connect(watch, &QTimer::timeout, this, &TForm1::endOnInterrupt);
+  watch->start(100);
+}
+
+// Tried again on every tick: a close is refused while a run goes on.
+void TForm1::endOnInterrupt() {
+  if (!platform::interruptRequested()) return;
+  Cancel1Click();
+  close();
+}
+
 void TForm1::SpacesReplace1Exit() { SpacesEdit1->setEnabled(SpacesReplace1->isChecked()); }
 
 void TForm1::CopyMoveRename1Exit() {
@@ -298,6 +313,7 @@ bool TForm1::keepResponsive() {
   repaintNow();
   if (m_renamingArguments) return false;
   processEvents();
+  if (m_interruptWatched && platform::interruptRequested()) Cancel1Click();
   return m_flags.AbortRequested;
 }
 
