@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #include "tests/support/Fixtures.h"
 
@@ -58,6 +59,21 @@ long peakResidentKiB() {
 }
 
 bool underWine() { return false; }
+
+PrivateSettings::PrivateSettings(const std::string& folder) {
+  if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
+    m_saved = old;
+    m_restore = true;
+  }
+  setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+}
+
+PrivateSettings::~PrivateSettings() {
+  if (m_restore)
+    setenv("XDG_CONFIG_HOME", m_saved.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+}
 
 const char* const WhyNoSymlinks = "no symbolic links on this file system";
 

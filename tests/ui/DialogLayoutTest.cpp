@@ -49,7 +49,9 @@ void expectLayout(const std::vector<Control>& controls) {
       EXPECT_EQ(label->text(), c.caption);
       EXPECT_EQ(label->textFormat(), Qt::PlainText);
       // A buddy makes an "&" an access key; a caption with one must show it.
-      if (c.caption.contains(QLatin1Char('&'))) EXPECT_EQ(label->buddy(), nullptr);
+      if (c.caption.contains(QLatin1Char('&'))) {
+        EXPECT_EQ(label->buddy(), nullptr);
+      }
       EXPECT_GE(at.width(), metrics.horizontalAdvance(c.caption)) << "caption cut";
       EXPECT_GE(at.height(), metrics.height()) << "caption cut";
       EXPECT_LE(at.right(), c.parent->rect().right()) << "caption runs out of its box";
