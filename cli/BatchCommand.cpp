@@ -1,7 +1,5 @@
 #include "cli/BatchCommand.h"
 
-#include <memory>
-
 #include "cli/ConsoleStatus.h"
 #include "cli/Results.h"
 #include "platform/Clock.h"
@@ -81,12 +79,7 @@ class BatchCommand {
         m_printer(m_terminal, options.json, options.quiet),
         m_results(m_printer),
         m_status(m_terminal, m_results),
-        m_log(m_clock) {
-    if (options.dryRun)
-      m_files = std::make_unique<PreviewFileOps>();
-    else
-      m_files = std::make_unique<FolderMakingFileOps>();
-  }
+        m_log(m_clock) {}
 
   int run();
 
@@ -105,16 +98,14 @@ class BatchCommand {
   ConsoleStatus m_status;
   platform::SystemClock m_clock;
   RunLog m_log;
-  std::unique_ptr<FileOps> m_files;
+  FolderMakingFileOps m_files;
 };
 
 int BatchCommand::run() {
   platform::catchInterrupt();
-  // A preview writes nothing, the log included; the real run's log spans
-  // all of its folders, so that one undo takes the whole command back.
-  if (m_plan.log && !m_options.dryRun && m_plan.files.empty() &&
-      CreateRunLog(m_log, m_plan.logPath, m_boxes))
-    m_log.writeHeader();
+  // The log spans all of the folders, so that one undo takes the whole
+  // command back.
+  if (m_plan.files.empty()) OpenSharedLog(m_log, m_plan.settings, m_boxes);
 
   if (!m_plan.files.empty()) {
     renameFiles();
@@ -147,6 +138,8 @@ void BatchCommand::runFolder(const FolderPair& pair) {
   RunSettings settings = m_plan.settings;
   settings.fromDir = pair.from;
   settings.toDir = pair.to;
+  // The command's own log takes the events, or there is none.
+  settings.log = false;
   RunBatch(settings, services());
 }
 
@@ -162,7 +155,7 @@ RunServices BatchCommand::services() {
                      .tagDialog = m_dialogs,
                      .nameDialog = m_dialogs,
                      .clock = m_clock,
-                     .files = *m_files,
+                     .files = m_files,
                      .log = m_log.isOpen() ? &m_log : nullptr};
 }
 

@@ -160,7 +160,8 @@ BatchPlan MakePlan(const CliOptions& options, const std::optional<StoredSettings
       plan.folders.push_back(AbsoluteFolder(folder, startFolder));
   }
   for (const std::string& file : options.files) plan.files.push_back(file);
-  plan.log = s.LogCheckBox;
-  plan.logPath = s.LogLabel;
+  plan.settings.log = s.LogCheckBox;
+  plan.settings.logPath = s.LogLabel;
+  plan.settings.preview = options.dryRun;
   return plan;
 }

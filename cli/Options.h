@@ -44,13 +44,12 @@ std::string HelpText();
 /// What a batch command does: the settings of its runs and its log.
 struct BatchPlan {
   /// The settings of every run; its source folder is the first FOLDER.
+  /// Its log is the command's, which spans every run.
   RunSettings settings;
   /// The source folders, made absolute.
   std::vector<std::string> folders;
   /// The files of --files, as given.
   std::vector<std::string> files;
-  bool log = true;
-  std::string logPath;
   /// What --save stores: the settings as loaded, with the options given.
   StoredSettings stored;
 };

@@ -21,12 +21,15 @@ enum Attribute : unsigned {
 inline constexpr unsigned AttrAll = 63;
 
 /// Error codes the program gives for what it finds itself: no file where one
-/// should be, a target that is taken.
+/// should be, a target that is taken (for a copy, and for a move or rename,
+/// which Windows tells apart).
 inline constexpr int ErrorNoFile = 2;  // ENOENT, ERROR_FILE_NOT_FOUND
 #ifdef _WIN32
-inline constexpr int ErrorFileExists = 80;  // ERROR_FILE_EXISTS
+inline constexpr int ErrorFileExists = 80;      // ERROR_FILE_EXISTS
+inline constexpr int ErrorAlreadyExists = 183;  // ERROR_ALREADY_EXISTS
 #else
 inline constexpr int ErrorFileExists = 17;  // EEXIST
+inline constexpr int ErrorAlreadyExists = 17;
 #endif
 
 /// The outcome of a file operation: 0, or the platform's error code.

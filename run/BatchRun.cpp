@@ -24,9 +24,9 @@ class BatchRun {
       : m_settings(settings),
         m_services(services),
         m_status(services.status),
-        m_files(services.files),
+        m_files(settings.preview ? m_overlay : services.files),
         m_ownLog(services.clock),
-        m_log(services.log != nullptr ? *services.log : m_ownLog) {}
+        m_log(services.log != nullptr && !settings.preview ? *services.log : m_ownLog) {}
 
   void run();
 
@@ -47,6 +47,8 @@ class BatchRun {
   RunSettings m_settings;
   const RunServices& m_services;
   RunStatus& m_status;
+  /// What a preview plays its run on.
+  PreviewFileOps m_overlay;
   FileOps& m_files;
   RunLog m_ownLog;
   RunLog& m_log;
@@ -73,9 +75,11 @@ void BatchRun::start() {
   // A move within one folder is a rename, and stays one.
   if (m_settings.action == FileAction::Move && m_settings.toDir == m_settings.fromDir) {
     m_settings.action = FileAction::Rename;
-    m_end.moveBecameRename = true;
+    // A preview changes no setting either.
+    m_end.moveBecameRename = !m_settings.preview;
   }
-  if (m_services.log == nullptr && m_settings.log &&
+  if (m_settings.preview) m_settings.whenStuck = WhenStuck::Skip;
+  if (m_services.log == nullptr && m_settings.log && !m_settings.preview &&
       !CreateRunLog(m_ownLog, m_settings.logPath, m_services.boxes)) {
     m_settings.log = false;
     m_end.loggingSwitchedOff = true;
@@ -103,7 +107,12 @@ int BatchRun::countEntries() {
 void BatchRun::processEntries() {
   const std::string& fromDir = m_settings.fromDir;
   std::string entry;
-  m_walk.first(JoinPath(fromDir, Mp3Pattern), platform::AttrArchive, entry);
+  // A preview leaves the attributes as they are: it takes what the counting
+  // walk would have left with exactly the archive bit.
+  const unsigned filter = m_settings.preview
+                              ? platform::AttrArchive | platform::AttrHidden | platform::AttrSystem
+                              : platform::AttrArchive;
+  m_walk.first(JoinPath(fromDir, Mp3Pattern), filter, entry);
   const platform::WalkResult walked = m_walk.result();
   if (walked.status == platform::WalkStatus::NothingMatches) {
     m_services.boxes.showMessage(MessageKind::Warning, "No mp3-file found in " + fromDir + "!");
@@ -240,4 +249,11 @@ bool CreateRunLog(RunLog& log, const std::string& path, MessageBoxes& boxes) {
                   "Could not create log file: " + path + ". Continuing without a logfile.",
                   {path, log.createError()});
   return false;
+}
+
+bool OpenSharedLog(RunLog& log, const RunSettings& settings, MessageBoxes& boxes) {
+  if (!settings.log || settings.preview || !CreateRunLog(log, settings.logPath, boxes))
+    return false;
+  log.writeHeader();
+  return true;
 }

@@ -31,3 +31,7 @@ void RunBatch(const RunSettings& settings, const RunServices& services);
 /// Creates the run log at `path`; when it cannot be, says so in a warning
 /// box and returns false.
 bool CreateRunLog(RunLog& log, const std::string& path, MessageBoxes& boxes);
+
+/// Creates and heads the log that spans several runs of `settings`, when
+/// they log and are no preview; false when there is none.
+bool OpenSharedLog(RunLog& log, const RunSettings& settings, MessageBoxes& boxes);

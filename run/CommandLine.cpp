@@ -24,8 +24,9 @@ std::string FolderPart(const std::string& path) {
 /// One argument, steps "does it exist" to "renamed".
 void RenameArgument(const std::string& argument, const std::string& path,
                     const RunSettings& settings, const std::string& spaceCharacter, FileTag& tag,
-                    const RunServices& services, RunCounts& counts) {
-  FileOps& files = services.files;
+                    const RunServices& services, FileOps& files, RunCounts& counts) {
+  // A preview asks no one and shows no success.
+  const bool ask = !settings.preview;
   const auto tell = [&](const std::string& target, FileStatus status, int error = 0) {
     ++(status == FileStatus::Renamed || status == FileStatus::Unchanged ? counts.processed
                                                                         : counts.skipped);
@@ -40,8 +41,8 @@ void RenameArgument(const std::string& argument, const std::string& path,
   const std::string folder = FolderPart(path);
 
   const std::string& pattern = settings.pattern;
-  const int tagResult = ReadFileTag(path, settings.tagSources, pattern, tag, true,
-                                    services.tagDialog, services.boxes);
+  const int tagResult =
+      ReadFileTag(path, settings.tagSources, pattern, tag, ask, services.tagDialog, services.boxes);
   if (tagResult == -1) {
     tell("", FileStatus::NoTag);
     return;
@@ -49,7 +50,7 @@ void RenameArgument(const std::string& argument, const std::string& path,
   std::string newName = BuildNewName(tag.texts, pattern, spaceCharacter);
   std::string target = JoinPath(folder, newName);
   const auto successBox = [&] {
-    if (services.successBoxes)
+    if (services.successBoxes && ask)
       services.boxes.showMessage(MessageKind::Warning, longPath + " renamed to " + target + ". ");
   };
 
@@ -61,7 +62,7 @@ void RenameArgument(const std::string& argument, const std::string& path,
     tell(target, FileStatus::Unchanged);
     return;
   }
-  while (files.exists(target) && !services.nameDialog.askNewName(newName))
+  while (files.exists(target) && ask && !services.nameDialog.askNewName(newName))
     target = JoinPath(folder, newName);
   if (files.exists(target)) {
     tell(target, FileStatus::Taken);
@@ -87,6 +88,8 @@ void RenameArguments(const std::vector<std::string>& arguments, const std::strin
                      const RunSettings& settings, const RunServices& services) {
   if (arguments.empty()) return;
   const std::string spaceCharacter = SpaceCharacterOf(settings);
+  PreviewFileOps overlay;
+  FileOps& files = settings.preview ? overlay : services.files;
   RunEnd end;
   end.counts.total = static_cast<int>(arguments.size());
   services.status.runStarted(end.counts.total);
@@ -95,7 +98,7 @@ void RenameArguments(const std::vector<std::string>& arguments, const std::strin
   FileTag tag;
   for (const std::string& argument : arguments) {
     RenameArgument(argument, AbsolutePath(argument, startFolder), settings, spaceCharacter, tag,
-                   services, end.counts);
+                   services, files, end.counts);
     if (services.status.keepResponsive()) break;
   }
   services.status.runFinished(end);

@@ -69,7 +69,9 @@ platform::OpResult PreviewFileOps::place(const std::string& from, const std::str
   // the preview can have taken it away.
   const auto source = m_entries.find(from);
   if (source != m_entries.end() && source->second != Entry::File) return {platform::ErrorNoFile};
-  if (entryAt(to) != Entry::None) return {platform::ErrorFileExists};
+  // The code the real operation gives for a taken name.
+  if (entryAt(to) != Entry::None)
+    return {keepSource ? platform::ErrorFileExists : platform::ErrorAlreadyExists};
   if (!keepSource) m_entries[from] = Entry::None;
   m_entries[to] = Entry::File;
   return {};

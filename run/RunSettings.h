@@ -34,6 +34,11 @@ struct RunSettings {
   bool log = false;
   std::string logPath;
   TagSources tagSources = DefaultTagSources;
+  /// A preview: the run reports what each file would get and changes
+  /// nothing on disk, neither a file, its attributes or its tag, nor a log.
+  /// It asks no one: a missing tag and a taken name go as with "Skip the
+  /// file".
+  bool preview = false;
 
   bool operator==(const RunSettings&) const = default;
 };

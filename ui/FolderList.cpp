@@ -83,11 +83,14 @@ class FolderItemDelegate final : public QStyledItemDelegate {
 }  // namespace
 
 // The icons are taken from the style once: each lookup searches the icon
-// theme on disk again, and a folder can hold thousands of sub-folders.
+// theme on disk again, and a folder can hold thousands of sub-folders. They
+// are its small pixmaps, the size the list draws: the style's icons decode
+// every size they hold (up to 128 pixels) when made, which the first paint
+// of the window waited for.
 FolderList::FolderList(QWidget* parent)
     : QListWidget(parent),
-      m_openIcon(style()->standardIcon(QStyle::SP_DirOpenIcon)),
-      m_closedIcon(style()->standardIcon(QStyle::SP_DirIcon)) {
+      m_openIcon(style()->standardPixmap(QStyle::SP_DirOpenIcon, nullptr, this)),
+      m_closedIcon(style()->standardPixmap(QStyle::SP_DirIcon, nullptr, this)) {
   setItemDelegate(new FolderItemDelegate(this));
   setUniformItemSizes(true);
   setIconSize({14, 14});

@@ -1,5 +1,6 @@
 #include "ui/ID3Filter.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -21,6 +22,7 @@
 #include "ui/ModalDialog.h"
 #include "ui/ProgressBar.h"
 #include "ui/RadioGroup.h"
+#include "ui/RunList.h"
 #include "ui/Settings.h"
 #include "ui/Text.h"
 
@@ -37,7 +39,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), m_widgetBoxes(this), m_boxes(
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  setFixedSize(553, 320);
+  // The classic window and one row of buttons below it.
+  setFixedSize(553, 352);
   createFolderGroups();
   createNameGroups();
   createStatusGroups();
@@ -63,6 +66,8 @@ void TForm1::bindRules() {
   connect(LogCheckBox1, &QCheckBox::toggled, this, &TForm1::LogCheckBox1Click);
   connect(LogButton1, &QPushButton::clicked, this, &TForm1::LogButton1Click);
   connect(Start1, &QPushButton::clicked, this, &TForm1::Start1Click);
+  connect(Preview1, &QPushButton::clicked, this, &TForm1::Preview1Click);
+  connect(Results1, &QPushButton::clicked, this, &TForm1::Results1Click);
   connect(Cancel1, &QPushButton::clicked, this, &TForm1::Cancel1Click);
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(Quit1, &QPushButton::clicked, this, &TForm1::Quit1Click);
@@ -79,12 +84,44 @@ void TForm1::startInFolder(FolderList* list) {
     list->setDirectory(std::string(1, platform::PathSeparator));
 }
 
-void TForm1::Start1Click() {
+void TForm1::Start1Click() { startRun(runSettings()); }
+
+void TForm1::startRun(const RunSettings& settings) {
   m_lastFrame.invalidate();  // the run's first state shows at once
   m_flags.AbortRequested = false;
   lockSettings();
-  RunBatch(runSettings(), services());
+  m_lastSettings = settings;
+  m_outcomes.clear();
+  RunBatch(settings, services());
   repaint();  // and so does its last
+}
+
+// A preview is quick (it only reads): it runs without letting events in,
+// so nothing can change under it, and it leaves the window as it was.
+void TForm1::Preview1Click() {
+  Q_ASSERT(m_tagDialog != nullptr && m_nameDialog != nullptr);
+  RunSettings settings = runSettings();
+  settings.preview = true;
+  OutcomeCollector preview;
+  NoteBoxes notes;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  RunBatch(settings, {preview, notes, *m_tagDialog, *m_nameDialog, m_clock});
+  QApplication::restoreOverrideCursor();
+
+  RunListDialog list(RunListDialog::Kind::Preview, this);
+  list.setOutcomes(preview.outcomes, preview.end.counts, settings.whenStuck == WhenStuck::Ask,
+                   notes.notes);
+  if (list.exec() != QDialog::Accepted) return;
+  settings.preview = false;
+  startRun(settings);
+}
+
+void TForm1::Results1Click() {
+  RunListDialog list(RunListDialog::Kind::Results, this);
+  list.setOutcomes(m_outcomes, m_lastEnd.counts, false, {});
+  if (m_lastSettings.log && !m_lastEnd.loggingSwitchedOff)
+    list.setLog(toQt(m_lastSettings.logPath));
+  list.exec();
 }
 
 /// The controls a run disables at its start, in this order, and enables
@@ -103,6 +140,9 @@ void TForm1::lockSettings() {
   for (QWidget* control : settingControls()) control->setEnabled(false);
   LogButton1->setEnabled(LogCheckBox1->isChecked());
   Quit1->setEnabled(true);
+  // Neither list may start inside the run.
+  Preview1->setEnabled(false);
+  Results1->setEnabled(false);
   repaintNow();
 }
 
@@ -114,6 +154,8 @@ void TForm1::unlockSettings() {
   Quit1->setEnabled(true);
   Cancel1->setVisible(false);
   Start1->setVisible(true);
+  Preview1->setEnabled(true);
+  Results1->setEnabled(true);
 }
 
 void TForm1::Cancel1Click() { m_flags.AbortRequested = true; }
@@ -240,7 +282,8 @@ void TForm1::runStarted(int total) {
   ProcessedLabel1->setText(QStringLiteral("0"));
 }
 
-void TForm1::fileDone(const FileOutcome&, const RunCounts& counts) {
+void TForm1::fileDone(const FileOutcome& outcome, const RunCounts& counts) {
+  if (!m_renamingArguments) m_outcomes.push_back(outcome);
   SkippedLabel1->setText(QString::number(counts.skipped));
   ProcessedLabel1->setText(QString::number(counts.processed));
 }
@@ -255,6 +298,7 @@ bool TForm1::keepResponsive() {
 
 void TForm1::runFinished(const RunEnd& end) {
   m_lastCounts = end.counts;
+  m_lastEnd = end;
   // The program's own selections apply the rules, as the user's do.
   if (end.moveBecameRename) CopyMoveRename1->setItemIndex(ActionRename);
   if (end.loggingSwitchedOff) LogCheckBox1->setChecked(false);

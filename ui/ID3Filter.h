@@ -91,9 +91,17 @@ class TForm1 : public QWidget, private RunStatus {
   QPushButton* Cancel1;
   QPushButton* Button1;
   QPushButton* Quit1;
+  /// Below the classic window: what a run would do, and what the last did.
+  QPushButton* Preview1;
+  QPushButton* Results1;
   LogSaveDialog* LogSaveDialog1;
 
   void Start1Click();
+  /// Previews the run of the current settings and lists what it would do;
+  /// from the list the user may start that run.
+  void Preview1Click();
+  /// Lists what the last run did.
+  void Results1Click();
   void Cancel1Click();
   void SpacesReplace1Exit();
   void CopyMoveRename1Exit();
@@ -141,6 +149,8 @@ class TForm1 : public QWidget, private RunStatus {
   void setTabOrders();
   void startInFolder(FolderList* list);
   RunServices services();
+  /// The batch run of `settings`, as Start runs it.
+  void startRun(const RunSettings& settings);
   std::vector<QWidget*> settingControls() const;
   /// The run's start: Abort in place of Start, the settings disabled.
   void lockSettings();
@@ -171,6 +181,10 @@ class TForm1 : public QWidget, private RunStatus {
   /// counters and steps the bar but lets no event through.
   bool m_renamingArguments = false;
   RunCounts m_lastCounts;
+  /// The last batch run: its settings and what became of each file.
+  RunSettings m_lastSettings;
+  RunEnd m_lastEnd;
+  std::vector<FileOutcome> m_outcomes;
   std::string m_startFolder;
   bool m_shown = false;
   QElapsedTimer m_lastFrame;

@@ -109,13 +109,10 @@ void TForm1::createNameGroups() {
   Label11 = label(NameGroupBox1, tr("All other caracters are copied"), 8, 88);
   Label12 = label(NameGroupBox1, tr("into the filename."), 8, 104);
 
-  SpacesGroupBox1 =
-      groupBox(this, tr("Spaces in the new filename:"), {208, 128, 161, 89});
-  SpacesNoChange1 =
-      radioButton(SpacesGroupBox1, tr("Do not change spaces"), {8, 16, 137, 17});
+  SpacesGroupBox1 = groupBox(this, tr("Spaces in the new filename:"), {208, 128, 161, 89});
+  SpacesNoChange1 = radioButton(SpacesGroupBox1, tr("Do not change spaces"), {8, 16, 137, 17});
   SpacesRemove1 = radioButton(SpacesGroupBox1, tr("Remove spaces"), {8, 40, 113, 17});
-  SpacesReplace1 =
-      radioButton(SpacesGroupBox1, tr("Replace spaces by:"), {8, 64, 121, 17});
+  SpacesReplace1 = radioButton(SpacesGroupBox1, tr("Replace spaces by:"), {8, 64, 121, 17});
   SpacesNoChange1->setChecked(true);
   SpacesEdit1 = new QLineEdit(QStringLiteral("_"), SpacesGroupBox1);
   SpacesEdit1->setMaxLength(1);
@@ -125,16 +122,14 @@ void TForm1::createNameGroups() {
 
   CopyMoveRename1 =
       new RadioGroup(tr("The new mp3-files:"),
-                     {tr("Copy mp3-files"), tr("Move mp3-files"),
-                      tr("Rename mp3-files")},
-                     this);
+                     {tr("Copy mp3-files"), tr("Move mp3-files"), tr("Rename mp3-files")}, this);
   CopyMoveRename1->setGeometry(208, 224, 161, 89);
   CopyMoveRename1->setItemIndex(ActionCopy);
 }
 
 void TForm1::createStatusGroups() {
-  SkipAsk1 = new RadioGroup(tr("When I can't do the job:"),
-                            {tr("Skip the file"), tr("Ask me!")}, this);
+  SkipAsk1 =
+      new RadioGroup(tr("When I can't do the job:"), {tr("Skip the file"), tr("Ask me!")}, this);
   SkipAsk1->setGeometry(376, 0, 169, 57);
   SkipAsk1->setItemIndex(WhenStuckSkip);
 
@@ -167,6 +162,10 @@ void TForm1::createButtons() {
   Cancel1->hide();
   Button1 = button(this, tr("A&bout"), {376, 288, 81, 25});
   Quit1 = button(this, tr("&Quit"), {464, 288, 81, 25});
+  Preview1 = button(this, tr("Pre&view..."), {8, 320, 129, 25});
+  Results1 = button(this, tr("&Results..."), {144, 320, 129, 25});
+  // There are results only once a run has ended.
+  Results1->setEnabled(false);
 }
 
 void TForm1::setTabOrders() {
@@ -189,6 +188,8 @@ void TForm1::setTabOrders() {
                                        Start1,
                                        Cancel1,
                                        Button1,
-                                       Quit1};
+                                       Quit1,
+                                       Preview1,
+                                       Results1};
   for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }

@@ -89,8 +89,8 @@ TEST_P(PlanTest, GivesTheRun) {
   EXPECT_EQ(plan.settings.spacesEdit, c.settings.spacesEdit);
   EXPECT_EQ(plan.settings.action, c.settings.action);
   EXPECT_EQ(plan.folders, c.folders);
-  EXPECT_EQ(plan.log, c.log);
-  EXPECT_EQ(plan.logPath, c.logPath);
+  EXPECT_EQ(plan.settings.log, c.log);
+  EXPECT_EQ(plan.settings.logPath, c.logPath);
 }
 
 INSTANTIATE_TEST_SUITE_P(

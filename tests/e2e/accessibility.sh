@@ -31,7 +31,9 @@ wait_for 20 has_window "Orvanta v2.0.1" || fail "no main window"
 read_window "Orvanta v2.0.1" --progress 0 100 || fail "the main window, before a run"
 press_in "Orvanta v2.0.1" alt+s
 wait_for 30 grep -q "Log file end: " "$work/run.log" 2>/dev/null || fail "the run did not end"
-read_window "Orvanta v2.0.1" --progress 3 3 || fail "the main window, after a run of 3 files"
+# The log's last line comes a moment before the run's last step of the bar.
+wait_for 10 read_window "Orvanta v2.0.1" --progress 3 3 2>/dev/null ||
+  read_window "Orvanta v2.0.1" --progress 3 3 || fail "the main window, after a run of 3 files"
 for key in Escape Return; do
   press_in "Orvanta v2.0.1" alt+b
   wait_for 20 has_window "About Orvanta v2.0.1" || fail "no About box"

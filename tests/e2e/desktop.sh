@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real windows as a desktop sees them: the window class the desktop entry
-# names, and the program's icon on the main window, the About box and a box.
+# names, the program's icon on the main window, the About box and a box, and
+# the language of the user's locale.
 # Usage: desktop.sh PROGRAM DESKTOP_ENTRY (under Xvfb)
 set -euo pipefail
 app=$1
@@ -30,6 +31,17 @@ wait_for 10 has_icon "Orvanta v2.0.1" || fail "the main window has no icon"
 press_in "Orvanta v2.0.1" alt+b
 wait_for 20 has_window "About Orvanta v2.0.1" || fail "no About box"
 wait_for 10 has_icon "About Orvanta v2.0.1" || fail "the About box has no icon"
+kill "$app_pid"; wait "$app_pid" 2>/dev/null || true
+
+# A German locale gives the windows in German, the main window's title (the
+# name and version) unchanged.
+(cd "$work" && LC_ALL=de_DE.UTF-8 exec "$app") & app_pid=$!
+press_in "Orvanta v2.0.1" alt+b
+# xdotool matches WM_NAME, which holds the "Ü" in another encoding; the
+# UTF-8 title is _NET_WM_NAME.
+wait_for 20 has_window ".*ber Orvanta v2.0.1" || fail "no German About box"
+xprop -id "$(window_named ".*ber Orvanta v2.0.1")" _NET_WM_NAME |
+  grep -qF '= "Über Orvanta v2.0.1"' || fail "the About box's title is not German"
 kill "$app_pid"; wait "$app_pid" 2>/dev/null || true
 
 # A command line naming a missing file brings up an error box.

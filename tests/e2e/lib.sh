@@ -7,6 +7,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 make_home() {
   work=$(mktemp -d)
   export HOME=$work/home XDG_CONFIG_HOME=$work/config
+  # The windows are found by their English titles, whatever language the
+  # person running the tests reads.
+  unset LANGUAGE
+  export LC_ALL=C.UTF-8
   mkdir -p "$HOME" "$XDG_CONFIG_HOME"
   trap 'cleanup' EXIT
 }

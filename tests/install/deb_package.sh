@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # `cpack -G DEB` makes orvanta_<version>_amd64.deb; unpacked into a
 # throw-away root with dpkg -x it holds the files under /usr, and it depends
-# on the Qt libraries the program links.
-# Usage: deb_package.sh SOURCE_DIR BUILD_DIR VERSION
+# on the Qt libraries the program links; lintian finds nothing to say of it
+# but the info tags listed in lintian-info.txt.
+# Usage: deb_package.sh SOURCE_DIR BUILD_DIR VERSION lintian|no-lintian
 set -euo pipefail
 . "$(dirname "$0")/installed_files.sh"
 out=$(mktemp -d)
@@ -17,6 +18,8 @@ done
 root=$out/root
 dpkg -x "$deb" "$root"
 check_tree "$root/usr" "$1" "$2"
+
+if [ "$4" != lintian ]; then echo PASS; exit 0; fi
 
 # lintian: no error, no warning, and only the info tags listed with their
 # reasons. Its tags go to standard output; its remarks (CI runs it as root)

@@ -58,6 +58,13 @@ long peakResidentKiB() {
   return usage.ru_maxrss;
 }
 
+void setVariable(const char* name, const std::optional<std::string>& value) {
+  if (value)
+    setenv(name, value->c_str(), 1);
+  else
+    unsetenv(name);
+}
+
 bool underWine() { return false; }
 
 PrivateSettings::PrivateSettings(const std::string& folder) {

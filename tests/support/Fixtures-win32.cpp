@@ -44,6 +44,11 @@ long peakResidentKiB() {
   return static_cast<long>(counters.PeakWorkingSetSize / 1024);
 }
 
+// An empty value takes the variable away.
+void setVariable(const char* name, const std::optional<std::string>& value) {
+  _putenv_s(name, value ? value->c_str() : "");
+}
+
 bool underWine() {
   const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "tests/support/SmallTmpfs.h"
@@ -31,6 +33,25 @@ int inChildProcess(const std::function<int()>& body);
 extern const char* const WhyNoFork;
 /// The largest resident memory this process has had so far, in KiB.
 long peakResidentKiB();
+
+/// Sets the environment variable `name` to `value`, or takes it away.
+void setVariable(const char* name, const std::optional<std::string>& value);
+
+/// An environment variable set while the object lives, then put back.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    setVariable(name, value);
+  }
+  ~ScopedVariable() { setVariable(m_name, m_old); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
 
 /// Why this platform cannot set up what some tests are built on (symbolic
 /// links, FIFOs, permission bits, the root folder "/", the C library's locale

@@ -29,7 +29,8 @@ using MainWindowTest = WindowTest;
 
 TEST_F(MainWindowTest, OpensAsTheClassicWindowLaidItOut) {
   EXPECT_EQ(form->windowTitle(), "Orvanta v2.0.1");
-  EXPECT_EQ(form->size(), QSize(553, 320));
+  // The classic 553 x 320 and one row of buttons below it.
+  EXPECT_EQ(form->size(), QSize(553, 352));
   EXPECT_EQ(form->minimumSize(), form->maximumSize());
 
   struct Row {
@@ -67,6 +68,8 @@ TEST_F(MainWindowTest, OpensAsTheClassicWindowLaidItOut) {
       {form->Cancel1, {376, 256, 169, 25}},
       {form->Button1, {376, 288, 81, 25}},
       {form->Quit1, {464, 288, 81, 25}},
+      {form->Preview1, {8, 320, 129, 25}},
+      {form->Results1, {144, 320, 129, 25}},
   };
   for (const Row& row : rows) EXPECT_EQ(row.control->geometry(), row.place) << row.control;
 
@@ -153,7 +156,9 @@ TEST_F(MainWindowTest, FocusStartsOnTheSourceDriveAndTabFollowsTheClassicOrder) 
                                           form->Start1,
                                           form->Cancel1,
                                           form->Button1,
-                                          form->Quit1};
+                                          form->Quit1,
+                                          form->Preview1,
+                                          form->Results1};
   std::vector<QWidget*> chain;
   QWidget* widget = form->FromDrive1;
   do {
@@ -180,6 +185,7 @@ TEST_F(MainWindowTest, FocusStartsOnTheSourceDriveAndTabFollowsTheClassicOrder) 
                                        form->Start1,
                                        form->Button1,
                                        form->Quit1,
+                                       form->Preview1,
                                        form->FromDrive1};
   std::vector<QWidget*> reached;
   for (std::size_t i = 0; i < stops.size(); ++i) {
