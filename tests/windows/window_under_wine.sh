@@ -40,14 +40,20 @@ while IFS= read -r -d '' binary; do
   done
 done < <(find "$folder" \( -iname '*.exe' -o -iname '*.dll' \) -print0)
 
-# start_app ARGS...: the program under Wine, started in the music folder, its
-# output kept; bounded, so a hang ends the test. wait_app WHY: its end.
+# start_app TITLE ARGS...: the program under Wine, started in the music
+# folder with ARGS, its output kept, bounded so that a hang ends the test,
+# until its first window TITLE is up. wait_app WHY: its end.
 start_app() {
-  (cd "$music" && exec timeout 120 wine "$app" "$@" > "$work/stdout.txt" 2> "$work/stderr.txt") &
+  local title=$1
+  shift
+  (cd "$music" && exec timeout 240 wine "$app" "$@" > "$work/stdout.txt" 2> "$work/stderr.txt") &
   app_pid=$!
+  # Wine starts a program slowly on a busy machine, far more slowly than
+  # Windows does.
+  wait_for 120 has_window "$title" || fail "no window \"$title\" after 120 s"
 }
 wait_app() {
-  wait_for 60 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "$1"
+  wait_for 120 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "$1"
   status=0
   wait "$app_pid" || status=$?
   app_pid=
@@ -76,9 +82,9 @@ store FromDir REG_SZ "$(win "$music")"
 store ToDir REG_SZ "$(win "$out")"
 
 # A batch Copy: Alt+S starts it, Alt+Q ends the program.
-start_app
+start_app "Orvanta v2.0.1"
 press_in "Orvanta v2.0.1" alt+s
-wait_for 60 grep -q "Log file end: " "$log" 2> /dev/null || fail "the copy run did not end"
+wait_for 120 grep -q "Log file end: " "$log" 2> /dev/null || fail "the copy run did not end"
 press_in "Orvanta v2.0.1" alt+q
 wait_app "Alt+Q did not end the program"
 cmp "$music/track01.mp3" "$out/The Band - First Song.mp3" || fail "first copy: $(ls "$out")"
@@ -101,9 +107,9 @@ grep -qF "$(win "$music/untagged.mp3") SKIPPED: " "$work/log.txt" || fail "no sk
 pattern="%T – Café 日本"
 store CopyMoveRename REG_DWORD 2
 store NewName REG_SZ "$pattern"
-start_app
+start_app "Orvanta v2.0.1"
 press_in "Orvanta v2.0.1" alt+s
-wait_for 60 test -f "$music/First Song – Café 日本.mp3" || fail "not renamed: $(ls "$music")"
+wait_for 120 test -f "$music/First Song – Café 日本.mp3" || fail "not renamed: $(ls "$music")"
 press_in "Orvanta v2.0.1" alt+q
 wait_app "Alt+Q did not end the program after the rename"
 [ -f "$music/Second  Song – Café 日本.mp3" ] || fail "second not renamed: $(ls "$music")"
@@ -114,7 +120,7 @@ wait_app "Alt+Q did not end the program after the rename"
 # pattern the last close stored (reg query shows it only in the console's
 # code page, so the name on disk shows what came back).
 tagged_file "$music/a.mp3" "Title" "Artist"
-start_app a.mp3 "$(win "$music/missing.mp3")"
+start_app Warning a.mp3 "$(win "$music/missing.mp3")"
 press_in "Warning" Return
 press_in "Error" Return
 wait_app "the program did not end after command-line renaming"
