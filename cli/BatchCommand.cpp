@@ -4,6 +4,7 @@
 #include "cli/Results.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
+#include "platform/ErrorText.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "run/CommandLine.h"
@@ -77,9 +78,9 @@ class BatchCommand {
         m_terminal(platform::isTerminal(platform::Stream::Error)),
         m_boxes(m_terminal),
         m_printer(m_terminal, options.json, options.quiet),
-        m_results(m_printer),
-        m_status(m_terminal, m_results),
-        m_log(m_clock) {}
+        m_log(m_clock),
+        m_results(m_printer, m_terminal, m_log, plan.settings.logPath),
+        m_status(m_terminal, m_boxes, m_results) {}
 
   int run();
 
@@ -87,6 +88,8 @@ class BatchCommand {
   void runFolder(const FolderPair& pair);
   void renameFiles();
   RunServices services();
+  bool openLog();
+  void showSettings();
 
   const CliOptions& m_options;
   const BatchPlan& m_plan;
@@ -94,18 +97,17 @@ class BatchCommand {
   ConsoleBoxes m_boxes;
   SkippingDialogs m_dialogs;
   ResultPrinter m_printer;
-  RunResults m_results;
-  ConsoleStatus m_status;
   platform::SystemClock m_clock;
   RunLog m_log;
+  RunResults m_results;
+  ConsoleStatus m_status;
   FolderMakingFileOps m_files;
 };
 
 int BatchCommand::run() {
   platform::catchInterrupt();
-  // The log spans all of the folders, so that one undo takes the whole
-  // command back.
-  if (m_plan.files.empty()) OpenSharedLog(m_log, m_plan.settings, m_boxes);
+  if (!openLog()) return ExitUsage;
+  if (m_options.verbose) showSettings();
 
   if (!m_plan.files.empty()) {
     renameFiles();
@@ -126,12 +128,77 @@ int BatchCommand::run() {
     }
   }
   m_log.writeFooterAndClose();
+  const bool logFailed = m_results.checkLog();
   const bool stopped = m_status.stopped() || platform::interruptRequested();
   const RunCounts& counts = m_status.counts();
-  m_printer.summary(counts.total, counts.skipped, counts.processed);
+  m_printer.summary(
+      {counts.total, counts.skipped, counts.processed, stopped, m_plan.settings.preview});
   m_terminal.finish();
+  if (stopped) return ExitInterrupted;
   if (m_results.readFailure() != 0) return ExitUsage;
-  return counts.skipped > 0 || stopped ? ExitProblems : ExitDone;
+  return counts.skipped > 0 || logFailed ? ExitProblems : ExitDone;
+}
+
+/// The log spans all of the folders, so that one undo takes the whole
+/// command back; a preview writes none. A log given on the command line that
+/// cannot be created stops the command before any file changes; a stored one
+/// is left out with a warning, as the window does.
+bool BatchCommand::openLog() {
+  const RunSettings& settings = m_plan.settings;
+  if (!m_plan.files.empty()) return true;
+  if (!m_options.log || !settings.log || settings.preview) {
+    OpenSharedLog(m_log, settings, m_boxes);
+    return true;
+  }
+  if (!m_log.create(settings.logPath)) {
+    const int error = m_log.createError();
+    m_terminal.err("cannot create the run log " + EscapedLogText(settings.logPath) + ": " +
+                   (error != 0 ? platform::errorText(error)
+                               : "it names an MP3 file or something that is not a file"));
+    return false;
+  }
+  m_log.writeHeader();
+  return true;
+}
+
+std::string SpacesText(const RunSettings& settings) {
+  switch (settings.spaces) {
+    case SpacesChoice::Remove:
+      return "remove";
+    case SpacesChoice::Replace:
+      return "replace:" + SpaceCharacterOf(settings);
+    case SpacesChoice::None:
+    case SpacesChoice::NoChange:
+      break;
+  }
+  return "keep";
+}
+
+/// The settings of the runs, one set for each FOLDER.
+void BatchCommand::showSettings() {
+  const RunSettings& s = m_plan.settings;
+  const std::vector<std::pair<std::string, std::string>> shared{
+      {"pattern", s.pattern},
+      {"spaces", SpacesText(s)},
+      {"tags", TagSourcesText(s.tagSources)},
+  };
+  if (!m_plan.files.empty()) {
+    m_printer.settings(shared);
+    return;
+  }
+  const std::string action = s.action == FileAction::Copy   ? "copy"
+                             : s.action == FileAction::Move ? "move"
+                                                            : "rename";
+  for (const std::string& folder : m_plan.folders) {
+    std::vector<std::pair<std::string, std::string>> values{
+        {"source", folder},
+        {"target", s.action == FileAction::Rename ? folder : s.toDir},
+        {"action", action},
+    };
+    values.insert(values.end(), shared.begin(), shared.end());
+    values.emplace_back("log", s.log && !s.preview ? s.logPath : "");
+    m_printer.settings(values);
+  }
 }
 
 void BatchCommand::runFolder(const FolderPair& pair) {

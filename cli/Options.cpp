@@ -1,47 +1,115 @@
 #include "cli/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 
+#include "cli/Terminal.h"
+#include "core/ID3v2Tag.h"
+#include "core/Latin1.h"
+#include "core/NameBuilder.h"
+#include "platform/ErrorText.h"
+#include "platform/File.h"
+#include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Path.h"
 
 namespace {
 
-constexpr const char* Description =
-    "Renames MP3 files by their ID3v1 tags, as the Orvanta window's batch run does.\n"
-    "Files without a tag, and files whose new name is taken, are skipped.\n"
-    "Defaults come from the settings the window stores.";
+/// Help lines stay within a terminal of 80 columns; option texts start in
+/// the column after the names.
+constexpr std::size_t HelpWidth = 80;
+constexpr std::size_t NameColumn = 30;
 
-constexpr const char* Footer =
-    "Exit status: 0 when every file was processed or there was nothing to do,\n"
-    "1 when a file was skipped or failed, 2 for a usage error or a folder that\n"
-    "cannot be read.\n"
-    "\n"
-    "  orvanta-cli undo [-n] [--json] LOG\n"
-    "      takes back the renames and moves that the run log LOG records, last\n"
-    "      first, and removes copies that are unchanged since; -n shows what\n"
-    "      it would do.";
+/// `text` broken at blanks into lines of at most `width` characters; a word
+/// longer than that keeps a line of its own.
+std::string Wrapped(const std::string& text, std::size_t width) {
+  std::string wrapped;
+  std::size_t lineLength = 0;
+  std::istringstream words(text);
+  for (std::string word; words >> word;) {
+    if (lineLength > 0 && lineLength + 1 + word.size() > width) {
+      wrapped += '\n';
+      lineLength = 0;
+    } else if (lineLength > 0) {
+      wrapped += ' ';
+      ++lineLength;
+    }
+    wrapped += word;
+    lineLength += word.size();
+  }
+  return wrapped;
+}
+
+/// Paragraphs, each wrapped on its own, an empty line between them.
+std::string Paragraphs(const std::vector<std::string>& paragraphs) {
+  std::string text;
+  for (const std::string& paragraph : paragraphs)
+    text += (text.empty() ? "" : "\n\n") + Wrapped(paragraph, HelpWidth);
+  return text;
+}
+
+std::string Description() {
+  const std::string tags = ID3v2Available() ? "ID3v1 and ID3v2 tags" : "ID3v1 tags";
+  return Paragraphs({"Renames MP3 files by their " + tags +
+                         ", as the batch run of the Orvanta window does.",
+                     "Files without a tag, and files whose new name is taken, are skipped; no "
+                     "file is ever overwritten. Defaults come from the settings the window "
+                     "stores."});
+}
+
+std::string Footer() {
+  return Paragraphs({
+      "Exit status: 0 when every file was processed or there was nothing to do, 1 when a "
+      "file was skipped or failed or the run log could not be written, 2 for a usage error "
+      "or a folder that cannot be read, 130 when Ctrl+C stopped the run.",
+      "orvanta-cli undo [-n] [--json] LOG takes back the renames and moves that the run log "
+      "LOG records, last first, and removes copies that are unchanged since; -n shows what "
+      "it would do.",
+      "The settings are stored in " + SettingsLocation() + ". The run log is written to " +
+          StoredSettings::DefaultLogPath() + " unless another is stored or given.",
+      "See orvanta-cli(1) for more, with examples.",
+  });
+}
 
 std::string CheckSpaces(const std::string& value) {
   if (value == "keep" || value == "remove") return {};
-  if (value.rfind("replace:", 0) == 0 && value.size() > 8) return {};
-  return "must be keep, remove or replace:C";
+  constexpr std::string_view prefix = "replace:";
+  if (value.rfind(prefix, 0) != 0) return "must be keep, remove or replace:C";
+  const std::string character = value.substr(prefix.size());
+  if (character.empty() || utf8SequenceLength(character) != character.size())
+    return "replace:C takes one character, not \"" + character + "\"";
+  // The character the name builder would use in its place.
+  if (SpaceCharacter(false, true, character) != character)
+    return "\"" + character + "\" cannot stand for blanks in a file name";
+  return {};
 }
 
 void DefineOptions(CLI::App& app, CliOptions& options) {
-  app.description(Description);
-  app.footer(std::string(Footer) + "\n\nThe settings are stored in " + SettingsLocation() +
-             ".\nThe run log is written to " + StoredSettings::DefaultLogPath() +
-             " unless another is stored or given.");
+  app.description(Description());
+  app.footer(Footer());
+  app.get_formatter()->column_width(NameColumn);
+  // A flag takes no value: "--dry-run=yes" is a mistake, not a yes.
+  app.option_defaults()->disable_flag_override();
   app.set_version_flag("--version", std::string("orvanta-cli " ORVANTA_VERSION));
   auto* folders = app.add_option("FOLDER", options.folders,
                                  "batch run of each FOLDER (default: the stored source folder)");
+  folders->type_name("");
   auto* files =
       app.add_option("--files", options.files, "rename just these files, each in its own folder");
   files->type_name("FILE");
-  folders->type_name("");
-  folders->excludes(files);
+  // "--files -- -a.mp3": the names come after the "--".
+  files->expected(0, CLI::detail::expected_max_vector_size);
+  auto* filesFrom = app.add_option("--files-from", options.filesFrom,
+                                   "rename the files that LIST names, one a line (- for "
+                                   "standard input)");
+  filesFrom->type_name("LIST");
+  app.add_flag("-0,--null", options.nulSeparated, "the names in LIST end with NUL bytes")
+      ->needs(filesFrom);
+  folders->excludes(files)->excludes(filesFrom);
   app.add_option("-t,--to", options.to, "target folder (default: the stored one)")
       ->type_name("DIR");
   app.add_option("-p,--pattern", options.pattern, "name pattern (default: the stored one)")
@@ -63,7 +131,11 @@ void DefineOptions(CLI::App& app, CliOptions& options) {
   app.add_flag("--json", options.json, "one JSON object per file on standard output");
   app.add_flag("--save", options.save, "store the options given as the settings the window uses")
       ->excludes(dryRun);
-  app.add_flag("-q,--quiet", options.quiet, "no per-file lines, only problems and the summary");
+  auto* quiet = app.add_flag("-q,--quiet", options.quiet,
+                             "no per-file lines, only problems and the summary");
+  app.add_flag("-v,--verbose", options.verbose,
+               "also the settings the run uses, on standard error")
+      ->excludes(quiet);
 
   CLI::App* undo = app.add_subcommand("undo",
                                       "take back the renames and moves that a run log "
@@ -72,19 +144,60 @@ void DefineOptions(CLI::App& app, CliOptions& options) {
   undo->add_flag("--json", options.json, "one JSON object per line on standard output");
   undo->add_option("LOG", options.undoLog, "the run log")->required();
   undo->callback([&options] { options.undo = true; });
+
+  // CLI11 leaves texts as they are given: wrap them to the width left.
+  undo->description(Wrapped(undo->get_description(), HelpWidth - NameColumn));
+  for (CLI::App* command : {&app, undo}) {
+    for (CLI::Option* option : command->get_options())
+      option->description(Wrapped(option->get_description(), HelpWidth - NameColumn));
+  }
+}
+
+/// The options that a renaming of single files in place has no use for.
+std::string OptionsFilesRefuse(const CliOptions& options) {
+  std::vector<std::string> given;
+  if (options.to) given.push_back("--to");
+  if (options.action) given.push_back("--action");
+  if (options.log) given.push_back("--log");
+  if (options.recursive) given.push_back("--recursive");
+  std::string list;
+  for (std::size_t i = 0; i < given.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == given.size() ? " and " : ", ") + given[i];
+  return list;
+}
+
+bool IsFilesOption(const std::string& argument) {
+  return argument == "--files" || argument.rfind("--files=", 0) == 0 ||
+         argument == "--files-from" || argument.rfind("--files-from=", 0) == 0;
 }
 
 }  // namespace
+
+int ReportUsageError(const std::string& message) {
+  std::cerr << MessagePrefix << message << "\nTry 'orvanta-cli --help' for more information.\n";
+  return ExitUsage;
+}
 
 std::string AbsoluteFolder(const std::string& path, const std::string& startFolder) {
   return platform::absolutePath(path, startFolder);
 }
 
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOptions& options) {
+  std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+  // "--" ends the options: what follows is files after --files, and folders
+  // (or undo's log) otherwise, as CLI11 takes them.
+  std::vector<std::string> moreFiles;
+  const auto dashes = std::find(arguments.begin(), arguments.end(), "--");
+  if (std::any_of(arguments.begin(), dashes, IsFilesOption) && dashes != arguments.end()) {
+    moreFiles.assign(std::next(dashes), arguments.end());
+    arguments.erase(dashes, arguments.end());
+  }
+  std::reverse(arguments.begin(), arguments.end());
+
   CLI::App app("", "orvanta-cli");
   DefineOptions(app, options);
   try {
-    app.parse(argc, argv);
+    app.parse(arguments);
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
     return ExitDone;
@@ -92,9 +205,17 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOption
     std::cout << app.version() << '\n';
     return ExitDone;
   } catch (const CLI::ParseError& error) {
-    std::cerr << "error: " << error.what() << "\nRun with --help for more information.\n";
-    return ExitUsage;
+    return ReportUsageError(error.what());
   }
+  // "--files" with nothing after it gives CLI11's one empty value; no file
+  // has an empty name.
+  std::erase(options.files, "");
+  options.files.insert(options.files.end(), moreFiles.begin(), moreFiles.end());
+  if (app.count("--files") > 0 && options.files.empty())
+    return ReportUsageError("--files needs at least one FILE");
+  if (RenamesFiles(options) && !OptionsFilesRefuse(options).empty())
+    return ReportUsageError(OptionsFilesRefuse(options) +
+                      " cannot be used with --files, which renames each file in place");
   return std::nullopt;
 }
 
@@ -103,6 +224,82 @@ std::string HelpText() {
   CLI::App app("", "orvanta-cli");
   DefineOptions(app, options);
   return app.help();
+}
+
+bool ReadFileList(CliOptions& options, std::string& problem) {
+  if (!options.filesFrom) return true;
+  const std::string& list = *options.filesFrom;
+  std::string bytes;
+  // Standard input, or a pipe such as <(find ...), is read as a stream.
+  const auto readStream = [&bytes](std::istream& in) {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+  };
+  if (list == "-") {
+    if (!readStream(std::cin)) {
+      problem = "cannot read the list of files from standard input";
+      return false;
+    }
+  } else if (const platform::ReadResult read =
+                 platform::readWholeFile(list, platform::NoSizeLimit, bytes);
+             !read.ok()) {
+    std::ifstream stream(list, std::ios::binary);
+    if (read.status != platform::ReadStatus::NotRegular || !stream || !readStream(stream)) {
+      problem = "cannot read the list of files " + list +
+                (read.error != 0 ? ": " + platform::errorText(read.error) : "");
+      return false;
+    }
+  }
+  const char end = options.nulSeparated ? '\0' : '\n';
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t stop = bytes.find(end, start);
+    if (stop == std::string::npos) stop = bytes.size();
+    // No file has an empty name: an empty entry is a blank line, or the
+    // end of the list.
+    if (stop > start) options.files.push_back(bytes.substr(start, stop - start));
+    start = stop + 1;
+  }
+  return true;
+}
+
+std::vector<std::string> PatternWarnings(const std::string& pattern) {
+  std::vector<std::string> warnings;
+  std::string named;
+  // Read as the name builder reads it: "%%" is a "%", a "%" at the end drops.
+  bool pending = false;
+  for (const char c : pattern) {
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (pending && letter && PatternFields(std::string("%") + c).empty() &&
+        named.find(c) == std::string::npos) {
+      named += c;
+      warnings.push_back(std::string("%") + c + " in the pattern names no field; it stays in "
+                         "the name as written");
+    }
+    pending = c == '%';
+  }
+  return warnings;
+}
+
+std::string PlanProblem(const CliOptions& options, const std::optional<StoredSettings>& stored,
+                        const BatchPlan& plan) {
+  if (RenamesFiles(options)) return {};
+  if (options.folders.empty()) {
+    if (!stored || stored->FromDir.empty())
+      return "no FOLDER given, and the window has stored no source folder";
+    if (!platform::canEnter(stored->FromDir))
+      return "no FOLDER given, and the stored source folder " + stored->FromDir +
+             " cannot be entered";
+  }
+  const FileAction action = plan.settings.action;
+  if (action != FileAction::Copy && action != FileAction::Move) return {};
+  for (const std::string& folder : plan.folders) {
+    if (platform::sameFolder(folder, plan.settings.toDir))
+      return std::string(action == FileAction::Copy ? "copy" : "move") + " into " + folder +
+             ", the folder the files come from: give another target with -t, or rename them "
+             "in place with -a rename";
+  }
+  return {};
 }
 
 BatchPlan MakePlan(const CliOptions& options, const std::optional<StoredSettings>& stored,

@@ -11,6 +11,10 @@
 struct CliOptions {
   std::vector<std::string> folders;
   std::vector<std::string> files;
+  /// --files-from: a list of files, one a line ("-" for standard input).
+  std::optional<std::string> filesFrom;
+  /// -0: the list holds names ended by NUL bytes instead of line ends.
+  bool nulSeparated = false;
   std::optional<std::string> to;
   std::optional<std::string> pattern;
   std::optional<std::string> action;
@@ -22,6 +26,7 @@ struct CliOptions {
   bool json = false;
   bool save = false;
   bool quiet = false;
+  bool verbose = false;
 
   /// `undo LOG`.
   bool undo = false;
@@ -32,14 +37,33 @@ struct CliOptions {
 inline constexpr int ExitDone = 0;
 inline constexpr int ExitProblems = 1;
 inline constexpr int ExitUsage = 2;
+/// 128 and the number of SIGINT, as a shell reports a program Ctrl+C ended.
+inline constexpr int ExitInterrupted = 130;
+
+/// True when the batch command renames single files in their own folders.
+inline bool RenamesFiles(const CliOptions& options) {
+  return !options.files.empty() || options.filesFrom.has_value();
+}
 
 /// Reads the command line into `options`. Returns an exit status when the
 /// program ends here: after --help or --version (0), or a usage error,
 /// which it reports on standard error (2).
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOptions& options);
 
+/// Says on standard error what is wrong with the command line; returns 2.
+int ReportUsageError(const std::string& message);
+
 /// The help text, as --help prints it.
 std::string HelpText();
+
+/// Adds the names that the list of --files-from holds to `options.files`.
+/// False, with `problem` set, when the list cannot be read.
+bool ReadFileList(CliOptions& options, std::string& problem);
+
+/// What is wrong with a pattern that the window would still take: each "%"
+/// followed by a letter that names no field, which stays in the name as
+/// written. One warning a letter, empty when there is none.
+std::vector<std::string> PatternWarnings(const std::string& pattern);
 
 /// What a batch command does: the settings of its runs and its log.
 struct BatchPlan {
@@ -59,6 +83,11 @@ struct BatchPlan {
 /// `startFolder` is the folder the program was started in.
 BatchPlan MakePlan(const CliOptions& options, const std::optional<StoredSettings>& stored,
                    const std::string& startFolder);
+
+/// Why the plan cannot be run as given: no folder given and none stored, or
+/// a copy or a move into the folder the files come from. Empty when it can.
+std::string PlanProblem(const CliOptions& options, const std::optional<StoredSettings>& stored,
+                        const BatchPlan& plan);
 
 /// `path` made absolute against `startFolder`, with "." and ".." taken out,
 /// separators single and none at the end but for the root.

@@ -17,8 +17,8 @@ int RunUndo(const CliOptions& options) {
   SystemFileOps system;
   PreviewFileOps preview;
   FileOps& files = options.dryRun ? static_cast<FileOps&>(preview) : system;
-  return UndoRunLog(AbsoluteFolder(options.undoLog, platform::currentFolder()), files, printer,
-                    terminal);
+  return UndoRunLog(AbsoluteFolder(options.undoLog, platform::currentFolder()), files,
+                    options.dryRun, printer, terminal);
 }
 
 }  // namespace
@@ -35,8 +35,16 @@ int main(int argc, char** argv) {
     return *status;
   if (options.undo) return RunUndo(options);
 
-  const BatchPlan plan = MakePlan(options, LoadStoredSettings(), platform::currentFolder());
+  std::string problem;
+  if (!ReadFileList(options, problem)) return ReportUsageError(problem);
+  const std::optional<StoredSettings> stored = LoadStoredSettings();
+  const BatchPlan plan = MakePlan(options, stored, platform::currentFolder());
+  problem = PlanProblem(options, stored, plan);
+  if (!problem.empty()) return ReportUsageError(problem);
+  Terminal messages(false);
+  for (const std::string& warning : PatternWarnings(plan.settings.pattern))
+    messages.err("warning: " + warning);
   if (options.save && !SaveStoredSettings(plan.stored))
-    Terminal(false).err("warning: the settings could not be stored");
+    messages.err("warning: the settings could not be stored");
   return RunBatchCommand(options, plan);
 }

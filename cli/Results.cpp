@@ -1,6 +1,10 @@
 #include "cli/Results.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "core/Latin1.h"
 
 #include "platform/DirWalk.h"
 #include "platform/ErrorText.h"
@@ -8,9 +12,42 @@
 
 namespace {
 
-/// JSON texts are Unicode: bytes of a name that are not UTF-8 show as U+FFFD.
 std::string Dumped(const nlohmann::json& object) {
   return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+bool IsUtf8(const std::string& text) {
+  for (std::string_view rest = text; !rest.empty();) {
+    const std::size_t length = utf8SequenceLength(rest);
+    if (length == 0) return false;
+    rest.remove_prefix(length);
+  }
+  return true;
+}
+
+std::string Base64(const std::string& bytes) {
+  constexpr char Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+    unsigned group = 0;
+    for (std::size_t j = 0; j < 3; ++j)
+      group = group << 8 | (j < n ? static_cast<unsigned char>(bytes[i + j]) : 0u);
+    for (std::size_t j = 0; j < 4; ++j)
+      text += j <= n ? Digits[(group >> (18 - 6 * j)) & 0x3F] : '=';
+  }
+  return text;
+}
+
+/// A path as a JSON text, with its bytes beside it where the text cannot
+/// hold them.
+void PutPath(nlohmann::json& object, const std::string& key, const std::string& path) {
+  if (path.empty()) {
+    object[key] = nullptr;
+    return;
+  }
+  object[key] = path;
+  if (!IsUtf8(path)) object[key + "_base64"] = Base64(path);
 }
 
 }  // namespace
@@ -18,8 +55,9 @@ std::string Dumped(const nlohmann::json& object) {
 void ResultPrinter::line(const ResultLine& result) {
   if (m_json) {
     nlohmann::json object;
-    object["source"] = result.source;
-    object["target"] = result.target.empty() ? nlohmann::json() : nlohmann::json(result.target);
+    object["type"] = "file";
+    PutPath(object, "source", result.source);
+    PutPath(object, "target", result.target);
     object["status"] = result.status;
     object["error"] = result.error != 0 ? nlohmann::json(result.error) : nlohmann::json();
     object["message"] = result.message;
@@ -34,13 +72,32 @@ void ResultPrinter::line(const ResultLine& result) {
   m_terminal.out(paths + ": " + result.message);
 }
 
-void ResultPrinter::summary(long total, long skipped, long processed) {
+void ResultPrinter::summary(const Summary& summary) {
   if (m_json) {
-    m_terminal.out(Dumped({{"total", total}, {"skipped", skipped}, {"processed", processed}}));
+    m_terminal.out(Dumped({{"type", "summary"},
+                           {"total", summary.total},
+                           {"skipped", summary.skipped},
+                           {"processed", summary.processed},
+                           {"interrupted", summary.interrupted},
+                           {"preview", summary.preview}}));
     return;
   }
-  m_terminal.out("Total " + std::to_string(total) + ", skipped " + std::to_string(skipped) +
-                 ", processed " + std::to_string(processed));
+  std::string text = "Total " + std::to_string(summary.total) + ", skipped " +
+                     std::to_string(summary.skipped) + ", processed " +
+                     std::to_string(summary.processed);
+  if (summary.interrupted) text += ", interrupted";
+  if (summary.preview) text += " (preview: nothing was changed)";
+  m_terminal.out(text);
+}
+
+void ResultPrinter::settings(const std::vector<std::pair<std::string, std::string>>& values) {
+  if (m_json) {
+    nlohmann::json object{{"type", "settings"}};
+    for (const auto& [name, value] : values) PutPath(object, name, value);
+    m_terminal.out(Dumped(object));
+    return;
+  }
+  for (const auto& [name, value] : values) m_terminal.err(name + ": " + EscapedLogText(value));
 }
 
 void RunResults::fileDone(const FileOutcome& outcome) {
@@ -76,6 +133,15 @@ void RunResults::fileDone(const FileOutcome& outcome) {
       break;
   }
   m_printer.line(result);
+  checkLog();
+}
+
+bool RunResults::checkLog() {
+  if (m_logFailed || m_log.writeError() == 0) return m_logFailed;
+  m_logFailed = true;
+  m_terminal.err("the run log " + EscapedLogText(m_logPath) + " could not be written (" +
+                 platform::errorText(m_log.writeError()) + "); the run goes on without it");
+  return true;
 }
 
 void RunResults::walkFailed(const platform::WalkResult& result) {

@@ -36,7 +36,8 @@ void Terminal::out(const std::string& line) {
   std::fputc('\n', stdout);
 }
 
-void Terminal::err(const std::string& line) {
+void Terminal::err(const std::string& message) {
+  const std::string line = MessagePrefix + message;
   if (m_showBar) {
     m_waiting.emplace_back(stderr, line);
     return;
@@ -60,7 +61,9 @@ void Terminal::tick() {
   if (m_drawn && now - m_lastDraw < RedrawInterval) return;
   m_lastDraw = now;
   flush();
-  std::fputs(barText().c_str(), stderr);
+  const std::string bar = barText(platform::terminalColumns());
+  if (bar.empty()) return;
+  std::fputs(bar.c_str(), stderr);
   std::fflush(stderr);
   m_drawn = true;
 }
@@ -86,20 +89,25 @@ void Terminal::flush() {
   std::fflush(stderr);
 }
 
-std::string Terminal::barText() const {
+std::string Terminal::barText(int columns) const {
   const double seconds = std::chrono::duration<double>(Clock::now() - m_start).count();
   const double rate = seconds > 0 ? static_cast<double>(m_done) / seconds : 0;
   char numbers[96];
-  std::snprintf(numbers, sizeof numbers, " %ld/%ld  %.0f files/s", m_done, m_total, rate);
-  std::string tail = numbers;
+  std::snprintf(numbers, sizeof numbers, " %ld/%ld", m_done, m_total);
+  const std::string count = numbers;
+  std::snprintf(numbers, sizeof numbers, "  %.0f files/s", rate);
+  std::string tail = count + numbers;
   if (rate > 0 && m_total > m_done)
     tail +=
         "  " + ClockText(static_cast<long>(static_cast<double>(m_total - m_done) / rate)) + " left";
 
-  // The bar takes what the numbers leave of the line, less one column so
-  // that the cursor never wraps to a new line.
-  const int columns = platform::terminalColumns();
-  const int width = std::max(0, columns - 1 - static_cast<int>(tail.size()) - 2);
+  // The line keeps its last column free, so that the cursor never wraps to
+  // a new line. On a narrow terminal the rate goes first, then the bar.
+  constexpr int MinimumBar = 10;
+  const int room = columns - 1 - 2;
+  if (room - static_cast<int>(tail.size()) < MinimumBar) tail = count;
+  const int width = room - static_cast<int>(tail.size());
+  if (width < MinimumBar) return {};
   const long filled =
       m_total > 0 ? std::min<long>(width, m_done * width / std::max<long>(m_total, 1)) : 0;
   std::string line = "\r[";

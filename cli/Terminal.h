@@ -6,6 +6,9 @@
 #include <utility>
 #include <vector>
 
+/// What starts every line on standard error, as GNU tools start theirs.
+inline constexpr const char* MessagePrefix = "orvanta-cli: ";
+
 /// The two output streams of the console program, and the progress bar at
 /// the foot of a terminal's error stream. While the bar is shown, lines wait
 /// and are written together with each redraw, so the bar stays put below
@@ -20,6 +23,7 @@ class Terminal {
 
   /// A line for standard output or standard error; `line` has no newline.
   void out(const std::string& line);
+  /// A message for standard error; `line` comes after the program's name.
   void err(const std::string& line);
 
   /// The bar shows `done` of `total` files.
@@ -34,7 +38,8 @@ class Terminal {
   using Clock = std::chrono::steady_clock;
 
   void flush();
-  std::string barText() const;
+  /// The bar for a terminal of `columns` columns; empty when none fits.
+  std::string barText(int columns) const;
 
   bool m_showBar;
   bool m_drawn = false;

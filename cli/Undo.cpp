@@ -174,22 +174,22 @@ void Undo::report(const LoggedSplit& split, const std::string& status, const std
 
 }  // namespace
 
-int UndoRunLog(const std::string& logPath, FileOps& files, ResultPrinter& printer,
+int UndoRunLog(const std::string& logPath, FileOps& files, bool preview, ResultPrinter& printer,
                Terminal& terminal) {
   std::vector<LoggedChange> changes;
   switch (ReadRunLog(logPath, changes)) {
     case LogReadResult::Read:
       break;
     case LogReadResult::Unreadable:
-      terminal.err("error: cannot read " + logPath);
+      terminal.err("cannot read " + logPath);
       return ExitUsage;
     case LogReadResult::NotARunLog:
-      terminal.err("error: " + logPath + " is not a run log of Orvanta");
+      terminal.err(logPath + " is not a run log of Orvanta");
       return ExitUsage;
   }
   Undo undo(files, printer);
   for (auto change = changes.rbegin(); change != changes.rend(); ++change) undo.takeBack(*change);
-  printer.summary(undo.total(), undo.skipped(), undo.processed());
+  printer.summary({undo.total(), undo.skipped(), undo.processed(), false, preview});
   terminal.finish();
   return undo.skipped() > 0 ? ExitProblems : ExitDone;
 }

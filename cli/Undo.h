@@ -9,6 +9,7 @@
 /// through `files`: a rename or move goes back to the old name when that is
 /// free and the file is still where the log put it; a copy is removed when
 /// it is still byte for byte what was copied. Every line that changed a file
-/// gets a result line. Returns the exit status.
-int UndoRunLog(const std::string& logPath, FileOps& files, ResultPrinter& printer,
+/// gets a result line; `preview` says that `files` changes nothing. Returns
+/// the exit status.
+int UndoRunLog(const std::string& logPath, FileOps& files, bool preview, ResultPrinter& printer,
                Terminal& terminal);

@@ -2,10 +2,12 @@
 # (dpkg-buildflags, every hardening feature on: fortified functions, stack
 # protector, read-only relocations bound at start), so the programs in the
 # package are hardened as a distribution's own are. The sanitizer build
-# keeps its own flags, and a cross-build its toolchain's.
+# keeps its own flags, a cross-build its toolchain's, and an unoptimised
+# debug build goes without (fortified functions need the optimiser).
 
 find_program(DPKG_BUILDFLAGS dpkg-buildflags)
-if(DPKG_BUILDFLAGS AND NOT CMAKE_CROSSCOMPILING AND NOT ORVANTA_SANITIZE)
+if(DPKG_BUILDFLAGS AND NOT CMAKE_CROSSCOMPILING AND NOT ORVANTA_SANITIZE
+   AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
   foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
     execute_process(
       COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all

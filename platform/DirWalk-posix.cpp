@@ -25,9 +25,12 @@ void ListingCloser::operator()(Listing* listing) const {
 WalkResult open(const std::string& pattern, ListingPtr& listing) {
   // "//*.mp3", the root's pattern, has the folder "/".
   DIR* dir = opendir(folderOf(pattern).c_str());
-  if (dir == nullptr)
-    return errno == ENOENT || errno == ENOTDIR ? WalkResult::of(WalkStatus::FolderMissing)
-                                               : WalkResult::failed(errno);
+  if (dir == nullptr && (errno == ENOENT || errno == ENOTDIR)) {
+    WalkResult missing = WalkResult::of(WalkStatus::FolderMissing);
+    missing.cause = errno;
+    return missing;
+  }
+  if (dir == nullptr) return WalkResult::failed(errno);
   listing.reset(new Listing{dir});
   return {};
 }

@@ -57,6 +57,7 @@ WalkResult WalkResult::of(WalkStatus status) {
 }
 
 int WalkResult::systemError() const {
+  if (cause != 0) return cause;
   return status == WalkStatus::Failed ? code : walkSystemError(code);
 }
 

@@ -27,6 +27,9 @@ enum class WalkStatus {
 struct WalkResult {
   WalkStatus status = WalkStatus::Found;
   int code = 0;
+  /// The system's own code behind one of the walk's numbers, where it gave
+  /// one (a folder that is not there, or is a file); 0 otherwise.
+  int cause = 0;
 
   static WalkResult of(WalkStatus status);
   static WalkResult failed(int systemCode) { return {WalkStatus::Failed, systemCode}; }

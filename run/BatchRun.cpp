@@ -234,6 +234,13 @@ void BatchRun::skip(const std::string& source, const std::string& target, FileSt
 void BatchRun::finish() {
   m_walk.close();
   m_ownLog.writeFooterAndClose();
+  // A log that stopped taking lines is said once, when the run is over: the
+  // files went on being handled without it.
+  if (const int error = m_ownLog.writeError(); error != 0)
+    m_services.boxes.showFault(MessageKind::Warning,
+                               "Could not write log file: " + m_settings.logPath +
+                                   ". The log ends before the run did.",
+                               {m_settings.logPath, error});
   m_status.runFinished(m_end);
 }
 

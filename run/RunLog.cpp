@@ -111,6 +111,7 @@ bool NamesAnMp3File(std::string_view path) {
 }
 
 bool RunLog::create(const std::string& path) {
+  m_writeError = 0;
   // A log path that names an MP3 file, itself or through a link, would
   // replace a song with the log.
   m_open =
@@ -140,13 +141,14 @@ void RunLog::writeFooterAndClose() {
   writeLine(FramedLine("Orvanta v2.0 by the Orvanta developers"));
   writeLine(FramedLine("orvanta@example.org - https://orvanta.example.org"));
   writeLine(Stars);
-  m_file.close();
+  if (m_open && !m_file.close()) m_writeError = m_file.error();
   m_open = false;
 }
 
 void RunLog::writeLine(const std::string& line) {
   if (!m_open) return;
   if (m_file.writeLine(line)) return;
+  m_writeError = m_file.error();
   m_file.close();
   m_open = false;
 }

@@ -42,6 +42,9 @@ class RunLog {
   int createError() const { return m_file.error(); }
   /// True from a successful create until the footer, or until a line failed.
   bool isOpen() const { return m_open; }
+  /// The platform's error code of the line or the close that failed after
+  /// the log was created, so the log is cut short; 0 while none has.
+  int writeError() const { return m_writeError; }
 
   /// The banner, "Log file from " and the stamp, and an empty line.
   void writeHeader();
@@ -56,4 +59,5 @@ class RunLog {
   const platform::Clock& m_clock;
   platform::TextFile m_file;
   bool m_open = false;
+  int m_writeError = 0;
 };

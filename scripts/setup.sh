@@ -10,9 +10,9 @@ shift || true
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev libtag1-dev zlib1g-dev
           xvfb xauth xdotool x11-utils fonts-liberation libcli11-dev nlohmann-json3-dev
-          help2man librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian binutils
+          librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian binutils
           libxcb1-dev openbox dbus-daemon at-spi2-core python3-pyatspi
-          qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
+          qt6-tools-dev qt6-l10n-tools qt6-translations-l10n man-db zsh fish)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

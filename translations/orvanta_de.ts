@@ -34,6 +34,137 @@ Sie haben keine Berechtigung, an diesem Ort zu speichern.</translation>
     </message>
 </context>
 <context>
+    <name>RunListDialog</name>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>Ergebnisse</translation>
+    </message>
+    <message>
+        <source>#</source>
+        <translation>#</translation>
+    </message>
+    <message>
+        <source>Old name</source>
+        <translation>Alter Name</translation>
+    </message>
+    <message>
+        <source>New name</source>
+        <translation>Neuer Name</translation>
+    </message>
+    <message>
+        <source>What will happen</source>
+        <translation>Was geschehen wird</translation>
+    </message>
+    <message>
+        <source>What happened</source>
+        <translation>Was geschehen ist</translation>
+    </message>
+    <message>
+        <source>Files of the preview</source>
+        <translation>Dateien der Vorschau</translation>
+    </message>
+    <message>
+        <source>Files of the run</source>
+        <translation>Dateien des Laufs</translation>
+    </message>
+    <message>
+        <source>Only &amp;problems</source>
+        <translation>Nur &amp;Probleme</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>Copies the rows shown, with whole paths</source>
+        <translation>Kopiert die gezeigten Zeilen, mit ganzen Pfaden</translation>
+    </message>
+    <message>
+        <source>S&amp;tart the run</source>
+        <translation>Lauf s&amp;tarten</translation>
+    </message>
+    <message>
+        <source>Open &amp;log</source>
+        <translation>Protoko&amp;ll öffnen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>copy</source>
+        <translation>kopieren</translation>
+    </message>
+    <message>
+        <source>copied</source>
+        <translation>kopiert</translation>
+    </message>
+    <message>
+        <source>move</source>
+        <translation>verschieben</translation>
+    </message>
+    <message>
+        <source>moved</source>
+        <translation>verschoben</translation>
+    </message>
+    <message>
+        <source>rename</source>
+        <translation>umbenennen</translation>
+    </message>
+    <message>
+        <source>renamed</source>
+        <translation>umbenannt</translation>
+    </message>
+    <message>
+        <source>unchanged</source>
+        <translation>unverändert</translation>
+    </message>
+    <message>
+        <source>skipped: no tag</source>
+        <translation>übersprungen: kein Tag</translation>
+    </message>
+    <message>
+        <source>will ask: no tag</source>
+        <translation>wird fragen: kein Tag</translation>
+    </message>
+    <message>
+        <source>skip: no tag</source>
+        <translation>überspringen: kein Tag</translation>
+    </message>
+    <message>
+        <source>skipped: taken</source>
+        <translation>übersprungen: Name vergeben</translation>
+    </message>
+    <message>
+        <source>will ask: taken</source>
+        <translation>wird fragen: Name vergeben</translation>
+    </message>
+    <message>
+        <source>skip: taken</source>
+        <translation>überspringen: Name vergeben</translation>
+    </message>
+    <message>
+        <source>would fail: %1</source>
+        <translation>würde scheitern: %1</translation>
+    </message>
+    <message>
+        <source>failed: %1</source>
+        <translation>gescheitert: %1</translation>
+    </message>
+    <message>
+        <source>Total: %1, to be done: %2, to be skipped: %3</source>
+        <translation>Gesamt: %1, zu erledigen: %2, zu überspringen: %3</translation>
+    </message>
+    <message>
+        <source>Total: %1, processed: %2, skipped: %3</source>
+        <translation>Gesamt: %1, verarbeitet: %2, übersprungen: %3</translation>
+    </message>
+</context>
+<context>
     <name>TAboutForm1</name>
     <message>
         <source>About Orvanta v2.0.1</source>
@@ -213,6 +344,14 @@ Sie haben keine Berechtigung, an diesem Ort zu speichern.</translation>
     <message>
         <source>&amp;Quit</source>
         <translation>B&amp;eenden</translation>
+    </message>
+    <message>
+        <source>Pre&amp;view...</source>
+        <translation>&amp;Vorschau...</translation>
+    </message>
+    <message>
+        <source>&amp;Results...</source>
+        <translation>Er&amp;gebnisse...</translation>
     </message>
 </context>
 <context>

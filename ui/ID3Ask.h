@@ -4,13 +4,8 @@
 #include <string_view>
 
 #include "core/Dialogs.h"
+#include "ui/ID3AskControls.h"
 #include "ui/ModalDialog.h"
-
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 /// The 1-based position of the last `c` in `text`, found from the end; 0 when
 /// it does not occur. Positions count characters, not bytes.
@@ -23,7 +18,7 @@ void CleanSuggestion(std::u32string_view text, std::u32string& result);
 /// The missing-tag dialog (ID3Form1): the user types a tag for a file that has
 /// none, helped by title and artist split from the file name, or skips it.
 /// Created once; the format and genre choices stay from showing to showing.
-class TID3Form1 : public ModalDialog, public TagDialog {
+class TID3Form1 : public ModalDialog, public TagDialog, public TID3Form1Controls {
   Q_OBJECT
 
  public:
@@ -40,26 +35,6 @@ class TID3Form1 : public ModalDialog, public TagDialog {
 
   /// Set only by Skip1Click; askTag clears it before each showing.
   bool TagSkipped = false;
-
-  QGroupBox* GroupBox1;
-  QLineEdit* FileEdit1;
-  QLabel* Label7;
-  QComboBox* SuggestComboBox1;
-  QGroupBox* GroupBox2;
-  QLabel* Label2;
-  QLineEdit* ArtistEdit1;
-  QLabel* Label1;
-  QLineEdit* TitleEdit1;
-  QLabel* Label3;
-  QLineEdit* AlbumEdit1;
-  QLabel* Label4;
-  QLineEdit* YearEdit1;
-  QLabel* Label5;
-  QLineEdit* CommentsEdit1;
-  QLabel* Label6;
-  QComboBox* GenreComboBox1;
-  QPushButton* Skip1;
-  QPushButton* Ok1;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -9,20 +9,10 @@
 #include "run/BatchRun.h"
 #include "run/RunSettings.h"
 #include "run/RunStatus.h"
+#include "ui/ID3FilterControls.h"
 #include "ui/MessageBoxes.h"
 
-class QCheckBox;
 class QDialog;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class DriveCombo;
-class FolderList;
-class LogSaveDialog;
-class ProgressBar;
-class RadioGroup;
 
 /// Item indexes of CopyMoveRename1 and SkipAsk1.
 inline constexpr int ActionCopy = IndexOf(FileAction::Copy);
@@ -40,8 +30,9 @@ struct RunFlags {
 /// The main window: every run setting lives in one of its controls. Start
 /// runs a batch inside its click handler; the first showing renames the
 /// files named on the command line, if any, and closes the window. The runs
-/// report to it, and it alone turns their reports into its controls.
-class TForm1 : public QWidget, private RunStatus {
+/// report to it, and it alone turns their reports into its controls, which
+/// it holds as TForm1Controls under their specified names.
+class TForm1 : public QWidget, public TForm1Controls, private RunStatus {
   Q_OBJECT
 
  public:
@@ -49,52 +40,6 @@ class TForm1 : public QWidget, private RunStatus {
   /// folder, then loads the stored settings (FormCreate).
   explicit TForm1(QWidget* parent = nullptr);
   ~TForm1() override;
-
-  QGroupBox* FromGroupBox1;
-  DriveCombo* FromDrive1;
-  FolderList* FromDir1;
-  QLabel* FromLabel1;
-  QGroupBox* ToGroupBox1;
-  DriveCombo* ToDrive1;
-  FolderList* ToDir1;
-  QLabel* ToLabel1;
-  QGroupBox* NameGroupBox1;
-  QLineEdit* NewNameEdit1;
-  QLabel* Label6;
-  QLabel* Label8;
-  QLabel* Label7;
-  QLabel* Label10;
-  QLabel* Label9;
-  QLabel* Label11;
-  QLabel* Label12;
-  QGroupBox* SpacesGroupBox1;
-  QRadioButton* SpacesNoChange1;
-  QRadioButton* SpacesRemove1;
-  QRadioButton* SpacesReplace1;
-  QLineEdit* SpacesEdit1;
-  RadioGroup* CopyMoveRename1;
-  RadioGroup* SkipAsk1;
-  QGroupBox* GroupBox3;
-  QLabel* Label1;
-  QLabel* TotalLabel1;
-  QLabel* Label2;
-  QLabel* SkippedLabel1;
-  QLabel* Label3;
-  QLabel* ProcessedLabel1;
-  QLabel* Label5;
-  ProgressBar* ProgressBar1;
-  QGroupBox* LogBox1;
-  QCheckBox* LogCheckBox1;
-  QPushButton* LogButton1;
-  QLabel* LogLabel1;
-  QPushButton* Start1;
-  QPushButton* Cancel1;
-  QPushButton* Button1;
-  QPushButton* Quit1;
-  /// Below the classic window: what a run would do, and what the last did.
-  QPushButton* Preview1;
-  QPushButton* Results1;
-  LogSaveDialog* LogSaveDialog1;
 
   void Start1Click();
   /// Previews the run of the current settings and lists what it would do;

@@ -4,15 +4,11 @@
 
 #include "core/Dialogs.h"
 #include "ui/ModalDialog.h"
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "ui/NameAskControls.h"
 
 /// The name-conflict dialog (Form2): the name a run built is taken, and the
 /// user types another one or skips the file.
-class TForm2 : public ModalDialog, public NameDialog {
+class TForm2 : public ModalDialog, public NameDialog, public TForm2Controls {
   Q_OBJECT
 
  public:
@@ -28,14 +24,6 @@ class TForm2 : public ModalDialog, public NameDialog {
 
   /// Set only by Skip1Click; askNewName clears it before each showing.
   bool NameSkipped = false;
-
-  QGroupBox* GroupBox1;
-  QLabel* NameLabel1;
-  QGroupBox* GroupBox2;
-  QLineEdit* NameEdit1;
-  QLabel* Label3;
-  QPushButton* Skip1;
-  QPushButton* Ok1;
 
  protected:
   void changeEvent(QEvent* event) override;

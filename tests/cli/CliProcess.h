@@ -27,11 +27,14 @@ struct Finished {
 };
 
 /// One started program. Its home is `home`; standard output and error go to
-/// files of its own, outside the home.
+/// files of its own, outside the home; standard input comes from the file
+/// `input` when one is given. `asNobody` runs it as the user nobody, which
+/// only root can do.
 class CliProcess {
  public:
   CliProcess(const TempDir& home, const std::vector<std::string>& arguments,
-             const std::string& folder = "")
+             const std::string& folder = "", const std::string& input = "",
+             bool asNobody = false)
       : m_outPath(m_streams / "out"), m_errPath(m_streams / "err") {
     std::vector<std::string> texts{ORVANTA_CLI};
     texts.insert(texts.end(), arguments.begin(), arguments.end());
@@ -44,7 +47,13 @@ class CliProcess {
       const int err = open(m_errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(out, STDOUT_FILENO);
       dup2(err, STDERR_FILENO);
+      if (!input.empty()) {
+        const int in = open(input.c_str(), O_RDONLY);
+        if (in < 0) _exit(127);
+        dup2(in, STDIN_FILENO);
+      }
       if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
+      if (asNobody && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
       std::vector<char*> argv;
       for (std::string& text : texts) argv.push_back(text.data());
       argv.push_back(nullptr);
@@ -75,8 +84,8 @@ class CliProcess {
 
 /// Runs the program to its end.
 inline Finished runCli(const TempDir& home, const std::vector<std::string>& arguments,
-                       const std::string& folder = "") {
-  return CliProcess(home, arguments, folder).wait();
+                       const std::string& folder = "", const std::string& input = "") {
+  return CliProcess(home, arguments, folder, input).wait();
 }
 
 /// The lines of a text, without their line ends.
@@ -88,5 +97,21 @@ inline std::vector<std::string> linesOf(const std::string& text) {
   if (start < text.size()) lines.push_back(text.substr(start));
   return lines;
 }
+
+/// The result lines of an output, without the summary that ends it: a
+/// preview's are the real run's, its summary is not.
+inline std::vector<std::string> resultLines(const std::string& text) {
+  std::vector<std::string> lines = linesOf(text);
+  if (!lines.empty()) lines.pop_back();
+  return lines;
+}
+
+/// The summary line that ends an output.
+inline std::string summaryLine(const std::string& text) {
+  const std::vector<std::string> lines = linesOf(text);
+  return lines.empty() ? "" : lines.back();
+}
+
+inline constexpr const char* PreviewNote = " (preview: nothing was changed)";
 
 }  // namespace cli_tests

@@ -90,7 +90,13 @@ TEST_P(PreviewTest, ChangesNothingAndIsWhatTheRunDoes) {
   EXPECT_FALSE(exists(home / ".config"));
 
   const Finished done = runCli(home, arguments);
-  EXPECT_EQ(shown.out, done.out);
+  EXPECT_EQ(resultLines(shown.out), resultLines(done.out));
+  nlohmann::json shownSummary = nlohmann::json::parse(summaryLine(shown.out));
+  const nlohmann::json doneSummary = nlohmann::json::parse(summaryLine(done.out));
+  EXPECT_EQ(shownSummary["preview"], true);
+  EXPECT_EQ(doneSummary["preview"], false);
+  shownSummary["preview"] = false;
+  EXPECT_EQ(shownSummary, doneSummary);
   EXPECT_EQ(shown.status, done.status);
   EXPECT_GE(linesOf(done.out).size(), 7u);
   EXPECT_NE(Snapshot(home.path()), before);
@@ -124,6 +130,7 @@ TEST_F(MusicFolder, JsonReadsBackAndMatchesTheDisk) {
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
     const nlohmann::json object = nlohmann::json::parse(lines[i]);
     ASSERT_TRUE(object.is_object());
+    EXPECT_EQ(object["type"], "file");
     for (const char* key : {"source", "target", "status", "error", "message"})
       EXPECT_TRUE(object.contains(key)) << key << " in " << lines[i];
     const std::string status = object["status"];
@@ -143,7 +150,12 @@ TEST_F(MusicFolder, JsonReadsBackAndMatchesTheDisk) {
   EXPECT_TRUE(exists(out / "sub/Below - Deep.mp3"));
 
   const nlohmann::json summary = nlohmann::json::parse(lines.back());
-  EXPECT_EQ(summary, (nlohmann::json{{"total", 8}, {"skipped", 2}, {"processed", 6}}));
+  EXPECT_EQ(summary, (nlohmann::json{{"type", "summary"},
+                                     {"total", 8},
+                                     {"skipped", 2},
+                                     {"processed", 6},
+                                     {"interrupted", false},
+                                     {"preview", false}}));
   EXPECT_EQ(done.err.find("\x1b"), std::string::npos) << "a bar on a stream that is no terminal";
 }
 
@@ -153,7 +165,7 @@ TEST_F(MusicFolder, FailureCarriesTheSystemsNumber) {
   const Finished shown = runCli(home, {"-n", "--json", "-a", "copy", "-t", out.path(), musicPath});
   const Finished done = runCli(home, {"--json", "-a", "copy", "-t", out.path(), musicPath});
   // A preview refuses the folder's place as the copy does.
-  EXPECT_EQ(shown.out, done.out);
+  EXPECT_EQ(resultLines(shown.out), resultLines(done.out));
   int failed = 0;
   for (const std::string& line : linesOf(done.out)) {
     const nlohmann::json object = nlohmann::json::parse(line);
@@ -163,7 +175,11 @@ TEST_F(MusicFolder, FailureCarriesTheSystemsNumber) {
     EXPECT_EQ(object["target"], out / "Queen - Bohemian Rhapsody.mp3");
   }
   EXPECT_EQ(failed, 1);
-  EXPECT_NE(done.err.find("error: Internal error (17)!"), std::string::npos) << done.err;
+  // The system's words first, then what could not be done.
+  EXPECT_NE(done.err.find("orvanta-cli: " + out / "Queen - Bohemian Rhapsody.mp3" +
+                          ": File exists (cannot put the file there)\n"),
+            std::string::npos)
+      << done.err;
   EXPECT_EQ(done.status, ExitProblems);
 }
 
@@ -232,11 +248,6 @@ INSTANTIATE_TEST_SUITE_P(
         OptionRun{"SpacesKeep", {"-s", "keep"}, "copied", "%/Ab ba - Water loo.mp3", true},
         OptionRun{"Rename", {"-a", "rename"}, "renamed", "@/Ab ba - Water loo.mp3", true},
         OptionRun{"Move", {"--action", "move"}, "moved", "%/Ab ba - Water loo.mp3", true},
-        OptionRun{"MoveIntoItsOwnFolderRenames",
-                  {"-a", "move", "-t", "@music"},
-                  "renamed",
-                  "@/Ab ba - Water loo.mp3",
-                  true},
         OptionRun{"Target",
                   {"-t", "@elsewhere/deeper"},
                   "copied",
@@ -286,6 +297,54 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"UndoOfAMissingLog", {"undo", "@missing.log"}, 2},
                       StatusCase{"UndoOfAnotherFile", {"undo", "@not-a-log.txt"}, 2}));
 
+/// A command line that is refused: status 2, one message that starts with
+/// the program's name, and not a file changed.
+struct RefusalCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  /// What the message says.
+  const char* says;
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusalCase& c) { return out << c.name; }
+
+class RefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusalTest, ChangesNothing) {
+  TempDir home;
+  std::filesystem::create_directories(home / "music");
+  writeFile(home / "music/a.mp3", taggedFile({"A", "B", "", "", "", 1}));
+  std::vector<std::string> arguments;
+  for (const std::string& argument : GetParam().arguments)
+    arguments.push_back(argument[0] == '@' ? home.path() + "/" + argument.substr(1) : argument);
+  const auto before = Snapshot(home.path());
+  // Started in the music folder, where a copy "next to itself" would land.
+  const Finished done = runCli(home, arguments, home / "music");
+  EXPECT_EQ(done.status, ExitUsage) << done.err;
+  EXPECT_EQ(done.err.rfind("orvanta-cli: ", 0), 0u) << done.err;
+  EXPECT_NE(done.err.find(GetParam().says), std::string::npos) << done.err;
+  EXPECT_EQ(done.out, "");
+  EXPECT_EQ(Snapshot(home.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusalTest,
+    ::testing::Values(
+        RefusalCase{"NoFolderAndNoneStored", {}, "no FOLDER given"},
+        RefusalCase{"CopyIntoItsOwnFolder", {"-a", "copy", "-t", "@music", "@music"}, "-a rename"},
+        RefusalCase{"MoveIntoItsOwnFolder", {"-a", "move", "@music"}, "-a rename"},
+        RefusalCase{"FilesWithActionAndTarget",
+                    {"--files", "@music/a.mp3", "-a", "copy", "-t", "@out"},
+                    "--to and --action"},
+        RefusalCase{"FilesWithLog", {"--files", "@music/a.mp3", "-l", "@run.log"}, "--log"},
+        RefusalCase{"ReplaceByTwoCharacters", {"-s", "replace:ab", "-a", "rename", "@music"},
+                    "one character"},
+        RefusalCase{"FlagGivenAValue", {"--dry-run=yes", "-a", "rename", "@music"}, "dry-run"},
+        RefusalCase{"LogThatCannotBeCreated",
+                    {"-a", "rename", "-l", "@nonexistent/dir/run.log", "@music"},
+                    "run.log: No such file or directory"},
+        RefusalCase{"ListThatCannotBeRead", {"--files-from", "@missing.txt"}, "missing.txt"}));
+
 const std::string StoreText =
     "Windows Registry Editor Version 5.00\r\n\r\n"
     "[HKEY_CURRENT_USER\\Software\\Orvanta\\Config]\r\n"
@@ -333,7 +392,7 @@ TEST(SettingsTest, SaveStoresTheOptionsForTheWindow) {
   std::filesystem::create_directories(home / ".config/Orvanta");
   std::filesystem::create_directories(home / "music");
   writeFile(home / ".config/Orvanta/Config.reg", StoreText);
-  runCli(home, {"--save", "-p", "%A_%T", "-a", "copy", "-t", home / "music", home / "music"});
+  runCli(home, {"--save", "-p", "%A_%T", "-a", "copy", "-t", home / "copies", home / "music"});
   const std::string stored = readFile(home / ".config/Orvanta/Config.reg");
   EXPECT_NE(stored.find("\"NewName\"=\"%A_%T\""), std::string::npos) << stored;
   EXPECT_NE(stored.find("\"CopyMoveRename\"=dword:00000000"), std::string::npos) << stored;
@@ -341,16 +400,20 @@ TEST(SettingsTest, SaveStoresTheOptionsForTheWindow) {
   EXPECT_NE(stored.find("\"LogCheckBox\"=dword:00000000"), std::string::npos) << stored;
 }
 
-TEST(InterruptTest, CtrlCStopsAfterTheFileInHandAndTheSummaryFollows) {
+class InterruptTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(InterruptTest, CtrlCStopsAfterTheFileInHandAndTheSummaryFollows) {
+  const bool json = GetParam();
   TempDir home;
   std::filesystem::create_directories(home / "music");
-  const std::string block = tagBlock({"Song", "Band", "", "", "", 1});
   constexpr int Files = 4000;
   for (int i = 0; i < Files; ++i) {
     TagFields fields{"Song " + std::to_string(i), "Band", "", "", "", 1};
     writeFile(home.path() + "/music/" + std::to_string(i) + ".mp3", "audio" + tagBlock(fields));
   }
-  CliProcess process(home, {"-a", "rename", "-l", home / "run.log", home / "music"});
+  std::vector<std::string> arguments{"-a", "rename", "-l", home / "run.log", home / "music"};
+  if (json) arguments.push_back("--json");
+  CliProcess process(home, arguments);
   // Wait for the first results: the run is under way.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (process.outSoFar().empty() && std::chrono::steady_clock::now() < deadline)
@@ -358,13 +421,26 @@ TEST(InterruptTest, CtrlCStopsAfterTheFileInHandAndTheSummaryFollows) {
   kill(process.pid(), SIGINT);
   const Finished done = process.wait();
 
-  ASSERT_EQ(done.status, ExitProblems) << "ended by the signal, not by the run";
+  ASSERT_EQ(done.status, ExitInterrupted) << "ended by the signal, not by the run";
   const std::vector<std::string> lines = linesOf(done.out);
   ASSERT_FALSE(lines.empty());
   const std::string summary = lines.back();
-  EXPECT_EQ(summary.rfind("Total " + std::to_string(Files) + ", skipped 0, processed ", 0), 0u)
-      << summary;
-  const int processed = std::stoi(summary.substr(summary.rfind(' ') + 1));
+  int processed = 0;
+  if (json) {
+    const nlohmann::json object = nlohmann::json::parse(summary);
+    EXPECT_EQ(object["type"], "summary");
+    EXPECT_EQ(object["total"], Files);
+    EXPECT_EQ(object["skipped"], 0);
+    EXPECT_EQ(object["interrupted"], true);
+    processed = object["processed"];
+  } else {
+    EXPECT_EQ(summary.rfind("Total " + std::to_string(Files) + ", skipped 0, processed ", 0), 0u)
+        << summary;
+    const std::string interrupted = ", interrupted";
+    ASSERT_EQ(summary.substr(summary.size() - interrupted.size()), interrupted) << summary;
+    const std::string counts = summary.substr(0, summary.size() - interrupted.size());
+    processed = std::stoi(counts.substr(counts.rfind(' ') + 1));
+  }
   EXPECT_LT(processed, Files);
   EXPECT_EQ(static_cast<int>(lines.size()) - 1, processed) << "one line per file handled";
   // Every file handled is complete: renamed, or still under its old name.
@@ -372,6 +448,8 @@ TEST(InterruptTest, CtrlCStopsAfterTheFileInHandAndTheSummaryFollows) {
   const std::string log = readFile(home / "run.log");
   EXPECT_NE(log.find("Log file end: "), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(TextAndJson, InterruptTest, ::testing::Bool());
 
 TEST(ProgressTest, ABarOnATerminalRedrawnAtMostTwentyTimesASecondAndGoneAtTheEnd) {
   TempDir home;

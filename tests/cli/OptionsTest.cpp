@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/Options.h"
+#include "core/ID3v2Tag.h"
 #include "platform/Folders.h"
 #include "tests/support/Fixtures.h"
 
@@ -191,7 +192,7 @@ TEST_P(UsageErrorTest, EndsWithStatusTwo) {
   CliOptions options;
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options), ExitUsage);
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find("error: "), std::string::npos);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr().rfind("orvanta-cli: ", 0), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, UsageErrorTest,
@@ -202,7 +203,83 @@ INSTANTIATE_TEST_SUITE_P(Options, UsageErrorTest,
                                            std::vector<std::string>{"-l", "x.log", "--no-log"},
                                            std::vector<std::string>{"-n", "--save"},
                                            std::vector<std::string>{"--files", "a.mp3", "-t"},
-                                           std::vector<std::string>{"undo"}));
+                                           std::vector<std::string>{"undo"},
+                                           std::vector<std::string>{"-s", "replace:ab"},
+                                           std::vector<std::string>{"-s", "replace:/"},
+                                           std::vector<std::string>{"--dry-run=yes"},
+                                           std::vector<std::string>{"--files", "a.mp3", "-a",
+                                                                    "copy"},
+                                           std::vector<std::string>{"--files", "a.mp3", "-l",
+                                                                    "x.log"},
+                                           std::vector<std::string>{"--files", "a.mp3", "-r"},
+                                           std::vector<std::string>{"--files-from", "-", "m"},
+                                           std::vector<std::string>{"-0", "m"},
+                                           std::vector<std::string>{"-q", "-v", "m"}));
+
+struct FilesCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::vector<std::string> files;
+  std::vector<std::string> folders;
+};
+
+std::ostream& operator<<(std::ostream& out, const FilesCase& c) { return out << c.name; }
+
+class DashesTest : public ::testing::TestWithParam<FilesCase> {};
+
+TEST_P(DashesTest, EndTheOptions) {
+  std::vector<const char*> argv{"orvanta-cli"};
+  for (const std::string& argument : GetParam().arguments) argv.push_back(argument.c_str());
+  CliOptions options;
+  ASSERT_EQ(ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options), std::nullopt);
+  EXPECT_EQ(options.files, GetParam().files);
+  EXPECT_EQ(options.folders, GetParam().folders);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, DashesTest,
+    ::testing::Values(FilesCase{"FilesAfterDashes", {"--files", "--", "-a.mp3", "--x"},
+                                {"-a.mp3", "--x"}, {}},
+                      FilesCase{"FilesBeforeAndAfter", {"--files", "b.mp3", "--", "-a.mp3"},
+                                {"b.mp3", "-a.mp3"}, {}},
+                      FilesCase{"FoldersAfterDashes", {"-n", "--", "-music", "--files"},
+                                {}, {"-music", "--files"}}));
+
+TEST(OptionsTest, HelpIsTrueAndFitsEightyColumns) {
+  const std::string help = HelpText();
+  const std::vector<std::string> lines = [&] {
+    std::vector<std::string> all;
+    std::size_t start = 0;
+    for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
+      all.push_back(help.substr(start, end - start));
+    return all;
+  }();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front().rfind("Renames MP3 files by their ID3v1", 0), 0u) << lines.front();
+  EXPECT_EQ(lines.front().find("ID3v2") != std::string::npos, ID3v2Available()) << lines.front();
+  for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
+}
+
+struct PatternCase {
+  const char* pattern;
+  std::vector<std::string> letters;
+};
+
+TEST(OptionsTest, PatternLettersThatNameNoFieldAreWarnedOfOnceEach) {
+  const PatternCase cases[] = {
+      {"%A - %T", {}},
+      {"%N %G %B %C %Y", {}},
+      {"%X-%A-%X %q", {"%X", "%q"}},
+      {"100%% %T", {}},
+      {"%", {}},
+  };
+  for (const PatternCase& c : cases) {
+    const std::vector<std::string> warnings = PatternWarnings(c.pattern);
+    ASSERT_EQ(warnings.size(), c.letters.size()) << c.pattern;
+    for (std::size_t i = 0; i < warnings.size(); ++i)
+      EXPECT_EQ(warnings[i].rfind(c.letters[i] + " ", 0), 0u) << c.pattern << ": " << warnings[i];
+  }
+}
 
 TEST(OptionsTest, HelpAndVersionEndWithStatusZero) {
   for (const char* flag : {"--help", "-h", "--version"}) {

@@ -84,10 +84,11 @@ TEST_P(UndoActionTest, TakesTheRunBack) {
 
   const Finished done = runCli(home, {"undo", logPath});
   EXPECT_EQ(done.status, ExitDone) << done.err;
-  EXPECT_EQ(done.out, preview.out);
+  EXPECT_EQ(resultLines(done.out), resultLines(preview.out));
   EXPECT_EQ(Contents(music), original);
   EXPECT_TRUE(Contents(target).empty());
-  EXPECT_EQ(linesOf(done.out).back(), "Total 3, skipped 0, processed 3");
+  EXPECT_EQ(summaryLine(done.out), "Total 3, skipped 0, processed 3");
+  EXPECT_EQ(summaryLine(preview.out), std::string("Total 3, skipped 0, processed 3") + PreviewNote);
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, UndoActionTest, ::testing::Values("copy", "move", "rename"));

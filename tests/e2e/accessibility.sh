@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real windows as a screen reader sees them (AT-SPI, on a session bus of
-# their own): every control of the main window, the About box and the two
-# question dialogs has a name of its own, the progress bar tells its value,
+# their own): every control of the main window, the preview, the About box
+# and the two question dialogs has a name of its own, the progress bar tells its value,
 # and the About box, which has no button, closes with Escape and Enter.
 # Usage: accessibility.sh PROGRAM (under Xvfb)
 set -euo pipefail
@@ -34,6 +34,10 @@ wait_for 30 grep -q "Log file end: " "$work/run.log" 2>/dev/null || fail "the ru
 # The log's last line comes a moment before the run's last step of the bar.
 wait_for 10 read_window "Orvanta v2.0.1" --progress 3 3 2>/dev/null ||
   read_window "Orvanta v2.0.1" --progress 3 3 || fail "the main window, after a run of 3 files"
+press_in "Orvanta v2.0.1" alt+v
+read_window "Preview" || fail "the preview"
+press_in "Preview" Escape
+wait_for 10 gone "Preview" || fail "Escape did not close the preview"
 for key in Escape Return; do
   press_in "Orvanta v2.0.1" alt+b
   wait_for 20 has_window "About Orvanta v2.0.1" || fail "no About box"

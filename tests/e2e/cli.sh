@@ -17,7 +17,9 @@ preview=$("$cli" --dry-run --action rename --log "$work/run.log" "$music")
 grep -q "01.mp3 -> $music/Abba - Waterloo.mp3: renamed" <<<"$preview" || fail "preview: $preview"
 
 done=$("$cli" --action rename --log "$work/run.log" "$music")
-[ "$done" = "$preview" ] || fail "the run did other than its preview: $done"
+[ "$(sed '$d' <<<"$done")" = "$(sed '$d' <<<"$preview")" ] || fail "the run did other than its preview: $done"
+tail -n 1 <<<"$preview" | grep -qx "Total 2, skipped 0, processed 2 (preview: nothing was changed)" ||
+  fail "preview summary: $preview"
 [ -f "$music/Abba - Waterloo.mp3" ] && [ -f "$music/Queen - Bohemian Rhapsody.mp3" ] ||
   fail "not renamed: $(ls "$music")"
 tail -n 1 <<<"$done" | grep -qx "Total 2, skipped 0, processed 2" || fail "summary: $done"

@@ -3,7 +3,12 @@
 installed_files() {
   local id=io.github.orvanta.Orvanta page
   echo bin/orvanta
-  [ -x "$2/cli/orvanta-cli" ] && echo bin/orvanta-cli
+  if [ -x "$2/cli/orvanta-cli" ]; then
+    echo bin/orvanta-cli
+    echo share/bash-completion/completions/orvanta-cli
+    echo share/zsh/vendor-completions/_orvanta-cli
+    echo share/fish/vendor_completions.d/orvanta-cli.fish
+  fi
   echo share/applications/$id.desktop
   echo share/icons/hicolor/scalable/apps/$id.svg
   echo share/icons/hicolor/48x48/apps/$id.png
@@ -11,7 +16,7 @@ installed_files() {
   echo share/metainfo/$id.metainfo.xml
   echo share/doc/orvanta/copyright
   echo share/doc/orvanta/changelog.gz
-  for page in "$1"/docs/*.1 "$2"/docs/*.1; do
+  for page in "$1"/docs/*.1; do
     [ -e "$page" ] && echo "share/man/man1/$(basename "$page").gz"
   done
   return 0

@@ -26,9 +26,9 @@ class Entries : public ::testing::Test {
     chmod((m_dir / "locked.mp3").c_str(), 0444);
     mkdir((m_dir / "folder").c_str(), 0755);
     mkdir((m_dir / "locked-folder").c_str(), 0555);
-    symlink("song.mp3", (m_dir / "to-song.mp3").c_str());
-    symlink("folder", (m_dir / "to-folder").c_str());
-    symlink("nowhere", (m_dir / "dangling.mp3").c_str());
+    ASSERT_EQ(symlink("song.mp3", (m_dir / "to-song.mp3").c_str()), 0);
+    ASSERT_EQ(symlink("folder", (m_dir / "to-folder").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", (m_dir / "dangling.mp3").c_str()), 0);
   }
   TempDir m_dir;
 };
@@ -121,8 +121,8 @@ TEST(SetAttributes, NeverChangesAPermissionThroughALink) {
   TempDir dir;
   writeFile(dir / "elsewhere.mp3", "x");
   chmod((dir / "elsewhere.mp3").c_str(), 0444);
-  symlink("elsewhere.mp3", (dir / "link.mp3").c_str());
-  symlink("nowhere", (dir / "dangling.mp3").c_str());
+  ASSERT_EQ(symlink("elsewhere.mp3", (dir / "link.mp3").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", (dir / "dangling.mp3").c_str()), 0);
   EXPECT_FALSE(platform::setAttributes(dir / "link.mp3", AttrArchive));
   EXPECT_FALSE(platform::setAttributes(dir / "link.mp3", 0));
   EXPECT_EQ(modeOf(dir / "elsewhere.mp3"), 0444u);
@@ -143,7 +143,7 @@ TEST(SameEntry, OneEntryLookedAtWithoutFollowingLinks) {
   writeFile(dir / "b.mp3", "same bytes");
   writeFile(dir / "c.mp3", "linked twice");
   ASSERT_EQ(link((dir / "c.mp3").c_str(), (dir / "hard.mp3").c_str()), 0);
-  symlink("a.mp3", (dir / "soft.mp3").c_str());
+  ASSERT_EQ(symlink("a.mp3", (dir / "soft.mp3").c_str()), 0);
   mkdir((dir / "sub").c_str(), 0755);
   EXPECT_TRUE(platform::sameEntry(dir / "a.mp3", dir / "a.mp3"));
   EXPECT_TRUE(platform::sameEntry(dir / "a.mp3", dir / "sub/../a.mp3"));
@@ -162,7 +162,7 @@ TEST(SameFolder, OneFolderUnderAnyText) {
   TempDir dir;
   mkdir((dir / "sub").c_str(), 0755);
   mkdir((dir / "other").c_str(), 0755);
-  symlink("sub", (dir / "to-sub").c_str());
+  ASSERT_EQ(symlink("sub", (dir / "to-sub").c_str()), 0);
   writeFile(dir / "song.mp3", "x");
   EXPECT_TRUE(platform::sameFolder(dir / "sub", dir / "sub"));
   EXPECT_TRUE(platform::sameFolder(dir / "sub", dir / "sub/"));

@@ -61,7 +61,7 @@ TEST(FileOperations, ALinkOrAFolderAtTheTargetIsNeverReplacedEither) {
     SCOPED_TRACE(operation.name);
     TempDir dir;
     writeFile(dir / "old.mp3", "source bytes");
-    symlink("nowhere", (dir / "dangling.mp3").c_str());
+    ASSERT_EQ(symlink("nowhere", (dir / "dangling.mp3").c_str()), 0);
     mkdir((dir / "folder.mp3").c_str(), 0755);
     EXPECT_FALSE(operation.run(dir / "old.mp3", dir / "dangling.mp3").ok());
     EXPECT_FALSE(operation.run(dir / "old.mp3", dir / "folder.mp3").ok());
@@ -219,7 +219,7 @@ TEST(LinkThenUnlink, TakesTheNewNameBackWhenTheOldOneCannotGo) {
   chmod((dir / "to").c_str(), 0777);
   writeFile(dir / "from/old.mp3", "song");
   chmod((dir / "from/old.mp3").c_str(), 0666);
-  chown((dir / "from/old.mp3").c_str(), 65534, 65534);
+  ASSERT_EQ(chown((dir / "from/old.mp3").c_str(), 65534, 65534), 0);
   // nobody owns the file, so may link it, but may not take its old name out
   // of a folder it cannot write.
   chmod((dir / "from").c_str(), 0555);

@@ -73,7 +73,7 @@ TEST(Folders, CanEnterOnlyFoldersThatOpen) {
   chmod(dir.path().c_str(), 0755);
   writeFile(dir / "file.mp3", "x");
   mkdir((dir / "closed").c_str(), 0700);
-  symlink(dir.path().c_str(), (dir / "link").c_str());
+  ASSERT_EQ(symlink(dir.path().c_str(), (dir / "link").c_str()), 0);
   EXPECT_TRUE(platform::canEnter(dir.path()));
   EXPECT_TRUE(platform::canEnter("/"));
   EXPECT_TRUE(platform::canEnter(dir / "link"));
@@ -89,8 +89,8 @@ TEST(Folders, SubfoldersSortedByBytesWithLinksAndOddNames) {
   TempDir dir;
   for (const char* name : {"b", "a", "C", ".hidden", "\xff-not-utf8", "\xc3\xa9t\xc3\xa9"})
     mkdir((dir / name).c_str(), 0755);
-  symlink("a", (dir / "link-to-a").c_str());
-  symlink("nowhere", (dir / "dangling").c_str());
+  ASSERT_EQ(symlink("a", (dir / "link-to-a").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", (dir / "dangling").c_str()), 0);
   writeFile(dir / "file", "x");
   EXPECT_EQ(platform::subfolders(dir.path()),
             (Names{".hidden", "C", "a", "b", "link-to-a", "\xc3\xa9t\xc3\xa9", "\xff-not-utf8"}));

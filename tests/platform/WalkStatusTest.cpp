@@ -32,6 +32,9 @@ TEST(WalkStatus, EachOutcomeWithItsNumberAndTheSystemsError) {
        platform_testing::MissingFileCode},
       {"gone/*.mp3", WalkStatus::FolderMissing, platform::WalkFolderMissing,
        platform_testing::MissingFolderCode},
+      // The messages keep the walk's number; the words are the system's own.
+      {"song.mp3/*.mp3", WalkStatus::FolderMissing, platform::WalkFolderMissing,
+       platform_testing::FileAsFolderCode},
       {"only-dirs/*.mp3", WalkStatus::NoMoreEntries, platform::WalkNoMoreEntries,
        platform_testing::OnlyFoldersWalkCode},
   };

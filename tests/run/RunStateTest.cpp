@@ -1,6 +1,8 @@
 // The run around the files: the walk's failures, Abort, what the front end
 // is told and when, and a log that cannot be written.
 
+#include <cerrno>
+
 #include "tests/run/RunFixture.h"
 #include "tests/support/SmallTmpfs.h"
 
@@ -169,7 +171,7 @@ TEST_F(BatchRunTest, LogThatCannotBeCreatedTurnsLoggingOff) {
   }
 }
 
-TEST_F(BatchRunTest, LogThatCannotBeWrittenIsDroppedAndTheRunGoesOn) {
+TEST_F(BatchRunTest, LogThatCannotBeWrittenIsDroppedAndTheRunGoesOnWithOneWarning) {
   SmallTmpfs disk(logs / "full", "size=64k");
   if (!disk.mounted()) GTEST_SKIP() << disk.why();
   disk.fill();  // every write of the log fails with a full disk
@@ -179,7 +181,11 @@ TEST_F(BatchRunTest, LogThatCannotBeWrittenIsDroppedAndTheRunGoesOn) {
 
   run();
 
-  EXPECT_THAT(boxes.shown, IsEmpty());
+  EXPECT_THAT(boxes.shown,
+              ElementsAre(ScriptedBoxes::Shown{MessageKind::Warning,
+                                               "Could not write log file: " + settings.logPath +
+                                                   ". The log ends before the run did."}));
+  EXPECT_THAT(boxes.faults, ElementsAre(SystemFault{settings.logPath, ENOSPC}));
   EXPECT_EQ(status.counts(), "2/0/2");
   EXPECT_THAT(listNames(target.path()), ElementsAre(AbbaName, QueenName));
   ASSERT_TRUE(status.end);

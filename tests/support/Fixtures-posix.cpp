@@ -37,6 +37,7 @@ const int CopyTakenCode = EEXIST;
 const int MoveTakenCode = EEXIST;
 const int MissingFileCode = ENOENT;
 const int MissingFolderCode = ENOENT;
+const int FileAsFolderCode = ENOTDIR;
 const int IsFolderCode = EISDIR;
 const int SeekBeforeStartCode = EINVAL;
 const int OnlyFoldersWalkCode = EISDIR;

@@ -29,6 +29,7 @@ const int CopyTakenCode = ERROR_FILE_EXISTS;
 const int MoveTakenCode = ERROR_ALREADY_EXISTS;
 const int MissingFileCode = ERROR_FILE_NOT_FOUND;
 const int MissingFolderCode = ERROR_PATH_NOT_FOUND;
+const int FileAsFolderCode = ERROR_PATH_NOT_FOUND;
 const int IsFolderCode = ERROR_ACCESS_DENIED;
 const int SeekBeforeStartCode = ERROR_NEGATIVE_SEEK;
 const int OnlyFoldersWalkCode = ERROR_NO_MORE_FILES;

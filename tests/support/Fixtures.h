@@ -67,6 +67,8 @@ extern const int CopyTakenCode;
 extern const int MoveTakenCode;
 extern const int MissingFileCode;
 extern const int MissingFolderCode;
+/// The system's error behind a walk of a folder that is a file.
+extern const int FileAsFolderCode;
 extern const int IsFolderCode;
 extern const int SeekBeforeStartCode;
 extern const int OnlyFoldersWalkCode;
