@@ -25,6 +25,7 @@ at_exit() {
   echo "test-windows.sh: all steps: $((SECONDS - started)) s" >&2
   wineserver -k >/dev/null 2>&1 || true
   [ -z "${second_temporary:-}" ] || rm -rf "$second_temporary"
+  [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2>/dev/null || true
 }
 trap at_exit EXIT
 
@@ -168,6 +169,16 @@ export WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml="
 wineserver -k >/dev/null 2>&1 || true
 rm -rf "$WINEPREFIX"
+# One X display for every Wine program of the run, from the prefix's making
+# on: Wine's desktop belongs to the first program that needs one, and one
+# made without a display leaves every later window unseen.
+display_file=$build/xvfb-display
+rm -f "$display_file"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+[ -s "$display_file" ] || { echo "test-windows.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -n 1 "$display_file")
 timeout 300 wineboot -i >/dev/null 2>&1 </dev/null
 timeout 300 wineserver -w
 wineserver -p >/dev/null 2>&1 </dev/null

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Orvanta.exe under Wine on Xvfb, from the folder `cmake --install` makes:
+# Orvanta.exe under Wine on the X display of the run (scripts/test-windows.sh
+# starts Xvfb before the Wine prefix), from the folder `cmake --install` makes:
 # every DLL it loads is in that folder or one of Windows' own; a batch Copy
 # and a batch Rename run through the window, started and ended with the
 # keyboard; command-line renaming with its message boxes; and the settings
@@ -7,6 +8,7 @@
 # Usage: window_under_wine.sh BUILD_DIR
 set -euo pipefail
 build=$(realpath "$1")
+[ -n "${DISPLAY:-}" ] || { echo "no X display: run by scripts/test-windows.sh" >&2; exit 77; }
 . "$(dirname "$0")/../e2e/lib.sh"
 work=$(mktemp -d)
 app_pid=
@@ -42,15 +44,23 @@ done < <(find "$folder" \( -iname '*.exe' -o -iname '*.dll' \) -print0)
 
 # start_app TITLE ARGS...: the program under Wine, started in the music
 # folder with ARGS, its output kept, bounded so that a hang ends the test,
-# until its first window TITLE is up. wait_app WHY: its end.
+# until its first window TITLE is up. Wine starts a program slowly on a busy
+# machine, and now and then, when many start together in a fresh prefix,
+# ends one at once: such a start is made once more. wait_app WHY: its end.
+up_or_gone() { has_window "$1" || ! kill -0 "$app_pid" 2>/dev/null; }
 start_app() {
-  local title=$1
+  local title=$1 attempt
   shift
-  (cd "$music" && exec timeout 240 wine "$app" "$@" > "$work/stdout.txt" 2> "$work/stderr.txt") &
-  app_pid=$!
-  # Wine starts a program slowly on a busy machine, far more slowly than
-  # Windows does.
-  wait_for 120 has_window "$title" || fail "no window \"$title\" after 120 s"
+  for attempt in 1 2; do
+    (cd "$music" && exec timeout 240 wine "$app" "$@" > "$work/stdout.txt" 2> "$work/stderr.txt") &
+    app_pid=$!
+    wait_for 120 up_or_gone "$title" ||
+      fail "no window \"$title\" after 120 s: $(cat "$work/stderr.txt")"
+    has_window "$title" && return 0
+    wait "$app_pid" || true
+    echo "the program ended at once under Wine (attempt $attempt): $(cat "$work/stderr.txt")" >&2
+  done
+  fail "no window \"$title\": the program ended at once twice"
 }
 wait_app() {
   wait_for 120 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "$1"
