@@ -107,6 +107,9 @@ int main(int argc, char** argv) {
 
   ProgramWindows windows;
   windows.Form1.setArguments(std::move(files), platform::currentFolder());
+  // Ctrl+C, SIGTERM and SIGHUP end the program as Abort and then Quit do.
+  platform::catchInterrupt();
+  windows.Form1.watchForInterrupt();
   windows.Form1.show();
   const int status = app.exec();
   return status != 0 ? status : windows.Form1.exitStatus();

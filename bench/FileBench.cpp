@@ -1,7 +1,7 @@
 // Rename and Copy against the least work any renamer must do for the same
 // files: open, read the tag, close, build the name, rename (or copy in the
-// kernel, as the program does) without replacing. The floors call POSIX
-// directly; they are yardsticks, not product code.
+// kernel and flush its data, as a crash-safe copy must) without replacing.
+// The floors call POSIX directly; they are yardsticks, not product code.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -70,6 +70,8 @@ void FloorCopy(const std::string& from, const std::string& to) {
     while ((copied = copy_file_range(in, &offset, out, nullptr, 1 << 30, 0)) > 0) {
     }
     if (copied < 0) Fail("copy " + path);
+    // A crash-safe copy has its data on disk before anything relies on it.
+    if (fdatasync(out) != 0) Fail("flush " + target);
     close(out);
     close(in);
   }

@@ -16,6 +16,8 @@
 #include "bench/NullStatus.h"
 #include "platform/Clock.h"
 #include "run/BatchRun.h"
+#include "run/Journal.h"
+#include "run/JournaledFiles.h"
 #include "tests/support/TagBytes.h"
 
 namespace bench {
@@ -164,7 +166,15 @@ int RunBatchOn(const std::string& from, const std::string& to, FileAction action
   NoTagDialog tagDialog;
   NoNameDialog nameDialog;
   const platform::SystemClock clock;
-  RunBatch(settings, {status, boxes, tagDialog, nameDialog, clock});
+  // Every real run keeps its journal; the bench's go to a folder of its own.
+  static const ScratchFolder journals;
+  JournalWriter journal;
+  JournalRun run;
+  run.frontEnd = "bench";
+  if (!journal.start(journals.path(), run)) Fail("journal");
+  JournaledFiles files(SystemFiles(), journal, true);
+  RunBatch(settings, {status, boxes, tagDialog, nameDialog, clock, files});
+  journal.finish();
   ReportSkipped(std::to_string(status.counts.skipped));
   return status.counts.processed + status.counts.skipped;
 }

@@ -2,13 +2,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTimer>
 #include <cstdio>
 
 #include "bench/Benchmarks.h"
 #include "bench/NullStatus.h"
+#include "bench/Process.h"
 #include "ui/FolderList.h"
 #include "ui/Font.h"
 #include "ui/ID3Filter.h"
@@ -54,6 +57,17 @@ void WindowBench::useFolder(const std::string& folder) {
 
 void WindowBench::start() { m_form->Start1Click(); }
 
+// The list is painted, then closed from inside its own event loop.
+void WindowBench::preview() {
+  QTimer::singleShot(0, [] {
+    if (auto* list = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      list->repaint();
+      list->reject();
+    }
+  });
+  m_form->Preview1Click();
+}
+
 std::string WindowBench::skippedText() const { return m_form->SkippedLabel1->text().toStdString(); }
 
 // The Rename through the real main window, against the same run with the
@@ -70,8 +84,18 @@ std::vector<Measurement> MeasureWindow(const Options& options) {
   const Side nullRun{[](const std::string& from, const std::string&) {
     RunBatchOn(from, from, FileAction::Rename);
   }};
+  const Side windowPreview{
+      [&](const std::string&, const std::string&) { window.preview(); },
+      [&](const std::string& from, const std::string&) { window.useFolder(from); }};
+  const Side cliPreview{[&](const std::string& from, const std::string&) {
+    RunProcess({CliProgram(), "-n", "-a", "rename", "--no-log", "."}, from, home.path());
+  }};
   return {Measure("window", "null window", options.files, SmallFile, options.rounds, windowRun,
-                  nullRun)};
+                  nullRun),
+          // From the click on Preview to the painted list, against the
+          // console program's preview of the same folder.
+          Measure("window-preview", "cli preview", options.files, SmallFile, options.rounds,
+                  windowPreview, cliPreview)};
 }
 
 }  // namespace bench

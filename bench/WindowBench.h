@@ -27,6 +27,8 @@ class WindowBench {
   void useFolder(const std::string& folder);
   /// Runs the batch as a click on Start does.
   void start();
+  /// Previews the batch as a click on Preview does, until its list is up.
+  void preview();
   /// The Skipped counter as the window shows it.
   std::string skippedText() const;
 

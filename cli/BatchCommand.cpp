@@ -8,6 +8,8 @@
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "run/CommandLine.h"
+#include "run/Journal.h"
+#include "run/JournaledFiles.h"
 #include "run/RunLog.h"
 
 namespace {
@@ -45,11 +47,6 @@ std::string ChildFolder(const std::string& folder, const std::string& name) {
   return WithSeparator(folder) + name;
 }
 
-/// True when `folder` is `top` or lies below it.
-bool IsWithin(const std::string& folder, const std::string& top) {
-  return folder == top || folder.rfind(WithSeparator(top), 0) == 0;
-}
-
 /// One source folder and the target folder of its files.
 struct FolderPair {
   std::string from;
@@ -58,13 +55,14 @@ struct FolderPair {
 
 /// `from` and, going down, each folder below it with the same relative
 /// folder under `to`. For a copy or a move the target's own tree is left
-/// out, so that files already put there are not put there again.
+/// out, so that files already put there are not put there again: known by
+/// the folder itself, whatever path (a link, another spelling) names it.
 void AddTree(const std::string& from, const std::string& to, bool leaveOutTarget,
              const std::string& target, std::vector<FolderPair>& pairs) {
   pairs.push_back({from, to});
   for (const std::string& name : platform::ownSubfolders(from)) {
     const std::string child = ChildFolder(from, name);
-    if (leaveOutTarget && IsWithin(child, target)) continue;
+    if (leaveOutTarget && platform::sameFolder(child, target)) continue;
     AddTree(child, ChildFolder(to, name), leaveOutTarget, target, pairs);
   }
 }
@@ -81,6 +79,10 @@ class BatchCommand {
         m_log(m_clock),
         m_results(m_printer, m_terminal, m_log, plan.settings.logPath),
         m_status(m_terminal, m_boxes, m_results) {}
+
+  /// The changes of the whole command go through its journal: one undo
+  /// takes them all back.
+  void startJournal();
 
   int run();
 
@@ -102,12 +104,24 @@ class BatchCommand {
   RunResults m_results;
   ConsoleStatus m_status;
   FolderMakingFileOps m_files;
+  std::unique_ptr<RunJournal> m_journal;
 };
+
+void BatchCommand::startJournal() {
+  if (m_options.dryRun) return;
+  RunSettings settings = m_plan.settings;
+  if (!m_plan.folders.empty()) settings.fromDir = m_plan.folders.front();
+  m_journal = std::make_unique<RunJournal>(m_files, "cli", settings, !m_plan.files.empty());
+  if (!m_journal->kept())
+    m_terminal.err("warning: no journal of this run can be kept in " + JournalFolder() +
+                   "; undo will not find it");
+}
 
 int BatchCommand::run() {
   platform::catchInterrupt();
   if (!openLog()) return ExitUsage;
   if (m_options.verbose) showSettings();
+  startJournal();
 
   if (!m_plan.files.empty()) {
     renameFiles();
@@ -128,6 +142,7 @@ int BatchCommand::run() {
     }
   }
   m_log.writeFooterAndClose();
+  m_journal.reset();
   const bool logFailed = m_results.checkLog();
   const bool stopped = m_status.stopped() || platform::interruptRequested();
   const RunCounts& counts = m_status.counts();
@@ -222,7 +237,7 @@ RunServices BatchCommand::services() {
                      .tagDialog = m_dialogs,
                      .nameDialog = m_dialogs,
                      .clock = m_clock,
-                     .files = m_files,
+                     .files = m_journal ? m_journal->files() : m_files,
                      .log = m_log.isOpen() ? &m_log : nullptr};
 }
 

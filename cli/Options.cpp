@@ -66,9 +66,9 @@ std::string Footer() {
       "Exit status: 0 when every file was processed or there was nothing to do, 1 when a "
       "file was skipped or failed or the run log could not be written, 2 for a usage error "
       "or a folder that cannot be read, 130 when Ctrl+C stopped the run.",
-      "orvanta-cli undo [-n] [--json] LOG takes back the renames and moves that the run log "
-      "LOG records, last first, and removes copies that are unchanged since; -n shows what "
-      "it would do.",
+      "orvanta-cli undo [-n] [--json] [--list] [RUN|LOG] takes back the last run, the kept "
+      "run RUN (undo --list shows them) or the run that the run log LOG records, last file "
+      "first, and removes copies that are unchanged since; -n shows what it would do.",
       "The settings are stored in " + SettingsLocation() + ". The run log is written to " +
           StoredSettings::DefaultLogPath() + " unless another is stored or given.",
       "See orvanta-cli(1) for more, with examples.",
@@ -86,6 +86,11 @@ std::string CheckSpaces(const std::string& value) {
   if (SpaceCharacter(false, true, character) != character)
     return "\"" + character + "\" cannot stand for blanks in a file name";
   return {};
+}
+
+/// An empty pattern gives every file the name ".mp3".
+std::string CheckPattern(const std::string& value) {
+  return value.empty() ? "must not be empty: every file would be named .mp3" : std::string();
 }
 
 void DefineOptions(CLI::App& app, CliOptions& options) {
@@ -113,7 +118,14 @@ void DefineOptions(CLI::App& app, CliOptions& options) {
   app.add_option("-t,--to", options.to, "target folder (default: the stored one)")
       ->type_name("DIR");
   app.add_option("-p,--pattern", options.pattern, "name pattern (default: the stored one)")
-      ->type_name("PATTERN");
+      ->type_name("PATTERN")
+      ->check(CLI::Validator(CheckPattern, "", "pattern"));
+  app.add_option("--tags", options.tags,
+                 "which tag names a file, field by field: 2,1 the ID3v2 tag where it holds "
+                 "the field, else the ID3v1 block; 1,2 the block first; 1 the block alone "
+                 "(default: the stored choice, else 2,1)")
+      ->type_name("1|1,2|2,1")
+      ->check(CLI::IsMember({"1", "1,2", "2,1"}));
   app.add_option("-a,--action", options.action, "copy, move or rename")
       ->type_name("ACTION")
       ->check(CLI::IsMember({"copy", "move", "rename"}));
@@ -138,11 +150,13 @@ void DefineOptions(CLI::App& app, CliOptions& options) {
       ->excludes(quiet);
 
   CLI::App* undo = app.add_subcommand("undo",
-                                      "take back the renames and moves that a run log "
-                                      "records");
+                                      "take back a run: the last one, a kept one (RUN), or "
+                                      "the one a run log records (LOG)");
   undo->add_flag("-n,--dry-run", options.dryRun, "show what undo would do");
   undo->add_flag("--json", options.json, "one JSON object per line on standard output");
-  undo->add_option("LOG", options.undoLog, "the run log")->required();
+  auto* list = undo->add_flag("--list", options.undoList, "list the kept runs, oldest first");
+  undo->add_option("RUN|LOG", options.undoLog, "a kept run as --list names it, or a run log")
+      ->excludes(list);
   undo->callback([&options] { options.undo = true; });
 
   // CLI11 leaves texts as they are given: wrap them to the width left.
@@ -321,6 +335,7 @@ BatchPlan MakePlan(const CliOptions& options, const std::optional<StoredSettings
   if (!options.folders.empty()) s.FromDir = AbsoluteFolder(options.folders.front(), startFolder);
   if (options.to) s.ToDir = AbsoluteFolder(*options.to, startFolder);
   if (options.pattern) s.NewName = *options.pattern;
+  if (options.tags) s.TagSources = TagSourcesFromText(*options.tags).value_or(s.TagSources);
   if (options.action)
     s.CopyMoveRename = IndexOf(*options.action == "copy"   ? FileAction::Copy
                                : *options.action == "move" ? FileAction::Move

@@ -17,6 +17,8 @@ struct CliOptions {
   bool nulSeparated = false;
   std::optional<std::string> to;
   std::optional<std::string> pattern;
+  /// "1", "1,2" or "2,1".
+  std::optional<std::string> tags;
   std::optional<std::string> action;
   std::optional<std::string> spaces;
   std::optional<std::string> log;
@@ -28,8 +30,9 @@ struct CliOptions {
   bool quiet = false;
   bool verbose = false;
 
-  /// `undo LOG`.
+  /// `undo [--list] [RUN|LOG]`: empty for the last run.
   bool undo = false;
+  bool undoList = false;
   std::string undoLog;
 };
 

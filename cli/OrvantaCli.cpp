@@ -7,18 +7,42 @@
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/Folders.h"
+#include "run/Journal.h"
+#include "run/JournaledFiles.h"
 #include "run/Settings.h"
 
 namespace {
 
 int RunUndo(const CliOptions& options) {
   Terminal terminal(false);
+  if (options.undoList) return ListRuns(options.json, terminal);
   ResultPrinter printer(terminal, options.json, false);
   SystemFileOps system;
   PreviewFileOps preview;
   FileOps& files = options.dryRun ? static_cast<FileOps&>(preview) : system;
-  return UndoRunLog(AbsoluteFolder(options.undoLog, platform::currentFolder()), files,
-                    options.dryRun, printer, terminal);
+  const std::string journal = JournalNamed(options.undoLog);
+  if (journal.empty() && options.undoLog.empty()) {
+    terminal.err("no run is kept in " + JournalFolder());
+    return ExitUsage;
+  }
+  if (journal.empty())
+    return UndoRunLog(AbsoluteFolder(options.undoLog, platform::currentFolder()), files,
+                      options.dryRun, printer, terminal);
+  if (options.dryRun) return UndoRun(journal, files, true, printer, terminal);
+  // An undo keeps a journal of its own, so that it can be taken back too.
+  JournalWriter own;
+  JournalRun run;
+  run.frontEnd = "cli";
+  run.action = "undo";
+  run.folder = journal;
+  if (!own.start(JournalFolder(), run))
+    terminal.err("warning: no journal of this undo can be kept in " + JournalFolder());
+  JournaledFiles journaled(system, own, false);
+  const int status =
+      UndoRun(journal, own.isOpen() ? static_cast<FileOps&>(journaled) : system, false, printer,
+              terminal);
+  own.finish();
+  return status;
 }
 
 }  // namespace

@@ -13,3 +13,16 @@
 /// the exit status.
 int UndoRunLog(const std::string& logPath, FileOps& files, bool preview, ResultPrinter& printer,
                Terminal& terminal);
+
+/// `undo --list`: the kept runs, oldest first, one line (or JSON object) each.
+int ListRuns(bool json, Terminal& terminal);
+
+/// Takes back the run of the journal at `journalPath` through `files`, which
+/// keep the undo's own journal where it changes anything (`preview`: they
+/// change nothing). Returns the exit status.
+int UndoRun(const std::string& journalPath, FileOps& files, bool preview, ResultPrinter& printer,
+            Terminal& terminal);
+
+/// The journal that `argument` of `undo` names: empty for the last run, a
+/// name as --list shows it, or a path to a journal. Empty when it names none.
+std::string JournalNamed(const std::string& argument);

@@ -132,12 +132,13 @@ void ReadBlock(platform::File& file, const std::string& path, TID3Tag& block, Me
 
 bool HasBlock(const TID3Tag& block) { return std::memcmp(block.Identifier, "TAG", 3) == 0; }
 
-int AskTag(const std::string& path, TID3Tag& block, TagDialog& dialog, const TagAnswer& offered) {
+int AskTag(const std::string& path, TID3Tag& block, TagDialog& dialog, const TagAnswer& offered,
+           TagAnswer& answer) {
   std::memset(&block, ' ', sizeof block);
   std::memcpy(block.Identifier, "TAG", 3);
   block.Genre = 0;
 
-  const TagAnswer answer = dialog.askTag(LongNameOf(path), offered);
+  answer = dialog.askTag(LongNameOf(path), offered);
   if (answer.skipped) return -1;
 
   putField(block.Artist, answer.artist);
@@ -158,7 +159,8 @@ int ReadID3Tag(const std::string& path, TID3Tag& block, bool ask, TagDialog& dia
 
   if (HasBlock(block)) return 0;
   if (!ask) return -1;
-  return AskTag(path, block, dialog, TagAnswer{});
+  TagAnswer answer;
+  return AskTag(path, block, dialog, TagAnswer{}, answer);
 }
 
 void AppendID3Tag(const std::string& path, const TID3Tag& block) {

@@ -44,8 +44,10 @@ void ReadBlock(platform::File& file, const std::string& path, TID3Tag& block, Me
 /// True when `block` starts with "TAG".
 bool HasBlock(const TID3Tag& block);
 /// Asks for the tag of an untagged file, the boxes holding `offered`: 1 with
-/// `block` holding what the user entered, -1 when skipped.
-int AskTag(const std::string& path, TID3Tag& block, TagDialog& dialog, const TagAnswer& offered);
+/// `block` holding what the user entered and `answer` the boxes' texts, -1
+/// when skipped.
+int AskTag(const std::string& path, TID3Tag& block, TagDialog& dialog, const TagAnswer& offered,
+           TagAnswer& answer);
 
 /// Writes `block` at the end of the existing file `path`; reports nothing.
 void AppendID3Tag(const std::string& path, const TID3Tag& block);

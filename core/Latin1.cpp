@@ -83,3 +83,12 @@ std::string utf8ToLatin1(std::string_view text) {
   }
   return bytes;
 }
+
+bool fitsLatin1(std::string_view text) {
+  while (!text.empty()) {
+    const Utf8Sequence decoded = firstUtf8Sequence(text);
+    if (decoded.length == 0 || decoded.codePoint > 0xFF) return false;
+    text.remove_prefix(decoded.length);
+  }
+  return true;
+}

@@ -30,3 +30,7 @@ std::string fieldBytesToUtf8(std::string_view bytes);
 /// UTF-8 text as ISO-8859-1 bytes, one byte per character; "?" for a
 /// character beyond U+00FF and for each byte that is not well-formed UTF-8.
 std::string utf8ToLatin1(std::string_view text);
+
+/// True when every character of the UTF-8 `text` is one of ISO-8859-1
+/// (U+0000 to U+00FF), so that a block can hold it faithfully.
+bool fitsLatin1(std::string_view text);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/Latin1.h"
+#include "core/PatternFields.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -127,35 +128,13 @@ std::string BuildNewName(const TagTexts& texts, std::string_view pattern,
   bool pending = false;
   for (const char c : pattern) {
     if (pending) {
-      switch (c) {
-        case '%':
-          expanded += '%';
-          break;
-        case 'A':
-          expanded += texts.artist;
-          break;
-        case 'B':
-          expanded += texts.album;
-          break;
-        case 'C':
-          expanded += texts.comment;
-          break;
-        case 'T':
-          expanded += texts.title;
-          break;
-        case 'Y':
-          expanded += texts.year;
-          break;
-        case 'N':
-          expanded += texts.track;
-          break;
-        case 'G':
-          expanded += texts.genre;
-          break;
-        default:
-          expanded += '%';
-          expanded += c;
-          break;
+      if (c == '%') {
+        expanded += '%';
+      } else if (const PatternField* field = FindPatternField(c)) {
+        expanded += texts.*(field->text);
+      } else {
+        expanded += '%';
+        expanded += c;
       }
     } else if (c != '%') {
       expanded += c;
@@ -183,8 +162,7 @@ std::string PatternFields(std::string_view pattern) {
   std::string fields;
   bool pending = false;
   for (const char c : pattern) {
-    if (pending && std::string_view("ABCGNTY").find(c) != std::string_view::npos &&
-        fields.find(c) == std::string::npos)
+    if (pending && FindPatternField(c) != nullptr && fields.find(c) == std::string::npos)
       fields += c;
     pending = c == '%';
   }

@@ -2,100 +2,104 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
+#include "core/ID3v2Frames.h"
 #include "core/ID3v2Tag.h"
 #include "core/Latin1.h"
+#include "core/PatternFields.h"
 #include "platform/File.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
-/// Most tags fit in the first read; a larger one is read in steps of this
-/// size, so a size beyond the end of the file costs no more than the file.
+/// Most tags fit in the first read.
 constexpr std::size_t FirstRead = 4096;
-constexpr std::size_t NextReads = 1024 * 1024;
 
 /// The texts of the ID3v2 tag at the start of `file`; nullopt when it has
-/// none, the tag runs past the end of the file or cannot be read.
-std::optional<TagTexts> readID3v2(platform::File& file) {
+/// none, the tag runs past the end of the file or cannot be read. Memory
+/// running out while it is read sets `outOfMemory`.
+std::optional<TagTexts> readID3v2(platform::File& file, bool& outOfMemory) {
   if (!file.isOpen() || !ID3v2Available()) return std::nullopt;
-  std::string bytes(FirstRead, '\0');
-  const std::int64_t got = file.readAt(0, bytes.data(), bytes.size());
-  if (got < static_cast<std::int64_t>(ID3v2HeaderSize)) return std::nullopt;
-  const std::size_t size = ID3v2TagSize(std::string_view(bytes.data(), ID3v2HeaderSize));
-  if (size == 0) return std::nullopt;
-  bytes.resize(std::min(static_cast<std::size_t>(got), size));
-  while (bytes.size() < size) {
-    const std::size_t at = bytes.size();
-    const std::size_t step = std::min(size - at, NextReads);
-    bytes.resize(at + step);
-    if (file.readAt(static_cast<std::int64_t>(at), bytes.data() + at, step) !=
-        static_cast<std::int64_t>(step))
-      return std::nullopt;
+  try {
+    std::string first(FirstRead, '\0');
+    const std::int64_t got = file.readAt(0, first.data(), first.size());
+    if (got < static_cast<std::int64_t>(ID3v2HeaderSize)) return std::nullopt;
+    first.resize(static_cast<std::size_t>(got));
+    const ReadAt readAt = [&file](std::int64_t offset, char* buffer, std::size_t n) {
+      return file.readAt(offset, buffer, n);
+    };
+    const std::optional<std::string> tag = ReadNameFrames(first, readAt);
+    if (!tag) return std::nullopt;
+    return ParseID3v2Tag(*tag);
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
+    return std::nullopt;
   }
-  return ParseID3v2Tag(bytes);
 }
 
-/// True when the pattern's name comes out of `texts`: every text field it
-/// asks for is there, and so is one of its fields at least. A missing track
-/// or genre only gives nothing.
-bool namesFile(const TagTexts& texts, std::string_view pattern) {
+/// True when the pattern's name comes out of `texts`: one of the fields it
+/// uses holds text at least (a pattern of none is a name of its own), and,
+/// for texts of one tag alone (`everyRequired`), every field that a name
+/// needs.
+bool namesFile(const TagTexts& texts, std::string_view pattern, bool everyRequired) {
+  // An empty pattern would name every file ".mp3".
+  if (pattern.empty()) return false;
   const std::string fields = PatternFields(pattern);
   bool any = fields.empty();
-  for (const char field : fields) {
-    const std::string* text = nullptr;
-    switch (field) {
-      case 'A':
-        text = &texts.artist;
-        break;
-      case 'B':
-        text = &texts.album;
-        break;
-      case 'C':
-        text = &texts.comment;
-        break;
-      case 'T':
-        text = &texts.title;
-        break;
-      case 'Y':
-        text = &texts.year;
-        break;
-      case 'N':
-        text = &texts.track;
-        break;
-      case 'G':
-        text = &texts.genre;
-        break;
-      default:
-        continue;
-    }
-    if (!text->empty())
+  for (const char letter : fields) {
+    const PatternField& field = *FindPatternField(letter);
+    if (!(texts.*(field.text)).empty())
       any = true;
-    else if (field != 'N' && field != 'G')
+    else if (everyRequired && field.required)
       return false;
   }
   return any;
 }
 
+/// The bytes of the block that hold `field`; empty for a field the block
+/// holds as a number.
+std::string_view blockBytes(const TID3Tag& block, const PatternField& field) {
+  return std::string_view(reinterpret_cast<const char*>(&block) + field.blockOffset,
+                          field.blockWidth);
+}
+
 /// A field holding text up to its last byte: no NUL anywhere and no blank
 /// at the end, so it may have been cut.
-bool filled(const char (&field)[30]) {
-  return std::memchr(field, '\0', sizeof field) == nullptr && field[sizeof field - 1] != ' ';
+bool filled(std::string_view bytes) {
+  return !bytes.empty() && bytes.find('\0') == std::string_view::npos && bytes.back() != ' ';
 }
 
-bool anyFilled(const TID3Tag& block) {
-  return filled(block.Title) || filled(block.Artist) || filled(block.Album) ||
-         filled(block.Comment);
-}
-
-/// `whole` in place of `text` when the field's 30 bytes are the start of it,
-/// as ISO-8859-1 or as UTF-8: the block cut it.
-void takeWhole(const char (&field)[30], const std::string& whole, std::string& text) {
-  if (!filled(field)) return;
-  const std::string_view bytes(field, sizeof field);
+/// True when the block's field is the start of `whole`, as ISO-8859-1 or as
+/// UTF-8: the block cut it.
+bool cutByBlock(std::string_view bytes, const std::string& whole) {
+  if (!filled(bytes)) return false;
   const auto starts = [&](std::string_view longer) {
     return longer.size() > bytes.size() && longer.substr(0, bytes.size()) == bytes;
   };
-  if (starts(whole) || starts(utf8ToLatin1(whole))) text = whole;
+  return starts(whole) || starts(utf8ToLatin1(whole));
+}
+
+/// Block first: the ID3v2 text of a field takes the place of the block's
+/// when the block has nothing there, cut the text, or holds no faithful copy
+/// of it (a text beyond ISO-8859-1 that the block could only hold as "?" or
+/// as the low bytes of its characters).
+void fillFromID3v2(const TID3Tag& block, const TagTexts& id3v2, TagTexts& texts) {
+  for (const PatternField& field : PatternFieldTable()) {
+    const std::string& whole = id3v2.*(field.text);
+    std::string& text = texts.*(field.text);
+    if (whole.empty() || text == whole) continue;
+    if (text.empty() || cutByBlock(blockBytes(block, field), whole) || !fitsLatin1(whole))
+      text = whole;
+  }
+}
+
+/// ID3v2 first: each field from the ID3v2 tag where it holds one.
+TagTexts eachFromID3v2(const TagTexts& id3v2, const TagTexts& block) {
+  TagTexts texts = block;
+  for (const PatternField& field : PatternFieldTable())
+    if (!(id3v2.*(field.text)).empty()) texts.*(field.text) = id3v2.*(field.text);
+  return texts;
 }
 
 TagAnswer offerOf(const std::optional<TagTexts>& texts) {
@@ -108,6 +112,27 @@ TagAnswer offerOf(const std::optional<TagTexts>& texts) {
   offer.comment = texts->comment;
   offer.genre = GenreNumber(texts->genre);
   return offer;
+}
+
+/// Blanks and control characters taken off both ends.
+std::string trimmed(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+  return std::string(text);
+}
+
+/// The texts as the user left them in the boxes, whole and in Unicode: the
+/// block that is appended holds only their ISO-8859-1 start.
+TagTexts typedTexts(const TagAnswer& answer) {
+  TagTexts texts;
+  texts.title = trimmed(answer.title);
+  texts.artist = trimmed(answer.artist);
+  texts.album = trimmed(answer.album);
+  texts.year = trimmed(answer.year);
+  std::erase(texts.year, ' ');
+  texts.comment = trimmed(answer.comment);
+  texts.genre = GenreName(answer.genre);
+  return texts;
 }
 
 }  // namespace
@@ -134,18 +159,17 @@ std::string TagSourcesText(TagSources sources) {
 int ReadFileTag(const std::string& path, TagSources sources, std::string_view pattern, FileTag& tag,
                 bool ask, TagDialog& dialog, MessageBoxes& boxes) {
   tag.texts = TagTexts{};
-  if (sources == TagSources::Block) {
-    const int result = ReadID3Tag(path, tag.block, ask, dialog, boxes);
-    tag.texts = BlockTexts(tag.block);
-    return result;
-  }
-
   platform::File file;
   OpenTagFile(file, path, boxes);
+
   std::optional<TagTexts> id3v2;
+  bool outOfMemory = false;
   if (sources == TagSources::ID3v2ThenBlock) {
-    id3v2 = readID3v2(file);
-    if (id3v2 && namesFile(*id3v2, pattern)) {
+    id3v2 = readID3v2(file, outOfMemory);
+    // A tag that holds every field of the name makes the block's read needless.
+    if (id3v2 && !pattern.empty() && std::ranges::all_of(PatternFields(pattern), [&](char letter) {
+          return !((*id3v2).*(FindPatternField(letter)->text)).empty();
+        })) {
       std::memset(&tag.block, 0, sizeof tag.block);
       tag.texts = *id3v2;
       return 0;
@@ -153,31 +177,33 @@ int ReadFileTag(const std::string& path, TagSources sources, std::string_view pa
   }
 
   ReadBlock(file, path, tag.block, boxes);
-  if (HasBlock(tag.block)) {
-    tag.texts = BlockTexts(tag.block);
-    // Only a block that may have cut a text costs the second read.
-    if (sources == TagSources::BlockThenID3v2 && anyFilled(tag.block)) {
-      if (const std::optional<TagTexts> whole = readID3v2(file)) {
-        takeWhole(tag.block.Title, whole->title, tag.texts.title);
-        takeWhole(tag.block.Artist, whole->artist, tag.texts.artist);
-        takeWhole(tag.block.Album, whole->album, tag.texts.album);
-        takeWhole(tag.block.Comment, whole->comment, tag.texts.comment);
-      }
-    }
-    return 0;
+  const bool hasBlock = HasBlock(tag.block);
+  if (hasBlock) tag.texts = BlockTexts(tag.block);
+  if (sources == TagSources::BlockThenID3v2) id3v2 = readID3v2(file, outOfMemory);
+  file.close();
+  // What this file holds cannot be read here; the next file may well be.
+  if (outOfMemory) {
+    boxes.showFault(MessageKind::Error, "Error reading file " + path + "!",
+                    {path, platform::ErrorNoMemory});
+    return -1;
   }
 
-  if (sources == TagSources::BlockThenID3v2) {
-    id3v2 = readID3v2(file);
-    if (id3v2 && namesFile(*id3v2, pattern)) {
+  if (sources != TagSources::Block && id3v2) {
+    if (!hasBlock)
       tag.texts = *id3v2;
-      return 0;
-    }
+    else if (sources == TagSources::BlockThenID3v2)
+      fillFromID3v2(tag.block, *id3v2, tag.texts);
+    else
+      tag.texts = eachFromID3v2(*id3v2, tag.texts);
   }
-  file.close();
+  if ((hasBlock || id3v2) && namesFile(tag.texts, pattern, !hasBlock)) return 0;
 
   if (!ask) return -1;
-  const int result = AskTag(path, tag.block, dialog, offerOf(id3v2));
-  if (result == 1) tag.texts = BlockTexts(tag.block);
-  return result;
+  TagAnswer answer;
+  const int result =
+      AskTag(path, tag.block, dialog, offerOf(hasBlock ? std::optional(tag.texts) : id3v2), answer);
+  if (result != 1) return result;
+  tag.texts = typedTexts(answer);
+  // Ok on empty boxes gives no name either.
+  return namesFile(tag.texts, pattern, false) ? 1 : -1;
 }

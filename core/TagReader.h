@@ -9,13 +9,15 @@
 #include "core/NameBuilder.h"
 
 /// Which tags name a file, stored as the text "1", "1,2" or "2,1" (1 is the
-/// block at the end, 2 the ID3v2 tag at the start).
+/// block at the end, 2 the ID3v2 tag at the start). The choice is made field
+/// by field, for each field the pattern uses.
 enum class TagSources {
   Block,           // "1": the block alone
-  BlockThenID3v2,  // "1,2": the block, and the ID3v2 tag where it has none
-  ID3v2ThenBlock,  // "2,1": the ID3v2 tag, and the block where it gives no name
+  BlockThenID3v2,  // "1,2": the block, and the ID3v2 tag where the block's field is empty, cut
+                   // or a lossy copy of it
+  ID3v2ThenBlock,  // "2,1": the ID3v2 tag, and the block where the tag lacks the field
 };
-inline constexpr TagSources DefaultTagSources = TagSources::BlockThenID3v2;
+inline constexpr TagSources DefaultTagSources = TagSources::ID3v2ThenBlock;
 
 /// The order a stored text names; nullopt for any other text.
 std::optional<TagSources> TagSourcesFromText(std::string_view text);
@@ -30,11 +32,10 @@ struct FileTag {
 
 /// Reads the tags of the file at `path` in the order `sources` gives, into
 /// `tag`: 0 tagged, 1 the user entered a tag (asked only when `ask` is set),
-/// -1 skip the file. An ID3v2 tag names the file only when it holds every
-/// field `pattern` asks for ("%N" and "%G" may be missing); one that does
-/// not is offered to the user in the missing-tag dialog. With "1,2" a block
-/// field that fills its 30 bytes and starts the ID3v2 text was cut by the
-/// block, and the ID3v2 text is taken; the ID3v2 tag is read then, and for
-/// files without a block, only.
+/// -1 skip the file. A file whose tags leave every field of `pattern` empty
+/// has no name and counts as untagged; so does an ID3v2 tag alone that lacks
+/// a field a name needs (track and genre may be missing), whose texts the
+/// missing-tag dialog then offers. A tag the user enters names the file by
+/// the boxes' texts as typed, whole; the block keeps their ISO-8859-1 start.
 int ReadFileTag(const std::string& path, TagSources sources, std::string_view pattern, FileTag& tag,
                 bool ask, TagDialog& dialog, MessageBoxes& boxes);

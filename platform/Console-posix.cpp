@@ -11,7 +11,18 @@ namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
 
-extern "C" void onInterrupt(int) { g_interrupted = 1; }
+constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+/// One path for all three: the first raises the flag and hands all of them
+/// back to the default action, so that the next one of any kind ends the
+/// process. sigaction is safe in a handler.
+extern "C" void onInterrupt(int) {
+  g_interrupted = 1;
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  for (const int signal : EndingSignals) sigaction(signal, &standard, nullptr);
+}
 
 int descriptorOf(Stream stream) { return stream == Stream::Output ? STDOUT_FILENO : STDERR_FILENO; }
 
@@ -21,10 +32,10 @@ void catchInterrupt() {
   struct sigaction action {};
   action.sa_handler = onInterrupt;
   sigemptyset(&action.sa_mask);
-  // Calls in progress go on, and the handler gives way to the default one
-  // after the first time.
-  action.sa_flags = SA_RESTART | SA_RESETHAND;
-  sigaction(SIGINT, &action, nullptr);
+  for (const int signal : EndingSignals) sigaddset(&action.sa_mask, signal);
+  // Calls in progress go on.
+  action.sa_flags = SA_RESTART;
+  for (const int signal : EndingSignals) sigaction(signal, &action, nullptr);
 }
 
 bool interruptRequested() { return g_interrupted != 0; }

@@ -13,10 +13,12 @@ namespace platform {
 /// wide command line instead.
 std::vector<std::string> programArguments(int argc, char** argv);
 
-/// From now on the first Ctrl+C only raises the flag below, so that the
-/// work in hand can finish; a second one ends the process as usual.
+/// From now on the first Ctrl+C, and on POSIX the first SIGTERM or SIGHUP
+/// (a shutdown, a closed terminal), only raises the flag below, so that the
+/// work in hand can finish and the run's records close properly; a second
+/// one of any of them ends the process as usual.
 void catchInterrupt();
-/// True once Ctrl+C was pressed after catchInterrupt.
+/// True once one of those came after catchInterrupt.
 bool interruptRequested();
 
 enum class Stream { Output, Error };

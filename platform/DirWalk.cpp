@@ -1,33 +1,77 @@
-// The wildcard walk over one folder: the wildcard, the filter and the names
-// passed over, the same on every system. The listing itself is the system's.
+// The wildcard walk over one folder: the wildcard, the order, the filter and
+// the names passed over, the same on every system. The listing itself is the
+// system's.
 
 #include "platform/DirWalk.h"
 
+#include <algorithm>
+#include <functional>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/DirListing.h"
 #include "platform/ErrorText.h"
+#include "platform/NameOrder.h"
 #include "platform/Wildcard.h"
 
 namespace platform {
 
+namespace {
+
+/// A listed name that matches the wildcard, with the key that sorts it.
+struct Sorted {
+  std::u32string key;  // until the listing is sorted
+  listing::ListedName listed;
+};
+
+}  // namespace
+
 struct DirWalk::State {
   listing::ListingPtr listing;
-  std::string wildcard;
+  std::vector<Sorted> names;  // in the order folder lists show them
+  std::size_t nextName = 0;
   unsigned filter = 0;
   bool anyMatched = false;
-  unsigned attributes = 0;     // of the entry last reported
-  listing::ListedName listed;  // kept, so its text is reused from name to name
+  unsigned attributes = 0;  // of the entry last reported
+  /// The hashes of the listed names, sorted: the walk reports listed names
+  /// alone, so only a name among them needs passing over. A run passes over
+  /// every name it makes, and almost none is listed.
+  std::vector<std::size_t> listedHashes;
   std::unordered_set<std::string> passedOver;
 
-  /// The next entry that matches and passes the filter. The wildcard and the
-  /// names passed over are tried before the system is asked for attributes.
-  WalkResult advance(std::string& name) {
-    constexpr unsigned skippable = AttrHidden | AttrSystem | AttrVolume | AttrDirectory;
+  /// Reads the whole listing once, keeping the names that match the
+  /// wildcard, and sorts them.
+  WalkResult list(const std::string& wildcard) {
+    listing::ListedName listed;
     for (;;) {
       const WalkResult step = listing::nextName(*listing, listed);
+      if (step.status == WalkStatus::NoMoreEntries) break;
       if (!step.found()) return step;
-      if (!wildcardMatches(wildcard.c_str(), listed.name.c_str())) continue;
+      if (wildcardMatches(wildcard.c_str(), listed.name.c_str()))
+        names.push_back({ListingKey(listed.name), listed});
+    }
+    std::sort(names.begin(), names.end(), [](const Sorted& a, const Sorted& b) {
+      return a.key != b.key ? a.key < b.key : a.listed.name < b.listed.name;
+    });
+    for (Sorted& sorted : names) std::u32string().swap(sorted.key);
+    listedHashes.reserve(names.size());
+    for (const Sorted& sorted : names)
+      listedHashes.push_back(std::hash<std::string>{}(sorted.listed.name));
+    std::sort(listedHashes.begin(), listedHashes.end());
+    return {};
+  }
+
+  bool isListed(const std::string& name) const {
+    return std::binary_search(listedHashes.begin(), listedHashes.end(),
+                              std::hash<std::string>{}(name));
+  }
+
+  /// The next entry that passes the filter, looked at as it is now. The names
+  /// passed over are tried before the system is asked for attributes.
+  WalkResult advance(std::string& name) {
+    constexpr unsigned skippable = AttrHidden | AttrSystem | AttrVolume | AttrDirectory;
+    while (nextName < names.size()) {
+      const listing::ListedName& listed = names[nextName++].listed;
       if (!passedOver.empty() && passedOver.contains(listed.name)) continue;
       unsigned found = 0;
       if (!listing::attributesOf(*listing, listed, found)) continue;
@@ -37,6 +81,7 @@ struct DirWalk::State {
       attributes = found;
       return {};
     }
+    return WalkResult::of(WalkStatus::NoMoreEntries);
   }
 };
 
@@ -70,10 +115,10 @@ int DirWalk::first(const std::string& pattern, unsigned filter, std::string& nam
   auto state = std::make_unique<State>();
   m_result = listing::open(pattern, state->listing);
   if (!m_result.found()) return m_result.code;
-  state->wildcard = lastElementOf(pattern);
   state->filter = filter;
   m_state = std::move(state);
-  m_result = m_state->advance(name);
+  m_result = m_state->list(lastElementOf(pattern));
+  if (m_result.found()) m_result = m_state->advance(name);
   if (m_result.status == WalkStatus::NoMoreEntries && !m_state->anyMatched)
     m_result = WalkResult::of(WalkStatus::NothingMatches);
   if (!m_result.found()) m_state.reset();
@@ -89,7 +134,7 @@ int DirWalk::next(std::string& name) {
 unsigned DirWalk::attributes() const { return m_state == nullptr ? 0 : m_state->attributes; }
 
 void DirWalk::passOver(const std::string& name) {
-  if (m_state != nullptr) m_state->passedOver.insert(name);
+  if (m_state != nullptr && m_state->isListed(name)) m_state->passedOver.insert(name);
 }
 
 void DirWalk::close() { m_state.reset(); }

@@ -38,8 +38,10 @@ struct WalkResult {
   int systemError() const;
 };
 
-/// A wildcard walk over one folder. Entries are fetched one at a time, so the
-/// walk sees the folder as the caller changes it.
+/// A wildcard walk over one folder. The matching names are listed when the
+/// walk starts, in the order folder lists show them (ListedBefore); each is
+/// looked at only when it is fetched, so an entry renamed or removed since
+/// is passed over, and one the caller adds is never met.
 class DirWalk {
  public:
   DirWalk();
@@ -54,8 +56,7 @@ class DirWalk {
   /// 0 with the first entry's name, or WalkNothingMatches, WalkFolderMissing,
   /// WalkNoMoreEntries (no entry passed the filter) or the system's code.
   int first(const std::string& pattern, unsigned filter, std::string& name);
-  /// The next entry: 0 with its name, WalkNoMoreEntries at the end, or the
-  /// system's code.
+  /// The next entry: 0 with its name, or WalkNoMoreEntries at the end.
   int next(std::string& name);
   /// How the last step ended.
   const WalkResult& result() const { return m_result; }

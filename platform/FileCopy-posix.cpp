@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -154,15 +155,20 @@ int copyData(int in, int out) {
 }
 
 /// Copies the data of `in` to `out`, then the mode and times of `source`;
-/// flushes `out` to disk when `flush` asks for it.
+/// flushes `out` to disk as `flush` asks. The write-back of the data starts
+/// as soon as they are copied, so the disk works while mode and times are set.
 int fillNewFile(int in, int out, const struct stat& source, Flush flush) {
   if (const int error = copyData(in, out)) return error;
+  if (flush != Flush::No) sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
   // The permission bits only: set-user-id and set-group-id do not travel with
   // a copy the user makes.
   if (fchmod(out, source.st_mode & 0777) != 0) return errno;
   const struct timespec times[2] = {source.st_atim, source.st_mtim};
   if (futimens(out, times) != 0) return errno;
   if (flush == Flush::ToDisk && fsync(out) != 0) return errno;
+  // The size and the blocks that hold the data, which is all a name needs to
+  // show whole bytes after a power cut.
+  if (flush == Flush::Data && fdatasync(out) != 0) return errno;
   return 0;
 }
 
@@ -225,12 +231,13 @@ int copyIdentified(const std::string& from, const std::string& to, Flush flush, 
 /// Whether a symbolic link to the file counts as the file.
 enum class Links { AreNotIt, PointingAtItAreIt };
 
-/// Removes the entry `path` only when it is the file `id`, and leaves it
-/// untouched otherwise (ENOENT: the name no longer holds that file). Race-free:
-/// the entry is first moved to a private name in its folder, where nothing
-/// else can re-point it, and checked there; when it is not the file, or cannot
-/// be removed, it goes back under its name.
-int removeIfItIs(const std::string& path, const FileId& id, Links links) {
+/// The entry `path` removed only when it is the file `id` and `stillIt` agrees
+/// (ENOENT: the name no longer holds that file). The entry is first moved to a
+/// private name in its folder, where nothing else can re-point it, and checked
+/// there; when it is not the file, or cannot be removed, it goes back under
+/// its name.
+int removeIfItIs(const std::string& path, const FileId& id, Links links,
+                 const std::function<bool(const std::string&)>& stillIt = {}) {
   const auto [folder, leaf] = splitPath(path);
   const UniqueFd dir(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!dir.valid()) return errno;
@@ -247,6 +254,7 @@ int removeIfItIs(const std::string& path, const FileId& id, Links links) {
   bool isIt = found && id.is(st);
   if (found && !isIt && links == Links::PointingAtItAreIt && S_ISLNK(st.st_mode))
     isIt = fstatat(dir.get(), hidden.c_str(), &st, 0) == 0 && id.is(st);
+  if (isIt && stillIt) isIt = stillIt((folder == "/" ? "" : folder) + "/" + hidden);
   if (!isIt)
     error = ENOENT;
   else if (unlinkat(dir.get(), hidden.c_str(), 0) != 0)
@@ -333,9 +341,11 @@ int copyNoReplace(const std::string& from, const std::string& to, Flush flush) {
 namespace platform {
 
 OpResult copyFile(const std::string& from, const std::string& to) {
-  // The source stays, so a copy lost in a crash loses nothing; the unnamed or
-  // temporary file already keeps a half-written copy from showing under `to`.
-  return {posix::copyChecked(from, to, posix::Flush::No)};
+  // The data reach the disk before the name does: a file system that writes
+  // names first (ext4's delayed allocation) would otherwise show an empty
+  // copy under `to` after a power cut. The name itself is made durable with
+  // its folder, by flushFolder at the end of a run.
+  return {posix::copyChecked(from, to, posix::Flush::Data)};
 }
 
 OpResult moveFile(const std::string& from, const std::string& to) {
@@ -346,6 +356,17 @@ OpResult moveFile(const std::string& from, const std::string& to) {
 
 OpResult renameFile(const std::string& from, const std::string& to) {
   return {posix::placeNoReplace(AT_FDCWD, from, AT_FDCWD, to)};
+}
+
+OpResult removeFileIfItIs(const std::string& path, const FileIdentity& id,
+                          const std::function<bool(const std::string&)>& stillIt) {
+  const posix::FileId file{static_cast<dev_t>(id.volume), static_cast<ino_t>(id.file)};
+  return {posix::removeIfItIs(path, file, posix::Links::AreNotIt, stillIt)};
+}
+
+void flushFolder(const std::string& folder) {
+  const posix::UniqueFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.valid()) fsync(dir.get());
 }
 
 }  // namespace platform

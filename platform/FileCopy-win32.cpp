@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 
 #include "platform/FileCopy.h"
@@ -63,11 +64,11 @@ unsigned long copyData(HANDLE in, HANDLE out) {
 
 /// Fills the temporary file from `source`, with the source's times.
 unsigned long fillTemporary(HANDLE source, HANDLE out, const BY_HANDLE_FILE_INFORMATION& info,
-                            Flush flush, Identity& copied) {
+                            Identity& copied) {
   if (const unsigned long error = copyData(source, out)) return error;
   if (!SetFileTime(out, &info.ftCreationTime, &info.ftLastAccessTime, &info.ftLastWriteTime))
     return GetLastError();
-  if (flush == Flush::ToDisk && !FlushFileBuffers(out)) return GetLastError();
+  if (!FlushFileBuffers(out)) return GetLastError();
   return identityOf(out, copied);
 }
 
@@ -154,7 +155,7 @@ void removeCopy(const std::string& path, const Identity& copied) {
 
 }  // namespace
 
-unsigned long copyNoReplace(void* source, const std::string& to, Flush flush, Identity& copied) {
+unsigned long copyNoReplace(void* source, const std::string& to, Identity& copied) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(source, &info)) return GetLastError();
   std::string folder;
@@ -166,7 +167,7 @@ unsigned long copyNoReplace(void* source, const std::string& to, Flush flush, Id
   unsigned long error = 0;
   UniqueHandle out = createTemporary(folder, temporary, error);
   if (!out.valid()) return error;
-  error = fillTemporary(source, out.get(), info, flush, copied);
+  error = fillTemporary(source, out.get(), info, copied);
   if (!CloseHandle(out.release()) && error == 0) error = GetLastError();
   if (error == 0 && !SetFileAttributesW(temporary.c_str(), copiedAttributes(info.dwFileAttributes)))
     error = GetLastError();
@@ -193,7 +194,7 @@ OpResult copyFile(const std::string& from, const std::string& to) {
   const win32::UniqueHandle source = win32::openSource(from, false, error);
   if (!source.valid()) return {static_cast<int>(error)};
   win32::Identity copied;
-  error = win32::copyNoReplace(source.get(), to, win32::Flush::No, copied);
+  error = win32::copyNoReplace(source.get(), to, copied);
   // A name taken between the test and the placing is taken all the same.
   if (error == ERROR_ALREADY_EXISTS) error = ERROR_FILE_EXISTS;
   return {static_cast<int>(error)};
@@ -223,7 +224,7 @@ OpResult moveFile(const std::string& from, const std::string& to) {
   const win32::UniqueHandle source = win32::openSource(from, true, error);
   if (!source.valid()) return {static_cast<int>(error)};
   win32::Identity copied;
-  error = win32::copyNoReplace(source.get(), to, win32::Flush::ToDisk, copied);
+  error = win32::copyNoReplace(source.get(), to, copied);
   if (error != 0) return {static_cast<int>(error)};
   error = win32::removeOnClose(entry.get());
   if (error != 0) win32::removeCopy(to, copied);
@@ -233,5 +234,35 @@ OpResult moveFile(const std::string& from, const std::string& to) {
 OpResult renameFile(const std::string& from, const std::string& to) {
   return {static_cast<int>(moveNoReplace(from, to))};
 }
+
+OpResult removeFileIfItIs(const std::string& path, const FileIdentity& id,
+                          const std::function<bool(const std::string&)>& stillIt) {
+  std::string folder;
+  std::string leaf;
+  win32::splitPath(path, folder, leaf);
+  // Set aside under a private name first: what is checked there is what goes.
+  std::string hidden;
+  unsigned long error = ERROR_ALREADY_EXISTS;
+  for (int attempt = 0; attempt < 100 && error == ERROR_ALREADY_EXISTS; ++attempt) {
+    hidden = folder + ".orvanta-" + win32::randomPart() + ".tmp";
+    error = MoveFileExW(widePath(path).c_str(), widePath(hidden).c_str(), 0) ? 0 : GetLastError();
+  }
+  if (error != 0) return {static_cast<int>(error)};
+  const FileIdentity found = identityOf(hidden);
+  bool isIt = found.sameFile(id) && (!stillIt || stillIt(hidden));
+  if (isIt) {
+    SetFileAttributesW(widePath(hidden).c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (DeleteFileW(widePath(hidden).c_str())) return {};
+    error = GetLastError();
+  } else {
+    error = ERROR_FILE_NOT_FOUND;
+  }
+  MoveFileExW(widePath(hidden).c_str(), widePath(path).c_str(), 0);
+  return {static_cast<int>(error)};
+}
+
+// NTFS journals its names, so a name that MoveFileExW gave is durable with the
+// data flushed before it.
+void flushFolder(const std::string&) {}
 
 }  // namespace platform

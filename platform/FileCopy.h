@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/FileSystem.h"
@@ -24,5 +25,18 @@ OpResult copyFile(const std::string& from, const std::string& to);
 OpResult moveFile(const std::string& from, const std::string& to);
 /// Renames a file on its own device; fails when `to` exists.
 OpResult renameFile(const std::string& from, const std::string& to);
+
+/// Removes the entry `path` only when it is the file `id` and `stillIt`,
+/// given a path to that entry, agrees; ErrorNoFile when it is not. Race-free:
+/// the entry is first moved to a private name in its folder, where nothing
+/// else can re-point it, and checked there; when it is not the file, or
+/// cannot be removed, it goes back under its name.
+OpResult removeFileIfItIs(const std::string& path, const FileIdentity& id,
+                          const std::function<bool(const std::string&)>& stillIt);
+/// Makes the names that copies, moves and renames gave in `folder` durable,
+/// so that a power cut after a run has ended leaves every file it reported
+/// done under its new name. Where names are durable by themselves (NTFS
+/// journals them) there is nothing to do.
+void flushFolder(const std::string& folder);
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // Attributes and lookups of single entries.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,6 +96,43 @@ OpResult removeFile(const std::string& path) {
   if (lstat(path.c_str(), &st) != 0) return {errno};
   if (S_ISDIR(st.st_mode)) return {EISDIR};
   return {unlink(path.c_str()) == 0 ? 0 : errno};
+}
+
+namespace {
+
+FileIdentity identityFrom(const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return {};
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+          static_cast<std::int64_t>(st.st_size),
+          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+}  // namespace
+
+FileIdentity identityOf(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return {};
+  return identityFrom(st);
+}
+
+std::uint64_t volumeOf(const std::string& folder) {
+  struct stat st;
+  return stat(folder.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_dev) : 0;
+}
+
+std::vector<std::pair<std::string, FileIdentity>> filesIn(const std::string& folder) {
+  std::vector<std::pair<std::string, FileIdentity>> files;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return files;
+  while (const dirent* entry = readdir(dir)) {
+    if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
+    struct stat st;
+    if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    const FileIdentity identity = identityFrom(st);
+    if (identity.found()) files.emplace_back(entry->d_name, identity);
+  }
+  closedir(dir);
+  return files;
 }
 
 bool posix::makeFolders(const std::string& folder, mode_t mode) {

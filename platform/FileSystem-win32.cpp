@@ -54,6 +54,47 @@ std::string storedName(const std::string& path) {
   return win32::narrow(data.cFileName[0] != L'\0' ? data.cFileName : data.cAlternateFileName);
 }
 
+FileIdentity identityOf(const std::string& path) {
+  const win32::UniqueHandle entry = win32::openEntry(path);
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!entry.valid() || !GetFileInformationByHandle(entry.get(), &info)) return {};
+  if ((info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+    return {};
+  // FILETIME counts 100 ns from 1601.
+  const std::int64_t since1601 = static_cast<std::int64_t>(
+      std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32 | info.ftLastWriteTime.dwLowDateTime);
+  return {info.dwVolumeSerialNumber, std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow,
+          static_cast<std::int64_t>(std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow),
+          (since1601 - 116444736000000000LL) * 100};
+}
+
+std::uint64_t volumeOf(const std::string& folder) {
+  const win32::UniqueHandle entry(CreateFileW(
+      widePath(folder).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!entry.valid() || !GetFileInformationByHandle(entry.get(), &info)) return 0;
+  return info.dwVolumeSerialNumber;
+}
+
+std::vector<std::pair<std::string, FileIdentity>> filesIn(const std::string& folder) {
+  std::vector<std::pair<std::string, FileIdentity>> files;
+  std::string prefix = folder;
+  if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/') prefix += '\\';
+  WIN32_FIND_DATAW found;
+  const HANDLE find = FindFirstFileW(widePath(prefix + "*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return files;
+  do {
+    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+      continue;
+    const std::string name = win32::narrow(found.cFileName);
+    const FileIdentity identity = identityOf(prefix + name);
+    if (identity.found()) files.emplace_back(name, identity);
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+  return files;
+}
+
 OpResult removeFile(const std::string& path) {
   const std::wstring wide = widePath(path);
   const DWORD attributes = GetFileAttributesW(wide.c_str());

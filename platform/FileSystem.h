@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Path.h"
 
@@ -24,6 +28,13 @@ inline constexpr unsigned AttrAll = 63;
 /// should be, a target that is taken (for a copy, and for a move or rename,
 /// which Windows tells apart).
 inline constexpr int ErrorNoFile = 2;  // ENOENT, ERROR_FILE_NOT_FOUND
+#ifdef _WIN32
+inline constexpr int ErrorNoMemory = 8;       // ERROR_NOT_ENOUGH_MEMORY
+inline constexpr int ErrorNameTooLong = 206;  // ERROR_FILENAME_EXCED_RANGE
+#else
+inline constexpr int ErrorNoMemory = 12;     // ENOMEM
+inline constexpr int ErrorNameTooLong = 36;  // ENAMETOOLONG
+#endif
 #ifdef _WIN32
 inline constexpr int ErrorFileExists = 80;      // ERROR_FILE_EXISTS
 inline constexpr int ErrorAlreadyExists = 183;  // ERROR_ALREADY_EXISTS
@@ -76,6 +87,27 @@ std::string resolvedPath(const std::string& path);
 
 /// Removes a file; never a directory.
 OpResult removeFile(const std::string& path);
+
+/// What tells one file from another (its volume and its number there), with
+/// the size and modification time that a change to it moves.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+  std::int64_t size = -1;  // -1: no regular file
+  std::int64_t modified = 0;  // nanoseconds since 1970
+  bool found() const { return size >= 0; }
+  bool sameFile(const FileIdentity& other) const {
+    return found() && other.found() && volume == other.volume && file == other.file;
+  }
+};
+/// The identity of the regular file that the entry `path` itself is (a link
+/// is not followed); not found for anything else.
+FileIdentity identityOf(const std::string& path);
+/// The volume that holds the folder `folder` (links followed), as identities
+/// count volumes; 0 when there is none.
+std::uint64_t volumeOf(const std::string& folder);
+/// The regular files of `folder`, each name with its identity.
+std::vector<std::pair<std::string, FileIdentity>> filesIn(const std::string& folder);
 /// Makes the folder and any missing folder above it; true when it is there.
 bool makeFolderTree(const std::string& folder);
 

@@ -64,16 +64,19 @@ int placeNoReplace(int fromDirFd, const std::string& from, int toDirFd, const st
 /// cannot be removed the new one is taken back, so nothing is left doubled.
 int linkThenUnlink(int fromDirFd, const std::string& from, int toDirFd, const std::string& to);
 
-/// Whether a copy must be on disk before it counts as done.
-enum class Flush { No, ToDisk };
+/// What of a copy must be on disk before it gets its name: nothing, its data
+/// (a copy whose source stays), or all of it and then its folder (a copy whose
+/// source is removed next).
+enum class Flush { No, Data, ToDisk };
 
 /// Copies `from` to `to` without ever replacing a file: the data go to an
 /// unnamed file in the target folder (O_TMPFILE) that gets its name by linkat,
 /// which fails when the name exists, so a killed process leaves nothing; where
 /// the file system has no unnamed files, to a named temporary file put in
 /// place by placeNoReplace. The copy keeps the source's mode and times. With
-/// Flush::ToDisk the file and then its folder are flushed to disk, for a
-/// caller that removes the source next. On any failure the temporary file is
+/// Flush::Data the data are on disk before the name; with Flush::ToDisk the
+/// file and then its folder are flushed to disk, for a caller that removes the
+/// source next. On any failure the temporary file is
 /// removed and the target folder is as before. The quick existence test of
 /// `to` ahead of all this is the caller's.
 int copyNoReplace(const std::string& from, const std::string& to, Flush flush = Flush::No);

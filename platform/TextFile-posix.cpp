@@ -2,6 +2,7 @@
 // in between that a killed process would lose.
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,8 +25,12 @@ bool TextFile::create(const std::string& path) {
     m_error = errno;
     return false;
   }
+  // The lock is held until the file is closed: a second run given the same
+  // path meanwhile is refused before it empties the file, so two runs never
+  // interleave their lines in one log.
   struct stat st;
-  if (fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0)) {
+  if (fstat(fd, &st) != 0 ||
+      (S_ISREG(st.st_mode) && (flock(fd, LOCK_EX | LOCK_NB) != 0 || ftruncate(fd, 0) != 0))) {
     m_error = errno;
     ::close(fd);
     return false;

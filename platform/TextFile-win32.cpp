@@ -18,7 +18,8 @@ TextFile::~TextFile() { close(); }
 
 bool TextFile::create(const std::string& path) {
   close();
-  // Others may read the log while a run writes it. Only a file on a disk is
+  // Others may read the log while a run writes it, but none may write it:
+  // a second writer is refused with a sharing violation. Only a file on a disk is
   // taken (not a device such as "con" or a pipe), and it is emptied only once
   // it is known to be one.
   const HANDLE file = CreateFileW(win32::widePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,

@@ -16,7 +16,9 @@ class TextFile {
 
   /// Creates the file, replacing one of that name. Fails without waiting and
   /// without touching it when the path names anything but a regular file (a
-  /// folder, a FIFO, a device).
+  /// folder, a FIFO, a device), and while another TextFile holds it: the
+  /// file is locked for writing from create to close, so one writer alone
+  /// ever has it.
   bool create(const std::string& path);
   bool isOpen() const;
   bool writeLine(const std::string& line);

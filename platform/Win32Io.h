@@ -71,17 +71,14 @@ unsigned long identityOf(void* handle, Identity& identity);
 /// identity and attributes only; shares everything with other openers.
 UniqueHandle openEntry(const std::string& path);
 
-/// Whether a copy must be on disk before it counts as done.
-enum class Flush { No, ToDisk };
-
 /// Copies the open file `source` to `to` without ever replacing a file: the
 /// data go to a fresh temporary file in the target folder, keep the source's
 /// times and attributes, and only then are put in place by MoveFileExW
-/// without MOVEFILE_REPLACE_EXISTING. With Flush::ToDisk the data are on disk
-/// before the copy is put in place. On any failure the temporary file is
+/// without MOVEFILE_REPLACE_EXISTING. The data are on disk before the copy is
+/// put in place, so a power cut never shows an empty copy under its name. On any failure the temporary file is
 /// removed and the target folder is as before. `copied` gets the identity of
 /// the new file.
-unsigned long copyNoReplace(void* source, const std::string& to, Flush flush, Identity& copied);
+unsigned long copyNoReplace(void* source, const std::string& to, Identity& copied);
 
 /// The folder part of `path` up to and with its last separator ("" when it
 /// has none), and its last element.

@@ -5,10 +5,12 @@
 
 #include "core/ID3Tag.h"
 #include "core/NameBuilder.h"
+#include "core/NameFit.h"
 #include "core/TagReader.h"
 #include "platform/DirWalk.h"
 #include "platform/ErrorText.h"
 #include "platform/FileSystem.h"
+#include "platform/NameLimits.h"
 #include "run/Paths.h"
 #include "run/RunLog.h"
 #include "run/RunLogReader.h"
@@ -57,6 +59,8 @@ class BatchRun {
   FileTag m_tag;
   std::string m_newName;
   std::string m_spaceCharacter;
+  /// What the file system of the new names' folder takes.
+  platform::NameLimits m_limits;
   int m_tagResult = 0;
   /// Whether Copy and Move put their files into the source folder itself.
   bool m_targetIsSource = false;
@@ -67,6 +71,8 @@ void BatchRun::run() {
   m_end.counts.total = countEntries();
   m_status.runStarted(m_end.counts.total);
   m_spaceCharacter = SpaceCharacterOf(m_settings);
+  m_limits = platform::nameLimits(m_settings.action == FileAction::Rename ? m_settings.fromDir
+                                                                           : m_settings.toDir);
   processEntries();
   finish();
 }
@@ -147,7 +153,8 @@ void BatchRun::handleFile(const std::string& entry) {
     skip(source, "", FileStatus::NoTag);
     return;
   }
-  m_newName = BuildNewName(m_tag.texts, pattern, m_spaceCharacter);
+  m_newName = FitNewName(BuildNewName(m_tag.texts, pattern, m_spaceCharacter), m_spaceCharacter,
+                         m_limits);
 
   const FileAction action = m_settings.action;
   if (action == FileAction::None) return;
@@ -160,6 +167,11 @@ void BatchRun::handleFile(const std::string& entry) {
                                                        : FileStatus::Renamed;
 
   std::string newPath = JoinPath(folder, m_newName);
+  // Refused before it is tried, so a preview, which tries nothing, says so too.
+  if (!PathFits(newPath, m_limits)) {
+    fail(source, newPath, platform::ErrorNameTooLong);
+    return;
+  }
   const auto operate = [&] {
     return action == FileAction::Copy   ? m_files.copy(source, newPath)
            : action == FileAction::Move ? m_files.move(source, newPath)
@@ -219,7 +231,9 @@ void BatchRun::succeed(const std::string& source, const std::string& newPath, st
 
 void BatchRun::fail(const std::string& source, const std::string& newPath, int code) {
   const std::string number = std::to_string(code);
-  m_services.boxes.showFault(MessageKind::Error, "Internal error (" + number + ")!",
+  m_services.boxes.showFault(MessageKind::Error,
+                             code == platform::ErrorNameTooLong ? TooLongText(newPath, m_limits)
+                                                                : "Internal error (" + number + ")!",
                              {newPath, code});
   m_log.writeEvent(source + " INTERNAL ERROR (" + number + ") ON " + newPath);
   skip(source, newPath, FileStatus::Failed, code);
@@ -233,6 +247,10 @@ void BatchRun::skip(const std::string& source, const std::string& target, FileSt
 
 void BatchRun::finish() {
   m_walk.close();
+  // Every file the run reported done keeps its new name through a power cut.
+  const FileAction action = m_settings.action;
+  m_files.flushFolder(action == FileAction::Rename ? m_settings.fromDir : m_settings.toDir);
+  if (action == FileAction::Move) m_files.flushFolder(m_settings.fromDir);
   m_ownLog.writeFooterAndClose();
   // A log that stopped taking lines is said once, when the run is over: the
   // files went on being handled without it.

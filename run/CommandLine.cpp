@@ -2,8 +2,10 @@
 
 #include "core/ID3Tag.h"
 #include "core/NameBuilder.h"
+#include "core/NameFit.h"
 #include "core/TagReader.h"
 #include "platform/FileSystem.h"
+#include "platform/NameLimits.h"
 #include "run/Paths.h"
 
 namespace {
@@ -47,7 +49,9 @@ void RenameArgument(const std::string& argument, const std::string& path,
     tell("", FileStatus::NoTag);
     return;
   }
-  std::string newName = BuildNewName(tag.texts, pattern, spaceCharacter);
+  const platform::NameLimits limits = platform::nameLimits(folder.empty() ? "/" : folder);
+  std::string newName =
+      FitNewName(BuildNewName(tag.texts, pattern, spaceCharacter), spaceCharacter, limits);
   std::string target = JoinPath(folder, newName);
   const auto successBox = [&] {
     if (services.successBoxes && ask)
@@ -69,10 +73,14 @@ void RenameArgument(const std::string& argument, const std::string& path,
     return;
   }
 
-  const platform::OpResult result = files.rename(path, target);
+  const platform::OpResult result = PathFits(target, limits)
+                                        ? files.rename(path, target)
+                                        : platform::OpResult{platform::ErrorNameTooLong};
   if (!result.ok()) {
     services.boxes.showFault(MessageKind::Error,
-                             "Internal error (" + std::to_string(result.error) + ")!",
+                             result.error == platform::ErrorNameTooLong
+                                 ? TooLongText(target, limits)
+                                 : "Internal error (" + std::to_string(result.error) + ")!",
                              {target, result.error});
     tell(target, FileStatus::Failed, result.error);
     return;

@@ -1,5 +1,59 @@
 #include "run/FileOps.h"
+
+#include <cstring>
+#include <memory>
+
+#include "platform/File.h"
 #include "platform/FileCopy.h"
+
+namespace {
+
+constexpr std::size_t BlockSize = 128;
+
+/// Reads up to n bytes, as many as there are.
+std::int64_t ReadFull(platform::File& file, char* buffer, std::size_t n) {
+  std::size_t got = 0;
+  while (got < n) {
+    const std::int64_t part = file.read(buffer + got, n - got);
+    if (part < 0) return -1;
+    if (part == 0) break;
+    got += static_cast<std::size_t>(part);
+  }
+  return static_cast<std::int64_t>(got);
+}
+
+}  // namespace
+
+bool HoldsCopyOf(const std::string& copy, const std::string& source, bool tagged) {
+  platform::File a;
+  platform::File b;
+  if (!a.open(copy, platform::File::Mode::Read) || !b.open(source, platform::File::Mode::Read))
+    return false;
+  constexpr std::size_t Piece = 1 << 20;
+  const auto mine = std::make_unique_for_overwrite<char[]>(Piece + BlockSize);
+  const auto theirs = std::make_unique_for_overwrite<char[]>(Piece);
+  // The copy is read one tag block ahead, so that what is left of it when the
+  // source ends is the block a run may have appended.
+  std::int64_t ahead = ReadFull(a, mine.get(), BlockSize);
+  if (ahead < 0) return false;
+  for (;;) {
+    const std::int64_t got = ReadFull(b, theirs.get(), Piece);
+    if (got < 0) return false;
+    const std::int64_t more = ReadFull(a, mine.get() + ahead, static_cast<std::size_t>(got));
+    if (more < 0) return false;
+    const std::int64_t held = ahead + more;
+    if (held < got || std::memcmp(mine.get(), theirs.get(), static_cast<std::size_t>(got)) != 0)
+      return false;
+    ahead = held - got;
+    std::memmove(mine.get(), mine.get() + got, static_cast<std::size_t>(ahead));
+    if (got == 0) break;
+  }
+  // Nothing after the source's bytes, or exactly one tag block.
+  if (ahead == 0) return true;
+  char extra = 0;
+  return tagged && ahead == static_cast<std::int64_t>(BlockSize) && ReadFull(a, &extra, 1) == 0 &&
+         std::memcmp(mine.get(), "TAG", 3) == 0;
+}
 
 bool SystemFileOps::exists(const std::string& path) { return platform::fileExists(path); }
 
@@ -19,6 +73,14 @@ platform::OpResult SystemFileOps::remove(const std::string& path) {
   return platform::removeFile(path);
 }
 
+platform::OpResult SystemFileOps::removeCopy(const std::string& path,
+                                             const platform::FileIdentity& identity,
+                                             const std::string& source, bool tagged) {
+  return platform::removeFileIfItIs(path, identity, [&](const std::string& aside) {
+    return !platform::sameFile(aside, source) && HoldsCopyOf(aside, source, tagged);
+  });
+}
+
 void SystemFileOps::setAttributes(const std::string& path, unsigned attributes, unsigned current) {
   platform::setKnownAttributes(path, attributes, current);
 }
@@ -26,6 +88,8 @@ void SystemFileOps::setAttributes(const std::string& path, unsigned attributes, 
 void SystemFileOps::appendTag(const std::string& path, const TID3Tag& block) {
   AppendID3Tag(path, block);
 }
+
+void SystemFileOps::flushFolder(const std::string& folder) { platform::flushFolder(folder); }
 
 FileOps& SystemFiles() {
   // Holds no state: one serves every run.
@@ -49,6 +113,17 @@ platform::OpResult PreviewFileOps::rename(const std::string& from, const std::st
 
 platform::OpResult PreviewFileOps::remove(const std::string& path) {
   if (!exists(path)) return {platform::ErrorNoFile};
+  m_entries[path] = Entry::None;
+  return {};
+}
+
+platform::OpResult PreviewFileOps::removeCopy(const std::string& path,
+                                              const platform::FileIdentity& identity,
+                                              const std::string& source, bool tagged) {
+  if (!exists(path)) return {platform::ErrorNoFile};
+  if (!platform::identityOf(path).sameFile(identity) || platform::sameFile(path, source) ||
+      !HoldsCopyOf(path, source, tagged))
+    return {platform::ErrorNoFile};
   m_entries[path] = Entry::None;
   return {};
 }

@@ -18,10 +18,18 @@ class FileOps {
   virtual platform::OpResult move(const std::string& from, const std::string& to) = 0;
   virtual platform::OpResult rename(const std::string& from, const std::string& to) = 0;
   virtual platform::OpResult remove(const std::string& path) = 0;
+  /// Removes `path` only as an unchanged copy of `source`: the file
+  /// `identity`, holding what HoldsCopyOf asks, checked race-free (see
+  /// platform::removeFileIfItIs); ErrorNoFile when it is not.
+  virtual platform::OpResult removeCopy(const std::string& path,
+                                        const platform::FileIdentity& identity,
+                                        const std::string& source, bool tagged) = 0;
   /// Sets the attribute bits of an entry whose bits are `current`, as a
   /// walk found them.
   virtual void setAttributes(const std::string& path, unsigned attributes, unsigned current) = 0;
   virtual void appendTag(const std::string& path, const TID3Tag& block) = 0;
+  /// Makes the names given in `folder` so far durable.
+  virtual void flushFolder(const std::string& folder) = 0;
 };
 
 /// The real file system.
@@ -32,8 +40,11 @@ class SystemFileOps : public FileOps {
   platform::OpResult move(const std::string& from, const std::string& to) override;
   platform::OpResult rename(const std::string& from, const std::string& to) override;
   platform::OpResult remove(const std::string& path) override;
+  platform::OpResult removeCopy(const std::string& path, const platform::FileIdentity& identity,
+                                const std::string& source, bool tagged) override;
   void setAttributes(const std::string& path, unsigned attributes, unsigned current) override;
   void appendTag(const std::string& path, const TID3Tag& block) override;
+  void flushFolder(const std::string& folder) override;
 };
 
 /// The file system as it would be after the operations asked of it so far:
@@ -49,8 +60,11 @@ class PreviewFileOps final : public FileOps {
   platform::OpResult move(const std::string& from, const std::string& to) override;
   platform::OpResult rename(const std::string& from, const std::string& to) override;
   platform::OpResult remove(const std::string& path) override;
+  platform::OpResult removeCopy(const std::string& path, const platform::FileIdentity& identity,
+                                const std::string& source, bool tagged) override;
   void setAttributes(const std::string&, unsigned, unsigned) override {}
   void appendTag(const std::string&, const TID3Tag&) override {}
+  void flushFolder(const std::string&) override {}
 
  private:
   /// What stands at a path: nothing, a file, or another entry (a folder),
@@ -64,6 +78,11 @@ class PreviewFileOps final : public FileOps {
   /// it: the disk is asked once per path.
   std::unordered_map<std::string, Entry> m_entries;
 };
+
+/// True when the file at `copy` holds the bytes of `source`, or with
+/// `tagged` those bytes and one tag block after them. Both are read side by side in pieces, so a
+/// file of any size takes little memory.
+bool HoldsCopyOf(const std::string& copy, const std::string& source, bool tagged);
 
 /// The real file system, for the runs that are given no other.
 FileOps& SystemFiles();

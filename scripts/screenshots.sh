@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Takes screenshots of Orvanta's four windows (main window, missing-tag
-# dialog, name-conflict dialog, About box) from a built program, under Xvfb.
+# Takes screenshots of Orvanta's windows (main window, missing-tag dialog,
+# name-conflict dialog, About box, the preview and results lists) from a
+# built program, under Xvfb.
 # Builds nothing. Usage: scripts/screenshots.sh BUILD_DIR [OUT_DIR]
 set -euo pipefail
 
@@ -40,9 +41,38 @@ stop() { kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null || true; app_p
 
 start
 shoot "Orvanta v2.0.1" main-window.png
+# The pattern box's menu, which chooses the tags: a right click on the box
+# (NameGroupBox1 at 208,0, the box at 8,16 in it), taken from the screen
+# with the window around it.
+main=$(window_named "Orvanta v2.0.1")
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove --window "$main" 260 24 click 3
+sleep 0.7
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/pattern-menu.png"
+echo "$out/pattern-menu.png"
+xdotool key Escape
 press_in "Orvanta v2.0.1" alt+b
 shoot "About Orvanta v2.0.1" about-box.png
 stop
+
+# The lists, in a folder of their own: a Rename previewed, run, listed.
+lists=$work/lists
+mkdir -p "$lists"
+tagged_file "$lists/01 waterloo.mp3" "Waterloo" "ABBA"
+tagged_file "$lists/02 waterloo (live).mp3" "Waterloo" "ABBA"
+tagged_file "$lists/03 dancing queen.mp3" "Dancing Queen" "ABBA"
+tagged_file "$lists/ABBA - SOS.mp3" "SOS" "ABBA"
+head -c 4096 /dev/urandom > "$lists/track 5.mp3"
+write_settings "$lists" "$lists" 2 "$work/run.log"
+(cd "$lists" && exec "$app") & app_pid=$!
+press_in "Orvanta v2.0.1" alt+v
+shoot "Preview" preview-list.png
+press_in "Preview" alt+t
+wait_for 30 grep -q "Log file end: " "$work/run.log" 2>/dev/null || fail "the run did not end"
+press_in "Orvanta v2.0.1" alt+r
+shoot "Results" results-list.png
+stop
+rm -f "$XDG_CONFIG_HOME/Orvanta/Config.reg"
 
 head -c 4096 /dev/urandom > "$music/Some Artist - Some Title.mp3"
 start "Some Artist - Some Title.mp3"

@@ -34,6 +34,25 @@ Sie haben keine Berechtigung, an diesem Ort zu speichern.</translation>
     </message>
 </context>
 <context>
+    <name>PatternBox</name>
+    <message>
+        <source>Tags: ID3v2 first, then ID3v1 (2,1)</source>
+        <translation>Tags: zuerst ID3v2, dann ID3v1 (2,1)</translation>
+    </message>
+    <message>
+        <source>Tags: ID3v1 first, then ID3v2 (1,2)</source>
+        <translation>Tags: zuerst ID3v1, dann ID3v2 (1,2)</translation>
+    </message>
+    <message>
+        <source>Tags: ID3v1 only (1)</source>
+        <translation>Tags: nur ID3v1 (1)</translation>
+    </message>
+    <message>
+        <source>An empty pattern gives no name; the last one is kept.</source>
+        <translation>Ein leeres Muster ergibt keinen Namen; das letzte bleibt.</translation>
+    </message>
+</context>
+<context>
     <name>RunListDialog</name>
     <message>
         <source>Preview</source>

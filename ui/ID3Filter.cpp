@@ -14,9 +14,11 @@
 #include <QTimer>
 #include <utility>
 
+#include "platform/Console.h"
 #include "platform/Folders.h"
 #include "platform/Path.h"
 #include "run/CommandLine.h"
+#include "run/JournaledFiles.h"
 #include "ui/FolderList.h"
 #include "ui/LogSaveDialog.h"
 #include "ui/ModalDialog.h"
@@ -92,7 +94,8 @@ void TForm1::startRun(const RunSettings& settings) {
   lockSettings();
   m_lastSettings = settings;
   m_outcomes.clear();
-  RunBatch(settings, services());
+  RunJournal journal(SystemFiles(), "window", settings, false);
+  RunBatch(settings, services(journal.files()));
   repaint();  // and so does its last
 }
 
@@ -160,6 +163,20 @@ void TForm1::unlockSettings() {
 
 void TForm1::Cancel1Click() { m_flags.AbortRequested = true; }
 
+void TForm1::watchForInterrupt() {
+  m_interruptWatched = true;
+  auto* watch = new QTimer(this);
+  connect(watch, &QTimer::timeout, this, &TForm1::endOnInterrupt);
+  watch->start(100);
+}
+
+// Tried again on every tick: a close is refused while a run goes on.
+void TForm1::endOnInterrupt() {
+  if (!platform::interruptRequested()) return;
+  Cancel1Click();
+  close();
+}
+
 void TForm1::SpacesReplace1Exit() { SpacesEdit1->setEnabled(SpacesReplace1->isChecked()); }
 
 void TForm1::CopyMoveRename1Exit() {
@@ -188,7 +205,9 @@ void TForm1::FormActivate() {
   const std::vector<std::string> arguments = std::exchange(m_arguments, {});
   if (arguments.empty()) return;
   m_renamingArguments = true;
-  RenameArguments(arguments, m_startFolder, runSettings(), services());
+  const RunSettings settings = runSettings();
+  RunJournal journal(SystemFiles(), "window", settings, true);
+  RenameArguments(arguments, m_startFolder, settings, services(journal.files()));
   m_renamingArguments = false;
   if (m_lastCounts.skipped != 0) m_exitStatus = 1;
   repaint();
@@ -244,13 +263,14 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
   if (!event->isAutoRepeat()) button->click();
 }
 
-RunServices TForm1::services() {
+RunServices TForm1::services(FileOps& files) {
   Q_ASSERT(m_tagDialog != nullptr && m_nameDialog != nullptr);
   return {.status = *this,
           .boxes = *m_boxes,
           .tagDialog = *m_tagDialog,
           .nameDialog = *m_nameDialog,
           .clock = m_clock,
+          .files = files,
           .successBoxes = true};
 }
 
@@ -293,6 +313,7 @@ bool TForm1::keepResponsive() {
   repaintNow();
   if (m_renamingArguments) return false;
   processEvents();
+  if (m_interruptWatched && platform::interruptRequested()) Cancel1Click();
   return m_flags.AbortRequested;
 }
 

@@ -68,6 +68,10 @@ class TForm1 : public QWidget, public TForm1Controls, private RunStatus {
   /// The files to rename at the first showing, and the folder the program
   /// was started in, against which relative paths resolve.
   void setArguments(std::vector<std::string> arguments, std::string startFolder);
+  /// From now on a request of the system to end the process (see
+  /// platform::catchInterrupt) aborts a run after the file in hand and then
+  /// closes the window as Quit does.
+  void watchForInterrupt();
 
   const RunFlags& flags() const { return m_flags; }
   /// The program's exit status: 1 once command-line renaming skipped a file
@@ -77,7 +81,8 @@ class TForm1 : public QWidget, public TForm1Controls, private RunStatus {
   /// The run settings as the controls hold them now.
   RunSettings runSettings() const;
   TagSources tagSources() const { return m_tagSources; }
-  /// The stored TagSources, which no control shows; set by the settings load.
+  /// Which tag names a file: the pattern box's menu chooses it, the settings
+  /// load and save it.
   void setTagSources(TagSources sources) { m_tagSources = sources; }
 
  protected:
@@ -93,7 +98,10 @@ class TForm1 : public QWidget, public TForm1Controls, private RunStatus {
   void bindRules();
   void setTabOrders();
   void startInFolder(FolderList* list);
-  RunServices services();
+  /// What a run talks to; it changes files through `files`.
+  RunServices services(FileOps& files);
+  /// An Abort and then a Quit once the process is asked to end.
+  void endOnInterrupt();
   /// The batch run of `settings`, as Start runs it.
   void startRun(const RunSettings& settings);
   std::vector<QWidget*> settingControls() const;
@@ -133,5 +141,6 @@ class TForm1 : public QWidget, public TForm1Controls, private RunStatus {
   std::string m_startFolder;
   bool m_shown = false;
   QElapsedTimer m_lastFrame;
+  bool m_interruptWatched = false;
   TagSources m_tagSources = DefaultTagSources;
 };

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "core/PatternFields.h"
 #include "platform/Folders.h"
 #include "ui/AccessKey.h"
 #include "ui/Accessible.h"
@@ -14,11 +15,17 @@
 #include "ui/ID3Filter.h"
 #include "ui/LogSaveDialog.h"
 #include "ui/PathLabel.h"
+#include "ui/PatternBox.h"
 #include "ui/ProgressBar.h"
 #include "ui/RadioGroup.h"
 #include "ui/Text.h"
 
 namespace {
+
+/// The tooltip text the table of pattern fields gives, named here so that the
+/// translation files hold it.
+[[maybe_unused]] constexpr const char* PatternTooltip =
+    QT_TRANSLATE_NOOP("TForm1", "%N = Track, %G = Genre");
 
 QGroupBox* groupBox(QWidget* parent, const QString& caption, const QRect& place) {
   auto* box = new QGroupBox(caption, parent);
@@ -98,9 +105,14 @@ void TForm1::createNameGroups() {
   NameGroupBox1 = groupBox(this, tr("The new name:"), {208, 0, 161, 121});
   NewNameEdit1 = new QLineEdit(QStringLiteral("%A - %T"), NameGroupBox1);
   NewNameEdit1->setGeometry(8, 16, 145, 21);
-  // The hint labels below keep their places; the two later placeholders
-  // are named here.
-  NewNameEdit1->setToolTip(tr("%N = Track, %G = Genre"));
+  // The hint labels below keep their places; the later placeholders are
+  // named here, as the table of pattern fields gives them (the translation
+  // files hold that text).
+  NewNameEdit1->setToolTip(tr(PatternFieldsTooltip().c_str()));
+  KeepUsablePattern(NewNameEdit1);
+  AddTagSourcesMenu(
+      NewNameEdit1, [this] { return m_tagSources; },
+      [this](TagSources sources) { m_tagSources = sources; });
   Label6 = label(NameGroupBox1, tr("%A = Artist"), 8, 40);
   Label8 = label(NameGroupBox1, tr("%T = Title"), 88, 40);
   Label7 = label(NameGroupBox1, tr("%B = Album"), 8, 56);

@@ -14,9 +14,11 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <map>
+#include <utility>
 
 #include "platform/ErrorText.h"
-#include "platform/Path.h"
+#include "platform/FileSystem.h"
 #include "ui/AccessKey.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Text.h"
@@ -25,29 +27,53 @@ namespace {
 
 enum Column { OrderColumn, OldColumn, NewColumn, WhatColumn };
 
-constexpr int PathRole = Qt::UserRole;
-constexpr int OrderRole = Qt::UserRole + 1;
-constexpr int ProblemRole = Qt::UserRole + 2;
-
 bool IsProblem(FileStatus status) {
   return status == FileStatus::NoTag || status == FileStatus::Taken || status == FileStatus::Failed;
 }
 
-/// A row that sorts its first column by the run's order, not as text.
+/// One file: its whole paths, and its place in the run's order, by which the
+/// first column sorts. A list may hold many thousands: each row converts its
+/// paths once and makes its tooltips only when asked.
 class OutcomeItem final : public QTreeWidgetItem {
  public:
-  using QTreeWidgetItem::QTreeWidgetItem;
+  OutcomeItem(int order, QString source, QString target, const QString& what, bool problem)
+      : m_order(order),
+        m_source(std::move(source)),
+        m_target(std::move(target)),
+        m_problem(problem) {
+    setData(OrderColumn, Qt::DisplayRole, order);
+    setText(OldColumn, nameOf(m_source));
+    setText(NewColumn, nameOf(m_target));
+    setText(WhatColumn, what);
+  }
 
-  bool operator<(const QTreeWidgetItem& other) const override {
-    const int column = treeWidget() != nullptr ? treeWidget()->sortColumn() : 0;
-    if (column == OrderColumn) return data(0, OrderRole).toInt() < other.data(0, OrderRole).toInt();
+  QVariant data(int column, int role) const override {
+    if (role == Qt::ToolTipRole && column == OldColumn) return PlainToolTip(m_source);
+    if (role == Qt::ToolTipRole && column == NewColumn) return PlainToolTip(m_target);
+    return QTreeWidgetItem::data(column, role);
+  }
+
+  bool operator<(const QTreeWidgetItem& item) const override {
+    const auto& other = static_cast<const OutcomeItem&>(item);
+    const int column = treeWidget() != nullptr ? treeWidget()->sortColumn() : OrderColumn;
+    if (column == OrderColumn) return m_order < other.m_order;
     return QString::localeAwareCompare(text(column), other.text(column)) < 0;
   }
-};
 
-QString NameOf(const std::string& path) {
-  return path.empty() ? QString() : toQt(platform::lastElementOf(path));
-}
+  const QString& source() const { return m_source; }
+  const QString& target() const { return m_target; }
+  bool problem() const { return m_problem; }
+
+ private:
+  static QString nameOf(const QString& path) {
+    return path.mid(path.lastIndexOf(QLatin1Char(platform::PathSeparator)) + 1);
+  }
+
+  int m_order;
+  QString m_source;
+  QString m_target;
+  bool m_problem;
+};
 
 }  // namespace
 
@@ -144,28 +170,20 @@ void RunListDialog::setOutcomes(const std::vector<FileOutcome>& outcomes, const 
                                 bool willAsk, const std::vector<QString>& notes) {
   m_list->setSortingEnabled(false);
   m_list->clear();
+  // The words of each status once, and of each error code met.
+  std::map<std::pair<FileStatus, int>, QString> words;
   QList<QTreeWidgetItem*> items;
   items.reserve(static_cast<qsizetype>(outcomes.size()));
-  int order = 0;
   for (const FileOutcome& outcome : outcomes) {
-    auto* item = new OutcomeItem;
-    ++order;
-    item->setData(OrderColumn, Qt::DisplayRole, order);
-    item->setData(0, OrderRole, order);
-    item->setText(OldColumn, NameOf(outcome.source));
-    item->setData(OldColumn, PathRole, toQt(outcome.source));
-    item->setToolTip(OldColumn, PlainToolTip(toQt(outcome.source)));
-    item->setText(NewColumn, NameOf(outcome.target));
-    item->setData(NewColumn, PathRole, toQt(outcome.target));
-    item->setToolTip(NewColumn, PlainToolTip(toQt(outcome.target)));
-    item->setText(WhatColumn, WhatHappens(m_kind, outcome, willAsk));
-    item->setData(WhatColumn, ProblemRole, IsProblem(outcome.status));
-    items.append(item);
+    QString& what = words[{outcome.status, outcome.error}];
+    if (what.isEmpty()) what = WhatHappens(m_kind, outcome, willAsk);
+    items.append(new OutcomeItem(static_cast<int>(items.size()) + 1, toQt(outcome.source),
+                                 toQt(outcome.target), what, IsProblem(outcome.status)));
   }
   m_list->addTopLevelItems(items);
   m_list->setSortingEnabled(true);
   m_list->sortByColumn(OrderColumn, Qt::AscendingOrder);
-  showProblemsOnly(m_problemsOnly->isChecked());
+  if (m_problemsOnly->isChecked()) showProblemsOnly(true);
 
   m_counts->setText(m_kind == Kind::Preview ? tr("Total: %1, to be done: %2, to be skipped: %3")
                                                   .arg(counts.total)
@@ -187,18 +205,17 @@ void RunListDialog::setLog(const std::optional<QString>& path) {
 
 void RunListDialog::showProblemsOnly(bool only) {
   for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
-    QTreeWidgetItem* item = m_list->topLevelItem(row);
-    item->setHidden(only && !item->data(WhatColumn, ProblemRole).toBool());
+    auto* item = static_cast<OutcomeItem*>(m_list->topLevelItem(row));
+    item->setHidden(only && !item->problem());
   }
 }
 
 QString RunListDialog::shownText() const {
   QStringList lines;
   for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
-    const QTreeWidgetItem* item = m_list->topLevelItem(row);
+    const auto* item = static_cast<const OutcomeItem*>(m_list->topLevelItem(row));
     if (item->isHidden()) continue;
-    lines << item->data(OldColumn, PathRole).toString() + QLatin1Char('\t') +
-                 item->data(NewColumn, PathRole).toString() + QLatin1Char('\t') +
+    lines << item->source() + QLatin1Char('\t') + item->target() + QLatin1Char('\t') +
                  item->text(WhatColumn);
   }
   return lines.join(QLatin1Char('\n'));

@@ -14,7 +14,7 @@ _orvanta_cli() {
   COMPREPLY=()
   if ((undo)); then
     if [[ $cur == -* ]]; then
-      mapfile -t COMPREPLY < <(compgen -W '-n --dry-run --json -h --help' -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W '-n --dry-run --json --list -h --help' -- "$cur")
     else
       compopt -o filenames
       mapfile -t COMPREPLY < <(compgen -f -X '!*.log' -- "$cur"; compgen -d -- "$cur")
@@ -44,10 +44,14 @@ _orvanta_cli() {
     -p | --pattern)
       return
       ;;
+    --tags)
+      mapfile -t COMPREPLY < <(compgen -W '2,1 1,2 1' -- "$cur")
+      return
+      ;;
   esac
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '-h --help --version --files --files-from -0 --null
-      -t --to -p --pattern -a --action -s --spaces -l --log --no-log -r --recursive
+      -t --to -p --pattern --tags -a --action -s --spaces -l --log --no-log -r --recursive
       -n --dry-run --json --save -q --quiet -v --verbose' -- "$cur")
     return
   fi

@@ -18,6 +18,7 @@ complete -c orvanta-cli -f
 complete -c orvanta-cli -n '__fish_use_subcommand' -a undo -d 'take back a run from its log'
 complete -c orvanta-cli -n 'not __orvanta_cli_undo' -a '(__fish_complete_directories)'
 complete -c orvanta-cli -n '__orvanta_cli_undo' -a '(__orvanta_cli_files .log)'
+complete -c orvanta-cli -n '__orvanta_cli_undo' -l list -d 'list the kept runs, oldest first'
 
 complete -c orvanta-cli -s h -l help -d 'show the options and end'
 complete -c orvanta-cli -n 'not __orvanta_cli_undo' -l version -d 'show the version and end'
@@ -26,6 +27,7 @@ complete -c orvanta-cli -n 'not __orvanta_cli_undo' -l files-from -r -F -d 'rena
 complete -c orvanta-cli -n 'not __orvanta_cli_undo' -s 0 -l null -d 'the names in the list end with NUL bytes'
 complete -c orvanta-cli -n 'not __orvanta_cli_undo' -s t -l to -x -a '(__fish_complete_directories)' -d 'target folder'
 complete -c orvanta-cli -n 'not __orvanta_cli_undo' -s p -l pattern -x -d 'name pattern'
+complete -c orvanta-cli -n 'not __orvanta_cli_undo' -l tags -x -a '2,1 1,2 1' -d 'which tag names a file'
 complete -c orvanta-cli -n 'not __orvanta_cli_undo' -s a -l action -x -a 'copy move rename' -d 'what becomes of each file'
 complete -c orvanta-cli -n 'not __orvanta_cli_undo' -s s -l spaces -x -a 'keep remove replace:' -d 'what becomes of blanks'
 complete -c orvanta-cli -n 'not __orvanta_cli_undo' -s l -l log -r -F -d 'run log'

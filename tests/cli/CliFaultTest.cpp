@@ -193,7 +193,9 @@ struct Drawn {
   std::string shown;
 };
 
-Drawn RunOnTerminal(const TempDir& home, const std::vector<std::string>& arguments, int columns) {
+/// With `typeCtrlC`, Ctrl+C is typed on the terminal once the bar shows.
+Drawn RunOnTerminal(const TempDir& home, const std::vector<std::string>& arguments, int columns,
+                    bool typeCtrlC = false) {
   const std::string outPath = home / "out.txt";
   const std::string homeVar = "HOME=" + home.path();
   const std::string configVar = "XDG_CONFIG_HOME=" + home.path() + "/.config";
@@ -218,7 +220,12 @@ Drawn RunOnTerminal(const TempDir& home, const std::vector<std::string>& argumen
   }
   Drawn drawn;
   char buffer[4096];
-  for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) drawn.shown.append(buffer, n);
+  bool typed = false;
+  for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) {
+    drawn.shown.append(buffer, n);
+    if (typeCtrlC && !typed && drawn.shown.find("\r[") != std::string::npos)
+      typed = write(terminal, "\x03", 1) == 1;
+  }
   int status = 0;
   waitpid(pid, &status, 0);
   close(terminal);
@@ -255,6 +262,20 @@ TEST_P(BarWidthTest, EveryDrawFitsTheLineOrThereIsNone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Columns, BarWidthTest, ::testing::Values(12, 25, 40, 80, 200));
+
+TEST(BarTest, CtrlCOnTheTerminalTakesTheBarAwayAndEndsWith130) {
+  TempDir home;
+  WriteSongs(home / "music", 3000);
+  const Drawn drawn = RunOnTerminal(
+      home, {"-a", "copy", "-t", home / "copies", "--no-log", home / "music"}, 80, true);
+  EXPECT_EQ(drawn.status, ExitInterrupted) << drawn.shown.substr(0, 400);
+  // The terminal's "^C" lands on the bar's line, which goes with it.
+  const std::string erase = "\r\x1b[K";
+  ASSERT_GE(drawn.shown.size(), erase.size());
+  EXPECT_EQ(drawn.shown.substr(drawn.shown.size() - erase.size()), erase);
+  const std::string summary = summaryLine(readFile(home / "out.txt"));
+  EXPECT_EQ(summary.substr(summary.size() - 13), ", interrupted") << summary;
+}
 
 struct ListCase {
   const char* name;
@@ -322,7 +343,7 @@ TEST(VerboseTest, ShowsTheSettingsTheRunUses) {
                                       {"action", "copy"},
                                       {"pattern", "%T"},
                                       {"spaces", "replace:+"},
-                                      {"tags", "1,2"},
+                                      {"tags", "2,1"},
                                       {"log", nullptr}}));
 
   const Finished text =

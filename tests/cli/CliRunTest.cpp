@@ -451,6 +451,52 @@ TEST_P(InterruptTest, CtrlCStopsAfterTheFileInHandAndTheSummaryFollows) {
 
 INSTANTIATE_TEST_SUITE_P(TextAndJson, InterruptTest, ::testing::Bool());
 
+class EndingSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndingSignalTest, StopsAfterTheFileInHandAsCtrlCDoes) {
+  TempDir home;
+  std::filesystem::create_directories(home / "music");
+  constexpr int Files = 4000;
+  for (int i = 0; i < Files; ++i)
+    writeFile(home.path() + "/music/" + std::to_string(i) + ".mp3",
+              "audio" + tagBlock({"Song " + std::to_string(i), "Band", "", "", "", 1}));
+  CliProcess process(home, {"-a", "rename", "-l", home / "run.log", home / "music"});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (process.outSoFar().empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  kill(process.pid(), GetParam());
+  const Finished done = process.wait();
+
+  ASSERT_NE(done.status, -1) << "ended by the signal, not by the run";
+  EXPECT_NE(done.status, ExitDone);
+  const std::vector<std::string> lines = linesOf(done.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().rfind("Total " + std::to_string(Files) + ", skipped 0, processed ", 0), 0u)
+      << lines.back();
+  EXPECT_EQ(listNames(home / "music").size(), static_cast<std::size_t>(Files));
+  EXPECT_NE(readFile(home / "run.log").find("Log file end: "), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::Values(SIGTERM, SIGHUP));
+
+TEST(RecursiveTest, ATargetInsideTheSourceIsLeftOutWhateverPathNamesIt) {
+  TempDir home;
+  std::filesystem::create_directories(home / "music/sub");
+  std::filesystem::create_directories(home / "music/out");
+  writeFile(home / "music/top.mp3", taggedFile({"Top", "Band", "", "", "", 1}));
+  writeFile(home / "music/sub/deep.mp3", taggedFile({"Deep", "Band", "", "", "", 1}));
+  std::filesystem::create_directory_symlink(home / "music", home / "link");
+  // The target already holds a copy from an earlier run.
+  writeFile(home / "music/out/Band - Old.mp3", taggedFile({"Old", "Band", "", "", "", 1}));
+  for (const char* action : {"copy", "move"}) {
+    SCOPED_TRACE(action);
+    const Finished done =
+        runCli(home, {"-a", action, "-r", "--no-log", "-t", home / "link/out", home / "music"});
+    EXPECT_FALSE(exists(home / "music/out/out")) << done.out;
+    EXPECT_EQ(listNames(home / "music/out").size(), 3u) << done.out;
+  }
+}
+
 TEST(ProgressTest, ABarOnATerminalRedrawnAtMostTwentyTimesASecondAndGoneAtTheEnd) {
   TempDir home;
   std::filesystem::create_directories(home / "music");

@@ -184,6 +184,23 @@ TEST(PlanTest, SaveWithoutAStoreKeepsTheSpacesTheRunUsed) {
   EXPECT_EQ(LoadedSpaces(SpacesChoice::NoChange, plan.stored), SpacesChoice::NoChange);
 }
 
+TEST(PlanTest, TagsGiveTheRunsOrderAndAreStoredAsTheChoice) {
+  for (const auto& [text, sources] :
+       {std::pair{"1", TagSources::Block}, std::pair{"1,2", TagSources::BlockThenID3v2},
+        std::pair{"2,1", TagSources::ID3v2ThenBlock}}) {
+    const char* argv[] = {"orvanta-cli", "--tags", text, "--save"};
+    CliOptions options;
+    ASSERT_EQ(ParseCommandLine(4, argv, options), std::nullopt);
+    const BatchPlan plan = MakePlan(options, Stored(), "/");
+    EXPECT_EQ(plan.settings.tagSources, sources) << text;
+    EXPECT_EQ(plan.stored.TagSources, sources) << text;
+  }
+  const char* argv[] = {"orvanta-cli"};
+  CliOptions options;
+  ASSERT_EQ(ParseCommandLine(1, argv, options), std::nullopt);
+  EXPECT_EQ(MakePlan(options, std::nullopt, "/").settings.tagSources, TagSources::ID3v2ThenBlock);
+}
+
 class UsageErrorTest : public ::testing::TestWithParam<std::vector<std::string>> {};
 
 TEST_P(UsageErrorTest, EndsWithStatusTwo) {
@@ -203,7 +220,11 @@ INSTANTIATE_TEST_SUITE_P(Options, UsageErrorTest,
                                            std::vector<std::string>{"-l", "x.log", "--no-log"},
                                            std::vector<std::string>{"-n", "--save"},
                                            std::vector<std::string>{"--files", "a.mp3", "-t"},
-                                           std::vector<std::string>{"undo"},
+                                           std::vector<std::string>{"-p", ""},
+                                           std::vector<std::string>{"--pattern="},
+                                           std::vector<std::string>{"--tags", "2"},
+                                           std::vector<std::string>{"--tags", "1, 2"},
+                                           std::vector<std::string>{"undo", "--list", "run.log"},
                                            std::vector<std::string>{"-s", "replace:ab"},
                                            std::vector<std::string>{"-s", "replace:/"},
                                            std::vector<std::string>{"--dry-run=yes"},

@@ -62,7 +62,7 @@ class TaggerFiles : public TagReader, public testing::WithParamInterface<TaggerR
 
 TEST_P(TaggerFiles, AreNamedWithTheDefaultOrder) {
   SKIP_WITHOUT_ID3V2();
-  EXPECT_EQ(read(DataFolder + GetParam().file, TagSources::BlockThenID3v2), 0);
+  EXPECT_EQ(read(DataFolder + GetParam().file, DefaultTagSources), 0);
   EXPECT_EQ(tag.texts, GetParam().expected);
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_TRUE(dialog.fileNames.empty());
@@ -78,11 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
         TaggerRow{"v23-utf16-eyed3.mp3",
                   {"Ελληνικά", "Čapek", "Ünïcödé", "1999", "", "11", "Jazz"}},
         TaggerRow{"v24-utf16be-mutagen.mp3", {"Żółw", "Łucja", "Zoo", "2004", "", "02", "Metal"}},
-        // The block cut the title; the rest, track and genre too, is the block's.
         TaggerRow{"both-cut-mutagen.mp3",
-                  {CutTitle, "Röyksopp", "Melody A.M.", "2001", "", "04", "Electronic"}},
+                  {CutTitle, "Röyksopp", "Melody A.M.", "2001", "Comment", "04", "Electronic"}},
+        // The ID3v2 tag holds both fields of the name; the block is not read.
         TaggerRow{"both-whole-mutagen.mp3",
-                  {"Block Title", "Block Artist", "Block Album", "1980", "", "05", "Pop"}}),
+                  {"A title of the ID3v2 tag only", "Another Artist", "", "", "", "", ""}}),
     [](const testing::TestParamInfo<TaggerRow>& info) {
       std::string name;
       for (const char c : std::string(info.param.file))
@@ -135,15 +135,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "05 Pop Block Artist - Block Title.mp3"},
         SourcesRow{"whole block, 1,2: the block", "both-whole-mutagen.mp3",
                    TagSources::BlockThenID3v2, 0, "05 Pop Block Artist - Block Title.mp3"},
-        SourcesRow{"whole block, 2,1: the ID3v2 tag", "both-whole-mutagen.mp3",
-                   TagSources::ID3v2ThenBlock, 0,
-                   "  Another Artist - A title of the ID3v2 tag only.mp3"}));
+        SourcesRow{"whole block, 2,1: the ID3v2 tag, track and genre from the block",
+                   "both-whole-mutagen.mp3", TagSources::ID3v2ThenBlock, 0,
+                   "05 Pop Another Artist - A title of the ID3v2 tag only.mp3"}));
 
 TEST_F(TagReader, TheBlockAloneIsTodaysReader) {
   // "1" never looks at the ID3v2 tag: the dialog comes up empty for a file
   // that has one.
   const std::string path = file("v2.mp3", readFile(DataFolder + "v23-latin1-id3v2.mp3"));
-  dialog.answers.push_back(TagAnswer{});
+  TagAnswer typed;
+  typed.title = "Typed";
+  dialog.answers.push_back(typed);
   EXPECT_EQ(read(path, TagSources::Block, true), 1);
   ASSERT_EQ(dialog.offered.size(), 1u);
   EXPECT_EQ(dialog.offered[0].title, "");
@@ -179,7 +181,7 @@ TEST_F(TagReader, AnID3v2TagWithoutTheNamesFieldsIsOfferedInTheDialog) {
   EXPECT_EQ(BuildNewName(tag.texts, "%T (%N)", " "), "Only a Title ().mp3");
 }
 
-TEST_F(TagReader, TwoOneTakesTheBlockWhenTheID3v2TagGivesNoName) {
+TEST_F(TagReader, TwoOneTakesWhatTheID3v2TagLacksFromTheBlock) {
   SKIP_WITHOUT_ID3V2();
   TagFields block;
   block.title = "Block Title";
@@ -187,7 +189,8 @@ TEST_F(TagReader, TwoOneTakesTheBlockWhenTheID3v2TagGivesNoName) {
   const std::string path = file(
       "both.mp3", id3Tag(4, {id3Text(4, "TIT2", Utf8, "ID3v2 Title")}) + audio() + tagBlock(block));
   EXPECT_EQ(read(path, TagSources::ID3v2ThenBlock), 0);
-  EXPECT_EQ(tag.texts.title, "Block Title");
+  EXPECT_EQ(tag.texts.title, "ID3v2 Title");
+  EXPECT_EQ(tag.texts.artist, "Block Artist");
 }
 
 struct RefineRow {
@@ -270,6 +273,47 @@ TEST_F(TagReader, AFileThatCannotBeOpenedShowsTheThreeBoxesInEveryOrder) {
     EXPECT_EQ(boxes.shown[0].text, "Error opening file " + (dir / "missing.mp3") + "!");
     EXPECT_EQ(boxes.shown[2].text, "Error reading file " + (dir / "missing.mp3") + "!");
   }
+}
+
+TEST_F(TagReader, TagsThatLeaveEveryFieldOfThePatternEmptyGiveNoName) {
+  TagFields emptyFields;
+  emptyFields.album = "Only an Album";
+  emptyFields.pad = '\0';
+  const std::string path = file("empty.mp3", audio() + tagBlock(emptyFields));
+  for (const TagSources sources :
+       {TagSources::Block, TagSources::BlockThenID3v2, TagSources::ID3v2ThenBlock}) {
+    dialog = ScriptedTagDialog{};
+    EXPECT_EQ(read(path, sources), -1) << "skipped as untagged";
+    EXPECT_EQ(read(path, sources, false, "%B"), 0) << "a pattern of the album names it";
+    // Asked, the dialog comes; Ok on boxes that leave the pattern empty
+    // gives no name either.
+    TagAnswer nothing;
+    nothing.album = "Typed Album";
+    dialog.answers.push_back(nothing);
+    EXPECT_EQ(read(path, sources, true), -1);
+    EXPECT_EQ(dialog.fileNames.size(), 1u);
+  }
+  // An empty pattern names no file, whatever its tags hold.
+  const std::string both = file("both.mp3", readFile(DataFolder + "both-cut-mutagen.mp3"));
+  for (const TagSources sources :
+       {TagSources::Block, TagSources::BlockThenID3v2, TagSources::ID3v2ThenBlock})
+    EXPECT_EQ(read(both, sources, false, ""), -1);
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(TagReader, TypedTextsNameTheFileWholeAndInUnicode) {
+  const std::string path = file("Кино - Группа крови.mp3", audio());
+  TagAnswer typed;
+  typed.artist = "  Кино ";
+  typed.title = "Группа крови, a title that is longer than thirty bytes";
+  typed.year = "19 8";
+  dialog.answers.push_back(typed);
+  EXPECT_EQ(read(path, DefaultTagSources, true, "%A - %T (%Y)"), 1);
+  EXPECT_EQ(BuildNewName(tag.texts, "%A - %T (%Y)", " "),
+            "Кино - Группа крови, a title that is longer than thirty bytes (198).mp3");
+  // The block keeps its ISO-8859-1 rendering, as ever.
+  EXPECT_EQ(std::string(tag.block.Artist, 6), "  ????");
+  EXPECT_EQ(std::string(tag.block.Title, 30), "?????? ?????, a title that is ");
 }
 
 TEST(TagSourcesText, NamesTheThreeOrders) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real windows as a screen reader sees them (AT-SPI, on a session bus of
 # their own): every control of the main window, the preview, the About box
-# and the two question dialogs has a name of its own, the progress bar tells its value,
-# and the About box, which has no button, closes with Escape and Enter.
+# and the two question dialogs has a name of its own, the progress bar tells
+# its value, and the About box, which has no button, closes with Escape and
+# Enter.
 # Usage: accessibility.sh PROGRAM (under Xvfb)
 set -euo pipefail
 app=$(realpath "$1")
@@ -31,9 +32,7 @@ wait_for 20 has_window "Orvanta v2.0.1" || fail "no main window"
 read_window "Orvanta v2.0.1" --progress 0 100 || fail "the main window, before a run"
 press_in "Orvanta v2.0.1" alt+s
 wait_for 30 grep -q "Log file end: " "$work/run.log" 2>/dev/null || fail "the run did not end"
-# The log's last line comes a moment before the run's last step of the bar.
-wait_for 10 read_window "Orvanta v2.0.1" --progress 3 3 2>/dev/null ||
-  read_window "Orvanta v2.0.1" --progress 3 3 || fail "the main window, after a run of 3 files"
+read_window "Orvanta v2.0.1" --progress 3 3 || fail "the main window, after a run of 3 files"
 press_in "Orvanta v2.0.1" alt+v
 read_window "Preview" || fail "the preview"
 press_in "Preview" Escape

@@ -4,11 +4,12 @@ does, and fails on a control it could not tell apart from the others.
 Usage: atspi_window.py APP_NAME WINDOW_TITLE [--progress VALUE MAXIMUM]
 
 Every control that shows (buttons, boxes, lists, ...) needs a name of its
-own in its window: words (not "..."), and no other control there has them. A drop-down box is
-named by its shown entry on Linux, so it counts as named when a label tells
-what it is (a labelled-by relation). With --progress, the window's progress
-bar must give that value and maximum. Ends 1 with the faults on standard
-error, 2 when the window cannot be found in time.
+own in its window: words (not "..."), and no other control there has them.
+A drop-down box is named by its shown entry on Linux, so it counts as named
+when a label tells what it is (a labelled-by relation). With --progress, the
+window's progress bar must give that value and maximum. What is still wrong
+after a few seconds ends it with 1, the faults on standard error; a window
+that cannot be found in time with 2.
 """
 import sys
 import time
@@ -61,12 +62,7 @@ def shown(accessible, depth=0):
             yield from shown(child, depth + 1)
 
 
-def main(argv):
-    app_name, title = argv[1], argv[2]
-    window = find_window(app_name, title)
-    if window is None:
-        print(f"no window \"{title}\" of {app_name} in the accessible tree", file=sys.stderr)
-        return 2
+def faults_of(window, title, argv):
     faults = []
     names = {}
     progress = []
@@ -95,6 +91,24 @@ def main(argv):
         wanted = (float(argv[4]), float(argv[5]))
         if progress != [wanted]:
             faults.append(f"progress (value, maximum) {progress}, not [{wanted}]")
+    return faults
+
+
+def main(argv):
+    app_name, title = argv[1], argv[2]
+    # A window that has just come up may not show all of itself to AT-SPI
+    # yet (nor a bar its last step): what is still wrong after a few seconds
+    # is a fault.
+    end = time.monotonic() + 10
+    while True:
+        window = find_window(app_name, title)
+        if window is None:
+            print(f"no window \"{title}\" of {app_name} in the accessible tree", file=sys.stderr)
+            return 2
+        faults = faults_of(window, title, argv)
+        if not faults or time.monotonic() > end:
+            break
+        time.sleep(0.3)
     for fault in faults:
         print(f"\"{title}\": {fault}", file=sys.stderr)
     return 1 if faults else 0

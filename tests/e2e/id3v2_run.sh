@@ -21,7 +21,7 @@ cp "$data/both-cut-mutagen.mp3" "$music/three.mp3"
 cp "$data/both-whole-mutagen.mp3" "$music/four.mp3"
 head -c 3000 /dev/urandom > "$music/untagged.mp3"
 write_settings "$music" "$out" 0 "$log"
-# No TagSources stored: the default order "1,2".
+# No tag order stored: the default "2,1", field by field.
 sed -i 's/^"NewName"=.*/"NewName"="%N %A - %T (%G)"/' "$XDG_CONFIG_HOME/Orvanta/Config.reg"
 
 (cd "$music" && exec "$app") & app_pid=$!
@@ -33,7 +33,8 @@ cmp "$music/two.mp3" "$out/07 Röyksopp - 日本の歌 (Electronic).mp3" || fail
 cmp "$music/three.mp3" \
   "$out/04 Röyksopp - Eple (a very long title that was cut by the block) (Electronic).mp3" ||
   fail "cut block: $(ls "$out")"
-cmp "$music/four.mp3" "$out/05 Block Artist - Block Title (Pop).mp3" || fail "whole block: $(ls "$out")"
+cmp "$music/four.mp3" "$out/05 Another Artist - A title of the ID3v2 tag only (Pop).mp3" ||
+  fail "whole block: $(ls "$out")"
 [ "$(ls "$out" | wc -l)" -eq 4 ] || fail "unexpected files in the target: $(ls "$out")"
 
 tr -d '\r' < "$log" > "$work/log.txt"
@@ -45,15 +46,17 @@ grep -q ": $music/untagged.mp3 SKIPPED: $music/untagged.mp3 has no tag!\$" "$wor
 press_in "Orvanta v2.0.1" alt+q
 wait_for 20 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "Alt+Q did not end the program"
 app_pid=
-grep -q '^"TagSources"="1,2"' "$XDG_CONFIG_HOME/Orvanta/Config.reg" || fail "TagSources not saved"
+grep -q '^"ChosenTagSources"="2,1"' "$XDG_CONFIG_HOME/Orvanta/Config.reg" ||
+  fail "the tag order not saved"
 
-# The command line, with the ID3v2 tag first.
-sed -i 's/^"TagSources"=.*/"TagSources"="2,1"/' "$XDG_CONFIG_HOME/Orvanta/Config.reg"
+# The command line, with the block first, as chosen.
+sed -i 's/^"ChosenTagSources"=.*/"ChosenTagSources"="1,2"/' "$XDG_CONFIG_HOME/Orvanta/Config.reg"
 (cd "$music" && exec "$app" four.mp3) & app_pid=$!
 press_in "Warning" Return
 wait_for 20 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "the program did not end"
 app_pid=
-[ -f "$music/ Another Artist - A title of the ID3v2 tag only ().mp3" ] ||
-  fail "not renamed from the ID3v2 tag: $(ls "$music")"
-grep -q '^"TagSources"="2,1"' "$XDG_CONFIG_HOME/Orvanta/Config.reg" || fail "TagSources changed"
+[ -f "$music/05 Block Artist - Block Title (Pop).mp3" ] ||
+  fail "not renamed from the block: $(ls "$music")"
+grep -q '^"ChosenTagSources"="1,2"' "$XDG_CONFIG_HOME/Orvanta/Config.reg" ||
+  fail "the chosen tag order changed"
 echo "ID3v2 end to end: passed"

@@ -10,6 +10,9 @@ command -v openbox >/dev/null || { echo "SKIP: needs openbox"; exit 77; }
 make_home
 openbox --sm-disable >/dev/null 2>&1 & wm_pid=$!
 trap 'kill "$wm_pid" 2>/dev/null; cleanup' EXIT
+# The program's windows must come up under the window manager, not before it.
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_for 30 wm_running || fail "openbox did not start"
 
 # Flags 3 (functions and decorations given), functions 4 (move), decorations
 # 0xa (border and title).
@@ -17,7 +20,7 @@ title_bar_only() {
   local wid props
   wait_for 20 has_window "$1" || fail "no window \"$1\""
   wid=$(window_named "$1")
-  wait_for 10 bash -c "xprop -id $wid _NET_WM_ALLOWED_ACTIONS | grep -q ' = '" ||
+  wait_for 20 bash -c "xprop -id $wid _NET_WM_ALLOWED_ACTIONS | grep -q ' = '" ||
     fail "\"$1\": the window manager did not take the window"
   props=$(xprop -id "$wid" _MOTIF_WM_HINTS _NET_WM_WINDOW_TYPE _NET_WM_ALLOWED_ACTIONS)
   grep -q '^_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x4, 0xa, 0x0, 0x0$' <<<"$props" ||

@@ -262,6 +262,26 @@ TEST(DirWalk, EntriesRenamedDuringTheWalkExistWhenReported) {
   EXPECT_LT(handled, 500);
 }
 
+TEST(DirWalk, GivesTheNamesInTheOrderFolderListsShow) {
+  TempDir dir;
+  std::vector<std::string> listed = {"01 intro.mp3", "a.mp3",       "B.mp3",
+                                     "b.mp3",        "track2.mp3",  "Track9.mp3",
+                                     "track10.mp3",  "Ärger.mp3",   "Жук.mp3"};
+  // Where letter case makes no other name, "B.mp3" and "b.mp3" are one file.
+  if (platform::NamesIgnoreCase) std::erase(listed, "B.mp3");
+  // Made in another order than they are listed, so the folder's own order
+  // (creation, hashes) cannot pass for it.
+  for (auto it = listed.rbegin(); it != listed.rend(); ++it) writeFile(dir / *it, "x");
+  makeFolder(dir / "sub");
+  writeFile(dir / "sub/x.mp3", "x");
+  DirWalk walk;
+  std::string name;
+  std::vector<std::string> walked;
+  for (int code = walk.first(dir / "*.mp3", AttrArchive, name); code == 0; code = walk.next(name))
+    walked.push_back(name);
+  EXPECT_EQ(walked, listed);
+}
+
 TEST(DirWalk, AFolderThatCannotBeReadGivesItsError) {
   TempDir dir;
   setMode(dir.path(), 0755);

@@ -41,6 +41,22 @@ TEST(TextFile, ReplacesAnOldFile) {
   EXPECT_EQ(readFile(dir / "Orvanta.log"), "new\r\n");
 }
 
+TEST(TextFile, OneWriterAtATime) {
+  TempDir dir;
+  TextFile first;
+  ASSERT_TRUE(first.create(dir / "Orvanta.log"));
+  ASSERT_TRUE(first.writeLine("first"));
+  TextFile second;
+  // Refused before it empties the file: the first writer's lines stay.
+  EXPECT_FALSE(second.create(dir / "Orvanta.log"));
+  EXPECT_NE(second.error(), 0);
+  EXPECT_FALSE(second.isOpen());
+  EXPECT_EQ(readFile(dir / "Orvanta.log"), "first\r\n");
+  EXPECT_TRUE(first.close());
+  ASSERT_TRUE(second.create(dir / "Orvanta.log"));
+  EXPECT_EQ(readFile(dir / "Orvanta.log"), "");
+}
+
 TEST(TextFile, EveryStepReportsFailure) {
   TempDir dir;
   TextFile log;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "tests/support/Fixtures.h"
@@ -51,6 +52,18 @@ int inChildProcess(const std::function<int()>& body) {
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -2;
   return WEXITSTATUS(status);
+}
+
+bool limitAddressSpaceGrowth(std::size_t bytes) {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return false;
+  unsigned long pages = 0;
+  const bool read = std::fscanf(statm, "%lu", &pages) == 1;
+  std::fclose(statm);
+  if (!read) return false;
+  const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + bytes;
+  const rlimit value{limit, limit};
+  return setrlimit(RLIMIT_AS, &value) == 0;
 }
 
 long peakResidentKiB() {
@@ -131,6 +144,32 @@ void SmallTmpfs::fill() const {
   while (write(fd, block.data(), 1) > 0) {
   }
   close(fd);
+}
+
+FatVolume::FatVolume(const std::string& folder, const std::string& type)
+    : m_folder(folder), m_image(folder + ".img") {
+  mkdir(folder.c_str(), 0755);
+  if (geteuid() != 0) {
+    m_why = "not root: cannot mount a " + type + " image";
+    return;
+  }
+  const std::string make = "timeout 60 mkfs." + type + " '" + m_image + "' >/dev/null 2>&1";
+  const std::string mountIt =
+      "timeout 60 mount -o loop -t " + type + " '" + m_image + "' '" + folder + "' 2>/dev/null";
+  const int fd = open(m_image.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const bool sized = fd >= 0 && ftruncate(fd, 16 * 1024 * 1024) == 0;
+  if (fd >= 0) close(fd);
+  if (!sized || std::system(make.c_str()) != 0) {
+    m_why = "cannot make a " + type + " image (mkfs." + type + " missing?)";
+    return;
+  }
+  m_mounted = std::system(mountIt.c_str()) == 0;
+  if (!m_mounted) m_why = "cannot mount a " + type + " image: no loop device or no " + type + " in this kernel";
+}
+
+FatVolume::~FatVolume() {
+  if (m_mounted) umount2(m_folder.c_str(), MNT_DETACH);
+  unlink(m_image.c_str());
 }
 
 }  // namespace testing_support

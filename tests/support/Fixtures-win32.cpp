@@ -39,6 +39,8 @@ const char* const WhyNoFork =
 
 int inChildProcess(const std::function<int()>&) { return -1; }
 
+bool limitAddressSpaceGrowth(std::size_t) { return false; }
+
 long peakResidentKiB() {
   PROCESS_MEMORY_COUNTERS counters{};
   if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
@@ -121,5 +123,10 @@ std::string SmallTmpfs::why() const {
 }
 
 void SmallTmpfs::fill() const {}
+
+FatVolume::FatVolume(const std::string& folder, const std::string& type)
+    : m_folder(folder), m_why("POSIX only: Windows mounts no " + type + " image here") {}
+
+FatVolume::~FatVolume() = default;
 
 }  // namespace testing_support

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "tests/support/FatVolume.h"
 #include "tests/support/SmallTmpfs.h"
 #include "tests/support/TempDir.h"
 
@@ -31,6 +33,9 @@ extern const char* const WhyNotAsNobody;
 /// child died.
 int inChildProcess(const std::function<int()>& body);
 extern const char* const WhyNoFork;
+/// Limits this process's address space to what it holds now and `bytes`
+/// more, as `ulimit -v` does; false where that cannot be done (Windows).
+bool limitAddressSpaceGrowth(std::size_t bytes);
 /// The largest resident memory this process has had so far, in KiB.
 long peakResidentKiB();
 

@@ -32,7 +32,7 @@ namespace {
 
 const char* const Names[] = {"NewName",    "SpacesNoChange", "SpacesRemove", "SpacesReplace",
                              "SpacesEdit", "CopyMoveRename", "SkipAsk",      "LogCheckBox",
-                             "LogLabel",   "FromDir",        "ToDir",        "TagSources"};
+                             "LogLabel",   "FromDir",        "ToDir",        "ChosenTagSources"};
 
 /// What a person sees of the settings in the window. The enabling rules are
 /// checked against these by `expectRules`.
@@ -46,7 +46,7 @@ struct Shown {
   std::string logLabel = "/music/orvanta.log";
   std::string fromDir = "$FROM";
   std::string toDir = "$TO";
-  std::string tagSources = "2,1";  // no control shows it; the window holds it
+  std::string tagSources = "1,2";
   bool operator==(const Shown&) const = default;
 };
 
@@ -81,7 +81,7 @@ const std::vector<std::string> FullStore = {
     "\"LogLabel\"=\"/music/orvanta.log\"",
     "\"FromDir\"=\"$FROM\"",
     "\"ToDir\"=\"$TO\"",
-    "\"TagSources\"=\"2,1\"",
+    "\"ChosenTagSources\"=\"1,2\"",
 };
 
 std::string replaced(std::string text, const std::map<std::string, std::string>& folders) {
@@ -238,6 +238,9 @@ TEST_P(SettingsTable, LoadsWhatIsStoredAndSavesWhatItShows) {
     EXPECT_EQ(readFile(storePath()), text);
   } else {
     std::vector<std::string> stored = storedLines();
+    // An earlier version's value is kept as it is, and read no more once a
+    // choice is stored.
+    std::erase_if(stored, [](const std::string& line) { return nameOf(line) == "TagSources"; });
     std::sort(stored.begin(), stored.end());
     std::vector<std::string> sortedSaved = saved;
     std::sort(sortedSaved.begin(), sortedSaved.end());
@@ -247,8 +250,8 @@ TEST_P(SettingsTable, LoadsWhatIsStoredAndSavesWhatItShows) {
 
 // Defaults that the window starts with, and that an empty key gives.
 const Shown StartState{"%A - %T", "NoChange",          "_",      0,        0,
-                       true,      "$HOME/Orvanta.log", "$START", "$START", "1,2"};
-const Shown EmptyKeyState{"", "Replace", "", 0, 0, true, "", "$START", "$START", "1,2"};
+                       true,      "$HOME/Orvanta.log", "$START", "$START", "2,1"};
+const Shown EmptyKeyState{"", "Replace", "", 0, 0, true, "", "$START", "$START", "2,1"};
 
 Shown with(Shown s, void (*change)(Shown&)) {
   change(s);
@@ -333,17 +336,26 @@ INSTANTIATE_TEST_SUITE_P(
                    s.newName = "%A";
                    s.logLabel = "/l";
                  })},
-        Row{"TagSources 1",
-            {"\"TagSources\"=\"1\""},
+        Row{"ChosenTagSources 1",
+            {"\"ChosenTagSources\"=\"1\""},
             with({}, [](Shown& s) { s.tagSources = "1"; })},
-        Row{"TagSources absent reads as an empty text, which names no order: 1,2",
-            {"-TagSources"},
-            with({}, [](Shown& s) { s.tagSources = "1,2"; })},
-        Row{"TagSources of another kind or an unknown order: 1,2",
-            {"\"TagSources\"=dword:00000002"},
-            with({}, [](Shown& s) { s.tagSources = "1,2"; })},
-        Row{"TagSources spelt another way: 1,2",
-            {"\"TagSources\"=\"2, 1\""},
+        Row{"nothing stored of the tags: the default 2,1",
+            {"-ChosenTagSources"},
+            with({}, [](Shown& s) { s.tagSources = "2,1"; })},
+        Row{"ChosenTagSources of another kind: 2,1",
+            {"\"ChosenTagSources\"=dword:00000002"},
+            with({}, [](Shown& s) { s.tagSources = "2,1"; })},
+        Row{"ChosenTagSources spelt another way: 2,1",
+            {"\"ChosenTagSources\"=\"1, 2\""},
+            with({}, [](Shown& s) { s.tagSources = "2,1"; })},
+        Row{"an earlier version's TagSources 1,2 was its default, not a choice: 2,1",
+            {"-ChosenTagSources", "\"TagSources\"=\"1,2\""},
+            with({}, [](Shown& s) { s.tagSources = "2,1"; })},
+        Row{"an earlier version's TagSources 1 was typed in: 1",
+            {"-ChosenTagSources", "\"TagSources\"=\"1\""},
+            with({}, [](Shown& s) { s.tagSources = "1"; })},
+        Row{"a choice of 1,2 wins over an earlier TagSources",
+            {"\"TagSources\"=\"1\""},
             with({}, [](Shown& s) { s.tagSources = "1,2"; })},
         Row{"a longer SpacesEdit is cut to its first character",
             {"\"SpacesEdit\"=\"+-\""},

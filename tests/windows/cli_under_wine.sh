@@ -28,8 +28,11 @@ wine "$cli" --action copy --pattern "%A - %T" --to "$(win "$out")" --log "$(win 
   "$(win "$music")" > "$work/stdout.txt" 2> "$work/stderr.txt" || status=$?
 [ "$status" -eq 1 ] || fail "exit status $status, not 1 for a skipped file: $(cat "$work/stderr.txt")"
 
-expected=("Block Artist - Block Title.mp3")
-cmp "$music/four.mp3" "$out/Block Artist - Block Title.mp3" || fail "ID3v1 block: $(ls "$out")"
+# Both tags: the ID3v2 tag's fields come first, where it is read.
+four="Another Artist - A title of the ID3v2 tag only.mp3"
+[ "${3:-}" != "no-id3v2" ] || four="Block Artist - Block Title.mp3"
+expected=("$four")
+cmp "$music/four.mp3" "$out/$four" || fail "both tags: $(ls "$out")"
 if [ "${3:-}" != "no-id3v2" ]; then
   cmp "$music/one.mp3" "$out/Björk - Café del Mar.mp3" || fail "ID3v2.3 file: $(ls "$out")"
   cmp "$music/two.mp3" "$out/Röyksopp - 日本の歌.mp3" || fail "ID3v2.4 file: $(ls "$out")"
@@ -43,7 +46,7 @@ grep -q $'\r$' "$work/run.log" || fail "no CR LF lines in the log"
 tr -d '\r' < "$work/run.log" > "$work/log.txt"
 grep -qF "$(win "$music/untagged.mp3") SKIPPED: $(win "$music/untagged.mp3") has no tag!" \
   "$work/log.txt" || fail "no skip line: $(cat "$work/log.txt")"
-grep -qF "$(win "$music/four.mp3") COPIED TO $(win "$out")\\Block Artist - Block Title.mp3" \
+grep -qF "$(win "$music/four.mp3") COPIED TO $(win "$out")\\$four" \
   "$work/log.txt" || fail "no copy line: $(cat "$work/log.txt")"
 # A file named outside the ANSI code page, given on the command line: the
 # program must get its name as typed, not as the code page spells it.
@@ -52,6 +55,6 @@ mkdir -p "$single"
 cp "$data/both-whole-mutagen.mp3" "$single/ブロック.mp3"
 wine "$cli" --pattern "%A - %T" --no-log --files "$(win "$single/ブロック.mp3")" \
   > "$work/stdout.txt" 2> "$work/stderr.txt" || fail "--files run failed: $(cat "$work/stderr.txt")"
-cmp "$data/both-whole-mutagen.mp3" "$single/Block Artist - Block Title.mp3" ||
+cmp "$data/both-whole-mutagen.mp3" "$single/$four" ||
   fail "a non-ANSI argument was not renamed: $(ls "$single")"
 echo "ok"

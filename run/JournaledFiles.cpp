@@ -1,0 +1,118 @@
+#include "run/JournaledFiles.h"
+
+#include "run/Paths.h"
+
+namespace {
+
+JournalFile Record(JournalOp op, const std::string& from, const std::string& to,
+                   const platform::FileIdentity& source) {
+  JournalFile file;
+  file.op = op;
+  file.from = from;
+  file.to = to;
+  file.source = source;
+  return file;
+}
+
+}  // namespace
+
+platform::OpResult JournaledFiles::copy(const std::string& from, const std::string& to) {
+  return change(JournalOp::Copy, from, to);
+}
+
+platform::OpResult JournaledFiles::move(const std::string& from, const std::string& to) {
+  return change(JournalOp::Move, from, to);
+}
+
+platform::OpResult JournaledFiles::rename(const std::string& from, const std::string& to) {
+  return change(JournalOp::Rename, from, to);
+}
+
+platform::OpResult JournaledFiles::removeCopy(const std::string& path,
+                                              const platform::FileIdentity& identity,
+                                              const std::string& source, bool tagged) {
+  // Taken back by copying `source` to `path` again.
+  const long number = m_journal.intent(Record(JournalOp::Remove, source, path, identity), true);
+  const platform::OpResult result = m_inner.removeCopy(path, identity, source, tagged);
+  m_journal.done(number, result.error, {});
+  return result;
+}
+
+void JournaledFiles::appendTag(const std::string& path, const TID3Tag& block) {
+  m_inner.appendTag(path, block);
+  if (path == m_lastTarget) m_journal.tagged(m_last);
+}
+
+void JournaledFiles::flushFolder(const std::string& folder) {
+  m_inner.flushFolder(folder);
+  m_journal.flush();
+}
+
+bool JournaledFiles::announced(JournalOp op, const std::string& from, const std::string& to) {
+  if (op == JournalOp::Copy || !m_announceFolders) return false;
+  const std::string target = platform::folderOf(to);
+  const std::string folder = platform::folderOf(from);
+  if (m_announced.insert(folder).second) {
+    for (auto& [name, identity] : platform::filesIn(folder))
+      m_identities[JoinPath(folder, name)] = identity;
+    m_journal.announce(folder, op, target);
+  }
+  const auto known = m_identities.find(from);
+  if (known == m_identities.end()) return false;
+  if (op != JournalOp::Move) return true;
+  // Across volumes the move makes a new file, which no identity finds.
+  auto volume = m_volumes.find(target);
+  if (volume == m_volumes.end()) volume = m_volumes.emplace(target, platform::volumeOf(target)).first;
+  return volume->second == known->second.volume;
+}
+
+platform::OpResult JournaledFiles::operate(JournalOp op, const std::string& from,
+                                           const std::string& to) {
+  return op == JournalOp::Copy   ? m_inner.copy(from, to)
+         : op == JournalOp::Move ? m_inner.move(from, to)
+                                 : m_inner.rename(from, to);
+}
+
+platform::OpResult JournaledFiles::change(JournalOp op, const std::string& from,
+                                          const std::string& to) {
+  m_lastTarget.clear();
+  if (announced(op, from, to)) {
+    // The announcement was the intent; the file keeps its identity.
+    const auto known = m_identities.find(from);
+    const platform::FileIdentity source = known->second;
+    m_identities.erase(known);
+    const platform::OpResult result = operate(op, from, to);
+    m_last = m_journal.outcome(Record(op, from, to, source), result.error);
+    if (result.ok()) {
+      m_identities[to] = source;
+      m_lastTarget = to;
+    }
+    return result;
+  }
+  JournalFile file = Record(op, from, to, platform::identityOf(from));
+  file.targetFree = platform::storedName(to).empty();
+  m_last = m_journal.intent(file, true);
+  const platform::OpResult result = operate(op, from, to);
+  m_journal.done(m_last, result.error,
+                 result.ok() ? platform::identityOf(to) : platform::FileIdentity{});
+  if (result.ok()) m_lastTarget = to;
+  return result;
+}
+
+RunJournal::RunJournal(FileOps& inner, const std::string& frontEnd, const RunSettings& settings,
+                       bool fileList)
+    : m_inner(inner), m_files(inner, m_journal, !fileList) {
+  JournalRun run;
+  run.frontEnd = frontEnd;
+  const FileAction action = settings.action;
+  run.action = fileList                     ? "files"
+               : action == FileAction::Copy ? "copy"
+               : action == FileAction::Move ? "move"
+                                            : "rename";
+  run.folder = fileList ? "" : settings.fromDir;
+  run.target = fileList ? "" : action == FileAction::Rename ? settings.fromDir : settings.toDir;
+  run.settings = {{"NewName", settings.pattern},
+                  {"SpacesEdit", settings.spacesEdit},
+                  {"LogLabel", settings.log ? settings.logPath : ""}};
+  m_kept = m_journal.start(JournalFolder(), run);
+}

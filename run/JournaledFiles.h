@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "run/FileOps.h"
+#include "run/Journal.h"
+#include "run/RunSettings.h"
+
+/// The file system of a run that keeps a journal: every change goes through
+/// `inner` with its intent in the journal before it and its outcome after.
+///
+/// An intent is on disk before its operation can be. For a copy, and for a
+/// move that crosses volumes, each intent is flushed on its own: such an
+/// operation makes a new file, and flushes that file's data anyway. For a
+/// rename or a move within a volume, with `announceFolders`, the first change
+/// from a folder first names every file of that folder with its identity, in
+/// one flush; the file keeps that identity under its new name, where undo
+/// finds it even when the exact intent did not reach the disk. So a run of
+/// renames pays one flush a folder, not one a file.
+class JournaledFiles final : public FileOps {
+ public:
+  JournaledFiles(FileOps& inner, JournalWriter& journal, bool announceFolders)
+      : m_inner(inner), m_journal(journal), m_announceFolders(announceFolders) {}
+
+  bool exists(const std::string& path) override { return m_inner.exists(path); }
+  platform::OpResult copy(const std::string& from, const std::string& to) override;
+  platform::OpResult move(const std::string& from, const std::string& to) override;
+  platform::OpResult rename(const std::string& from, const std::string& to) override;
+  platform::OpResult remove(const std::string& path) override { return m_inner.remove(path); }
+  platform::OpResult removeCopy(const std::string& path, const platform::FileIdentity& identity,
+                                const std::string& source, bool tagged) override;
+  void setAttributes(const std::string& path, unsigned attributes, unsigned current) override {
+    m_inner.setAttributes(path, attributes, current);
+  }
+  void appendTag(const std::string& path, const TID3Tag& block) override;
+  void flushFolder(const std::string& folder) override;
+
+ private:
+  platform::OpResult change(JournalOp op, const std::string& from, const std::string& to);
+  platform::OpResult operate(JournalOp op, const std::string& from, const std::string& to);
+  /// Whether `from` is a file that an announcement names and that keeps its
+  /// identity through `op`; announces its folder first where needed.
+  bool announced(JournalOp op, const std::string& from, const std::string& to);
+
+  FileOps& m_inner;
+  JournalWriter& m_journal;
+  bool m_announceFolders;
+  std::set<std::string> m_announced;
+  /// The files of the announced folders by path, as the run has moved them.
+  std::unordered_map<std::string, platform::FileIdentity> m_identities;
+  std::unordered_map<std::string, std::uint64_t> m_volumes;
+  long m_last = 0;
+  std::string m_lastTarget;
+};
+
+/// The journal of one run of a front end, from its start to its end: the run
+/// changes files through files(). When no journal can be kept (the state
+/// folder cannot be written), files() is `inner` itself and the run goes on.
+class RunJournal {
+ public:
+  /// `frontEnd`: "window" or "cli"; `fileList`: the renaming of given files
+  /// in their own folders, not a batch run over `settings.fromDir`.
+  RunJournal(FileOps& inner, const std::string& frontEnd, const RunSettings& settings,
+             bool fileList);
+  ~RunJournal() { m_journal.finish(); }
+  RunJournal(const RunJournal&) = delete;
+  RunJournal& operator=(const RunJournal&) = delete;
+
+  FileOps& files() { return m_journal.isOpen() ? static_cast<FileOps&>(m_files) : m_inner; }
+  bool kept() const { return m_kept; }
+
+ private:
+  FileOps& m_inner;
+  JournalWriter m_journal;
+  JournaledFiles m_files;
+  bool m_kept = false;
+};

@@ -1,0 +1,177 @@
+#include "run/Undo.h"
+
+#include <map>
+
+#include "run/Paths.h"
+
+namespace {
+
+class JournalUndo {
+ public:
+  JournalUndo(FileOps& ops, UndoReport& report) : m_ops(ops), m_report(report) {}
+
+  void takeBack(const JournalFile& file, bool ended);
+  long problems() const { return m_problems; }
+
+ private:
+  void takeBackMove(const JournalFile& file);
+  void takeBackCopy(const JournalFile& file);
+  void copyAgain(const JournalFile& file);
+  /// Puts the file found at `at` back at `file.from`.
+  void putBack(const JournalFile& file, const std::string& at);
+  /// Where the file `id` stands now in `folder`, found by its identity.
+  std::string findIn(const std::string& folder, const platform::FileIdentity& id);
+  void tell(const std::string& path, const std::string& restored, UndoStatus status,
+            int error = 0, const std::string& reason = "");
+
+  FileOps& m_ops;
+  UndoReport& m_report;
+  /// The listings of the folders searched so far.
+  std::map<std::string, std::vector<std::pair<std::string, platform::FileIdentity>>> m_listings;
+  long m_problems = 0;
+};
+
+void JournalUndo::takeBack(const JournalFile& file, bool ended) {
+  // An operation that failed changed nothing; so did the run to a file that
+  // only its folder's announcement names, once the run's end is recorded.
+  if (file.done && file.error != 0) return;
+  if (ended && file.to.empty()) return;
+  switch (file.op) {
+    case JournalOp::Copy:
+      takeBackCopy(file);
+      return;
+    case JournalOp::Move:
+    case JournalOp::Rename:
+      takeBackMove(file);
+      return;
+    case JournalOp::Remove:
+      copyAgain(file);
+      return;
+  }
+}
+
+void JournalUndo::takeBackMove(const JournalFile& file) {
+  const platform::FileIdentity atOld = platform::identityOf(file.from);
+  const platform::FileIdentity atNew =
+      file.to.empty() ? platform::FileIdentity{} : platform::identityOf(file.to);
+  if (atOld.sameFile(file.source)) {
+    // Still where it was. A move across volumes cut short may have left
+    // its copy, which goes when it is provably the run's own.
+    if (file.op == JournalOp::Move && file.targetFree && atNew.found() &&
+        !atNew.sameFile(file.source) && (!file.made.found() || atNew.sameFile(file.made))) {
+      const platform::OpResult removed = m_ops.removeCopy(file.to, atNew, file.from, file.tagged);
+      if (removed.ok()) tell(file.to, "", UndoStatus::Removed);
+    }
+    return;
+  }
+  std::string at;
+  if (atNew.sameFile(file.source) || (atNew.found() && atNew.sameFile(file.made))) {
+    at = file.to;
+  } else if (!file.to.empty() && atNew.found() && !file.made.found() && !atOld.found() &&
+             file.op == JournalOp::Move && atNew.size == file.source.size &&
+             atNew.modified == file.source.modified) {
+    // A move across volumes whose end was not recorded: the copy keeps the
+    // source's size and time, and the source is gone.
+    at = file.to;
+  } else {
+    const std::string folder = file.to.empty() ? file.toFolder : platform::folderOf(file.to);
+    at = findIn(folder, file.source);
+    if (at.empty()) {
+      if (!file.to.empty()) tell(file.to, file.from, UndoStatus::Missing, 0, "it is no longer there");
+      return;
+    }
+  }
+  putBack(file, at);
+}
+
+void JournalUndo::putBack(const JournalFile& file, const std::string& at) {
+  if (m_ops.exists(file.from)) {
+    tell(at, file.from, UndoStatus::Taken, 0, "the old name is taken");
+    return;
+  }
+  const bool moved = file.op == JournalOp::Move;
+  const platform::OpResult result = moved ? m_ops.move(at, file.from) : m_ops.rename(at, file.from);
+  if (!result.ok()) {
+    tell(at, file.from, UndoStatus::Failed, result.error);
+    return;
+  }
+  tell(at, file.from, moved ? UndoStatus::Moved : UndoStatus::Renamed);
+}
+
+void JournalUndo::takeBackCopy(const JournalFile& file) {
+  // Something stood at the new name before: the copy never was made.
+  if (!file.targetFree) return;
+  const platform::FileIdentity atNew = platform::identityOf(file.to);
+  if (!atNew.found()) {
+    if (file.done) tell(file.to, "", UndoStatus::Missing, 0, "it is no longer there");
+    return;
+  }
+  if (atNew.sameFile(file.source)) {
+    tell(file.to, "", UndoStatus::Unchanged);
+    return;
+  }
+  if (file.made.found() && !atNew.sameFile(file.made)) {
+    tell(file.to, "", UndoStatus::Changed, 0, "it is no longer the file that was copied");
+    return;
+  }
+  // Without the original nothing proves the copy unchanged.
+  if (!platform::identityOf(file.from).found()) {
+    tell(file.to, "", UndoStatus::Missing, 0, "the file it was copied from is gone");
+    return;
+  }
+  const platform::OpResult result = m_ops.removeCopy(file.to, atNew, file.from, file.tagged);
+  if (result.error == platform::ErrorNoFile)
+    tell(file.to, "", UndoStatus::Changed, 0, "it is no longer the file that was copied");
+  else if (!result.ok())
+    tell(file.to, "", UndoStatus::Failed, result.error);
+  else
+    tell(file.to, "", UndoStatus::Removed);
+}
+
+void JournalUndo::copyAgain(const JournalFile& file) {
+  if (!file.done) return;
+  if (m_ops.exists(file.to)) {
+    tell(file.from, file.to, UndoStatus::Taken, 0, "the name of the copy is taken");
+    return;
+  }
+  const platform::OpResult result = m_ops.copy(file.from, file.to);
+  if (!result.ok()) {
+    tell(file.from, file.to, UndoStatus::Failed, result.error);
+    return;
+  }
+  tell(file.from, file.to, UndoStatus::Copied);
+}
+
+std::string JournalUndo::findIn(const std::string& folder, const platform::FileIdentity& id) {
+  if (folder.empty() || !id.found()) return {};
+  auto listing = m_listings.find(folder);
+  if (listing == m_listings.end()) listing = m_listings.emplace(folder, platform::filesIn(folder)).first;
+  for (const auto& [name, identity] : listing->second) {
+    if (!identity.sameFile(id)) continue;
+    const std::string path = JoinPath(folder, name);
+    // The listing is older than the files undo has moved since.
+    if (platform::identityOf(path).sameFile(id)) return path;
+  }
+  return {};
+}
+
+void JournalUndo::tell(const std::string& path, const std::string& restored, UndoStatus status,
+                       int error, const std::string& reason) {
+  if (IsUndoProblem(status)) ++m_problems;
+  m_report.outcome({path, restored, status, error, reason});
+}
+
+}  // namespace
+
+bool IsUndoProblem(UndoStatus status) {
+  return status != UndoStatus::Renamed && status != UndoStatus::Moved &&
+         status != UndoStatus::Removed && status != UndoStatus::Copied &&
+         status != UndoStatus::Unchanged;
+}
+
+long UndoJournal(const JournalRun& run, const std::vector<JournalFile>& files, FileOps& ops,
+                 UndoReport& report) {
+  JournalUndo undo(ops, report);
+  for (auto file = files.rbegin(); file != files.rend(); ++file) undo.takeBack(*file, run.ended);
+  return undo.problems();
+}
