@@ -151,7 +151,9 @@ TEST(TagBounds, ReadingStaysWithinTimeAndMemoryWhateverTheTagClaims) {
     ASSERT_NE(result, -2) << file << ": the child died";
     EXPECT_NE(result, 2) << file << ": more than 64 MiB";
     EXPECT_NE(result, 4) << file << ": a box";
-    if (file.find("taglib") == std::string::npos) EXPECT_EQ(result, 0) << file;
+    if (file.find("taglib") == std::string::npos) {
+      EXPECT_EQ(result, 0) << file;
+    }
   }
 }
 
