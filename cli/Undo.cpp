@@ -19,24 +19,47 @@
 
 namespace {
 
-constexpr std::size_t BlockSize = 128;
-
 /// True when `copy` holds the bytes of `source`, or with `tagged` those
 /// bytes and a tag block after them.
 bool IsUnchangedCopy(const std::string& copy, const std::string& source, bool tagged) {
   // A copy is a file of its own. When one name reaches the other's file (a
   // link, a second hard link), equal bytes prove nothing, and removing the
   // "copy" could take the only bytes there are.
-  if (platform::sameFile(copy, source)) return false;
-  std::string copied;
-  std::string original;
-  if (!platform::readWholeFile(copy, platform::NoSizeLimit, copied).ok() ||
-      !platform::readWholeFile(source, platform::NoSizeLimit, original).ok())
-    return false;
-  if (copied == original) return true;
-  return tagged && copied.size() == original.size() + BlockSize &&
-         copied.compare(0, original.size(), original) == 0 &&
-         copied.compare(original.size(), 3, "TAG") == 0;
+  return !platform::sameFile(copy, source) && HoldsCopyOf(copy, source, tagged);
+}
+
+struct StatusWords {
+  const char* status;
+  const char* message;
+};
+
+/// The JSON status and the text of each outcome, as the log's undo words them.
+StatusWords WordsOf(UndoStatus status) {
+  switch (status) {
+    case UndoStatus::Renamed:
+      return {"renamed", "renamed back"};
+    case UndoStatus::Moved:
+      return {"moved", "moved back"};
+    case UndoStatus::Removed:
+      return {"removed", "removed"};
+    case UndoStatus::Copied:
+      return {"copied", "copied again"};
+    case UndoStatus::Unchanged:
+      return {"unchanged", "unchanged, the run left it as it was"};
+    case UndoStatus::Missing:
+      return {"missing", "skipped"};
+    case UndoStatus::Taken:
+      return {"taken", "skipped"};
+    case UndoStatus::Changed:
+      return {"changed", "skipped"};
+    case UndoStatus::Failed:
+      return {"failed", "failed"};
+    case UndoStatus::Foreign:
+      return {"foreign", "skipped"};
+    case UndoStatus::Ambiguous:
+      return {"ambiguous", "skipped"};
+  }
+  return {"failed", "failed"};
 }
 
 /// Whether a run could have written this reading: a run names its files by
@@ -66,7 +89,7 @@ class Undo {
 
  private:
   void takeBack(const LoggedSplit& split);
-  void report(const LoggedSplit& split, const std::string& status, const std::string& message,
+  void report(const LoggedSplit& split, UndoStatus status, const std::string& message,
               int error = 0);
 
   FileOps& m_files;
@@ -102,15 +125,16 @@ void Undo::takeBack(const LoggedChange& change) {
     return;
   }
   ++m_skipped;
-  m_printer.line({change.text, "", "ambiguous", 0,
-                  "skipped: the line can be read in more than one way", true});
+  m_printer.line({change.text, "", WordsOf(UndoStatus::Ambiguous).status, 0,
+                  "skipped: the line can be read in more than one way",
+                  IsUndoProblem(UndoStatus::Ambiguous)});
 }
 
 void Undo::takeBack(const LoggedSplit& split) {
   // A line written or edited by someone else: undo touches nothing for it.
   if (!RunCouldLog(split)) {
     ++m_skipped;
-    report(split, "foreign", "skipped: no run of Orvanta writes this line");
+    report(split, UndoStatus::Foreign, "skipped: no run of Orvanta writes this line");
     return;
   }
   // A file that already had its name was not touched; removing its "copy"
@@ -118,12 +142,12 @@ void Undo::takeBack(const LoggedSplit& split) {
   if (split.from == split.to || (m_files.exists(split.to) && m_files.exists(split.from) &&
                                  SameLongPath(split.from, split.to))) {
     ++m_processed;
-    report(split, "unchanged", "unchanged, the run left it as it was");
+    report(split, UndoStatus::Unchanged, "unchanged, the run left it as it was");
     return;
   }
   if (!m_files.exists(split.to)) {
     ++m_skipped;
-    report(split, "missing", "skipped: it is no longer there");
+    report(split, UndoStatus::Missing, "skipped: it is no longer there");
     return;
   }
   const bool tagged = m_tagged.count(split.to) != 0;
@@ -131,27 +155,35 @@ void Undo::takeBack(const LoggedSplit& split) {
     // Without the original nothing proves the copy unchanged.
     if (!m_files.exists(split.from)) {
       ++m_skipped;
-      report(split, "missing", "skipped: the file it was copied from is gone");
+      report(split, UndoStatus::Missing, "skipped: the file it was copied from is gone");
       return;
     }
     if (!IsUnchangedCopy(split.to, split.from, tagged)) {
       ++m_skipped;
-      report(split, "changed", "skipped: it is no longer the file that was copied");
+      report(split, UndoStatus::Changed, "skipped: it is no longer the file that was copied");
       return;
     }
-    const platform::OpResult result = m_files.remove(split.to);
+    // Removed only as the file just checked: one saved over its name since
+    // then stays.
+    const platform::OpResult result =
+        m_files.removeCopy(split.to, platform::identityOf(split.to), split.from, tagged);
+    if (result.error == platform::ErrorNoFile) {
+      ++m_skipped;
+      report(split, UndoStatus::Changed, "skipped: it is no longer the file that was copied");
+      return;
+    }
     if (!result.ok()) {
       ++m_skipped;
-      report(split, "failed", "failed: " + platform::errorText(result.error), result.error);
+      report(split, UndoStatus::Failed, "failed: " + platform::errorText(result.error), result.error);
       return;
     }
     ++m_processed;
-    report(split, "removed", "removed");
+    report(split, UndoStatus::Removed, "removed");
     return;
   }
   if (m_files.exists(split.from)) {
     ++m_skipped;
-    report(split, "taken", "skipped: the old name is taken");
+    report(split, UndoStatus::Taken, "skipped: the old name is taken");
     return;
   }
   const bool moved = split.kind == LoggedSplit::Kind::Moved;
@@ -159,22 +191,21 @@ void Undo::takeBack(const LoggedSplit& split) {
       moved ? m_files.move(split.to, split.from) : m_files.rename(split.to, split.from);
   if (!result.ok()) {
     ++m_skipped;
-    report(split, "failed", "failed: " + platform::errorText(result.error), result.error);
+    report(split, UndoStatus::Failed, "failed: " + platform::errorText(result.error), result.error);
     return;
   }
   ++m_processed;
   std::string message = moved ? "moved back" : "renamed back";
   if (tagged) message += "; the tag appended to it stays";
-  report(split, moved ? "moved" : "renamed", message);
+  report(split, moved ? UndoStatus::Moved : UndoStatus::Renamed, message);
 }
 
 /// Undo goes from the new path back to the old one.
-void Undo::report(const LoggedSplit& split, const std::string& status, const std::string& message,
+void Undo::report(const LoggedSplit& split, UndoStatus status, const std::string& message,
                   int error) {
-  const bool problem =
-      status != "renamed" && status != "moved" && status != "removed" && status != "unchanged";
   const bool removal = split.kind == LoggedSplit::Kind::Copied;
-  m_printer.line({split.to, removal ? "" : split.from, status, error, message, problem});
+  m_printer.line({split.to, removal ? "" : split.from, WordsOf(status).status, error, message,
+                  IsUndoProblem(status)});
 }
 
 }  // namespace
@@ -200,36 +231,6 @@ int UndoRunLog(const std::string& logPath, FileOps& files, bool preview, ResultP
 }
 
 namespace {
-
-struct StatusWords {
-  const char* status;
-  const char* message;
-};
-
-/// The JSON status and the text of each outcome, as the log's undo words them.
-StatusWords WordsOf(UndoStatus status) {
-  switch (status) {
-    case UndoStatus::Renamed:
-      return {"renamed", "renamed back"};
-    case UndoStatus::Moved:
-      return {"moved", "moved back"};
-    case UndoStatus::Removed:
-      return {"removed", "removed"};
-    case UndoStatus::Copied:
-      return {"copied", "copied again"};
-    case UndoStatus::Unchanged:
-      return {"unchanged", "unchanged, the run left it as it was"};
-    case UndoStatus::Missing:
-      return {"missing", "skipped"};
-    case UndoStatus::Taken:
-      return {"taken", "skipped"};
-    case UndoStatus::Changed:
-      return {"changed", "skipped"};
-    case UndoStatus::Failed:
-      return {"failed", "failed"};
-  }
-  return {"failed", "failed"};
-}
 
 class PrintedUndo final : public UndoReport {
  public:

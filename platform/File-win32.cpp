@@ -53,11 +53,13 @@ bool File::meansNotRegular(const std::string& path, int error) {
 
 bool File::open(const std::string& path, Mode mode) {
   close();
-  // OPEN_EXISTING: a file that is not there stays not there. No sharing: no
-  // other program changes the file while its tag is read or written. A folder
+  // OPEN_EXISTING: a file that is not there stays not there. No other program
+  // changes the file while its tag is read or written; other readers (a
+  // player, a second reader of the same folder) may go on reading it. A folder
   // does not open without FILE_FLAG_BACKUP_SEMANTICS.
   const DWORD access = mode == Mode::Read ? GENERIC_READ : GENERIC_WRITE;
-  HANDLE file = CreateFileW(win32::widePath(path).c_str(), access, 0, nullptr, OPEN_EXISTING,
+  const DWORD sharing = mode == Mode::Read ? FILE_SHARE_READ : 0;
+  HANDLE file = CreateFileW(win32::widePath(path).c_str(), access, sharing, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     m_error = static_cast<int>(GetLastError());

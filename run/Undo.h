@@ -17,6 +17,8 @@ enum class UndoStatus {
   Taken,      // its old name holds another file now
   Changed,    // not the file the run made, so it stays
   Failed,     // the system refused; `error` says why
+  Foreign,    // a log line that no run writes, left alone
+  Ambiguous,  // a log line that reads more than one way, left alone
 };
 
 /// True for the statuses that leave a file as the run left it, against the

@@ -14,6 +14,7 @@
 
 #include "platform/DirWalk.h"
 #include "platform/ErrorText.h"
+#include "platform/File.h"
 #include "platform/FileCopy.h"
 #include "platform/FileSystem.h"
 #include "tests/support/Fixtures.h"
@@ -125,6 +126,32 @@ TEST(Win32FileOperations, ASourceThatAnotherProgramHoldsIsLeftAlone) {
     CloseHandle(held);
     EXPECT_EQ(listNames(dir.path()), Names{"old.mp3"});
   }
+}
+
+TEST(Win32File, ATagIsReadWhileAnotherProgramReadsTheFileButNotWhileOneWritesIt) {
+  TempDir dir;
+  writeFile(dir / "song.mp3", "bytesTAG");
+  // A player reads the file and lets others read it too.
+  HANDLE held = CreateFileW(wide(dir / "song.mp3").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  platform::File reader;
+  ASSERT_TRUE(reader.open(dir / "song.mp3", platform::File::Mode::Read)) << reader.error();
+  char tail[3] = {};
+  EXPECT_EQ(reader.readAt(5, tail, sizeof tail), 3);
+  EXPECT_EQ(std::string(tail, sizeof tail), "TAG");
+  reader.close();
+  platform::File writer;
+  EXPECT_FALSE(writer.open(dir / "song.mp3", platform::File::Mode::Write));
+  EXPECT_EQ(writer.error(), static_cast<int>(ERROR_SHARING_VIOLATION));
+  CloseHandle(held);
+  // A program writing the file shares it with no reader.
+  held = CreateFileW(wide(dir / "song.mp3").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                     nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(reader.open(dir / "song.mp3", platform::File::Mode::Read));
+  EXPECT_EQ(reader.error(), static_cast<int>(ERROR_SHARING_VIOLATION));
+  CloseHandle(held);
 }
 
 TEST(Win32CopyFile, RefusesAFolderAndLeavesNothing) {
