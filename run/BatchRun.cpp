@@ -62,7 +62,7 @@ class BatchRun {
   std::string m_spaceCharacter;
   /// What the file system of the new names' folder takes.
   platform::NameLimits m_limits;
-  int m_tagResult = 0;
+  TagRead::Result m_tagResult = TagRead::Tagged;
   /// Whether the operation made the new file with the typed tag in it.
   bool m_framed = false;
   /// Whether Copy and Move put their files into the source folder itself.
@@ -151,7 +151,7 @@ void BatchRun::handleFile(const std::string& entry) {
   const std::string& pattern = m_settings.pattern;
   m_tagResult = ReadFileTag(source, m_settings.tagSources, pattern, m_tag, ask,
                             m_services.tagDialog, m_services.boxes);
-  if (m_tagResult == -1) {
+  if (m_tagResult == TagRead::Skipped) {
     m_log.writeEvent(source + " SKIPPED: " + source + " has no tag!");
     skip(source, "", FileStatus::NoTag);
     return;
@@ -177,7 +177,7 @@ void BatchRun::handleFile(const std::string& entry) {
   }
   // The tag goes in while the new file is made, so it is never seen without it.
   const std::optional<TypedTagFrame> typed =
-      m_tagResult == 1 ? FrameForTypedTag(source, m_tag.texts, m_tag.block) : std::nullopt;
+      m_tagResult == TagRead::Entered ? FrameForTypedTag(source, m_tag.texts, m_tag.block) : std::nullopt;
   m_framed = false;
   const auto operate = [&] {
     if (typed) {
@@ -233,9 +233,9 @@ bool BatchRun::askForFreeName(const std::string& folder, std::string& newPath) {
 void BatchRun::succeed(const std::string& source, const std::string& newPath, std::string_view verb,
                        FileStatus status) {
   // A tag the user typed goes only onto the file the operation produced.
-  if (m_tagResult == 1 && !m_framed) m_files.appendTag(newPath, m_tag.block);
+  if (m_tagResult == TagRead::Entered && !m_framed) m_files.appendTag(newPath, m_tag.block);
   m_log.writeEvent(source + std::string(verb) + newPath);
-  if (m_tagResult == 1) m_log.writeEvent(std::string(TagAppendedToText) + newPath);
+  if (m_tagResult == TagRead::Entered) m_log.writeEvent(std::string(TagAppendedToText) + newPath);
   // The new file has the source's bits, as the walk found them.
   m_files.setAttributes(newPath, 0, m_walk.attributes());
   ++m_end.counts.processed;

@@ -45,9 +45,9 @@ void RenameArgument(const std::string& argument, const std::string& path,
   const std::string folder = FolderPart(path);
 
   const std::string& pattern = settings.pattern;
-  const int tagResult =
+  const TagRead::Result tagResult =
       ReadFileTag(path, settings.tagSources, pattern, tag, ask, services.tagDialog, services.boxes);
-  if (tagResult == -1) {
+  if (tagResult == TagRead::Skipped) {
     tell("", FileStatus::NoTag);
     return;
   }
@@ -63,7 +63,7 @@ void RenameArgument(const std::string& argument, const std::string& path,
   // Only a file at the target can be the argument's own file; two paths that
   // both name nothing (the file went while the dialog was up) are not the same.
   if (files.exists(target) && SameLongPath(path, target)) {
-    if (tagResult == 1) files.appendTag(target, tag.block);
+    if (tagResult == TagRead::Entered) files.appendTag(target, tag.block);
     successBox();
     tell(target, FileStatus::Unchanged);
     return;
@@ -77,7 +77,7 @@ void RenameArgument(const std::string& argument, const std::string& path,
 
   // The tag goes in while the new file is made, so it is never seen without it.
   const std::optional<TypedTagFrame> typed =
-      tagResult == 1 ? FrameForTypedTag(path, tag.texts, tag.block) : std::nullopt;
+      tagResult == TagRead::Entered ? FrameForTypedTag(path, tag.texts, tag.block) : std::nullopt;
   const platform::OpResult result =
       !PathFits(target, limits) ? platform::OpResult{platform::ErrorNameTooLong}
       : typed                   ? files.copyFramed(path, target, typed->frame(), false, true)
@@ -91,7 +91,7 @@ void RenameArgument(const std::string& argument, const std::string& path,
     tell(target, FileStatus::Failed, result.error);
     return;
   }
-  if (tagResult == 1 && !typed) files.appendTag(target, tag.block);
+  if (tagResult == TagRead::Entered && !typed) files.appendTag(target, tag.block);
   tell(target, FileStatus::Renamed);
   successBox();
 }

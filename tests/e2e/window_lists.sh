@@ -22,6 +22,9 @@ if [ -n "$a11y" ]; then
   /usr/libexec/at-spi-bus-launcher --launch-immediately & bus_pid=$!
 fi
 trap 'kill "$wm_pid" $bus_pid 2>/dev/null; cleanup' EXIT
+# The program's windows come up under the window manager, not before it.
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_for 30 wm_running || fail "openbox did not start"
 read_window() {
   [ -z "$a11y" ] || /usr/bin/python3 "$(dirname "$0")/atspi_window.py" Orvanta "$1" ||
     fail "the \"$1\" list as a screen reader reads it"
