@@ -132,14 +132,14 @@ void ReadBlock(platform::File& file, const std::string& path, TID3Tag& block, Me
 
 bool HasBlock(const TID3Tag& block) { return std::memcmp(block.Identifier, "TAG", 3) == 0; }
 
-int AskTag(const std::string& path, TID3Tag& block, TagDialog& dialog, const TagAnswer& offered,
-           TagAnswer& answer) {
+TagRead::Result AskTag(const std::string& path, TID3Tag& block, TagDialog& dialog,
+                       const TagAnswer& offered, TagAnswer& answer) {
   std::memset(&block, ' ', sizeof block);
   std::memcpy(block.Identifier, "TAG", 3);
   block.Genre = 0;
 
   answer = dialog.askTag(LongNameOf(path), offered);
-  if (answer.skipped) return -1;
+  if (answer.skipped) return TagRead::Skipped;
 
   putField(block.Artist, answer.artist);
   putField(block.Title, answer.title);
@@ -147,18 +147,18 @@ int AskTag(const std::string& path, TID3Tag& block, TagDialog& dialog, const Tag
   putField(block.Year, answer.year);
   putField(block.Comment, answer.comment);
   block.Genre = static_cast<unsigned char>(answer.genre);
-  return 1;
+  return TagRead::Entered;
 }
 
-int ReadID3Tag(const std::string& path, TID3Tag& block, bool ask, TagDialog& dialog,
-               MessageBoxes& boxes) {
+TagRead::Result ReadID3Tag(const std::string& path, TID3Tag& block, bool ask, TagDialog& dialog,
+                           MessageBoxes& boxes) {
   platform::File file;
   OpenTagFile(file, path, boxes);
   ReadBlock(file, path, block, boxes);
   file.close();
 
-  if (HasBlock(block)) return 0;
-  if (!ask) return -1;
+  if (HasBlock(block)) return TagRead::Tagged;
+  if (!ask) return TagRead::Skipped;
   TagAnswer answer;
   return AskTag(path, block, dialog, TagAnswer{}, answer);
 }

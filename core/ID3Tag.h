@@ -30,10 +30,17 @@ std::string GenreName(int number);
 /// The number of the genre called `name` (exactly), or -1.
 int GenreNumber(std::string_view name);
 
-/// Reads the tag of the file at `path` into `block`: 0 tagged, 1 the user
-/// entered a tag (asked only when `ask` is set), -1 skip the file.
-int ReadID3Tag(const std::string& path, TID3Tag& block, bool ask, TagDialog& dialog,
-               MessageBoxes& boxes);
+/// What a tag read made of a file: its tag names it, the user entered one, or
+/// the file is skipped. Named at every use (TagRead::Entered), and still the
+/// numbers -1, 0 and 1 where a table of cases holds them.
+struct TagRead {
+  enum Result : int { Skipped = -1, Tagged = 0, Entered = 1 };
+};
+
+/// Reads the tag of the file at `path` into `block`: Tagged, Entered (asked
+/// only when `ask` is set) or Skipped.
+TagRead::Result ReadID3Tag(const std::string& path, TID3Tag& block, bool ask, TagDialog& dialog,
+                           MessageBoxes& boxes);
 
 /// The steps of ReadID3Tag, for a reader that looks at other tags as well.
 /// Opens `path` for reading; the opening box when that fails.
@@ -43,11 +50,11 @@ bool OpenTagFile(platform::File& file, const std::string& path, MessageBoxes& bo
 void ReadBlock(platform::File& file, const std::string& path, TID3Tag& block, MessageBoxes& boxes);
 /// True when `block` starts with "TAG".
 bool HasBlock(const TID3Tag& block);
-/// Asks for the tag of an untagged file, the boxes holding `offered`: 1 with
-/// `block` holding what the user entered and `answer` the boxes' texts, -1
-/// when skipped.
-int AskTag(const std::string& path, TID3Tag& block, TagDialog& dialog, const TagAnswer& offered,
-           TagAnswer& answer);
+/// Asks for the tag of an untagged file, the boxes holding `offered`: Entered
+/// with `block` holding what the user entered and `answer` the boxes' texts,
+/// Skipped when skipped.
+TagRead::Result AskTag(const std::string& path, TID3Tag& block, TagDialog& dialog,
+                       const TagAnswer& offered, TagAnswer& answer);
 
 /// Writes `block` at the end of the existing file `path`; reports nothing.
 void AppendID3Tag(const std::string& path, const TID3Tag& block);

@@ -156,8 +156,8 @@ std::string TagSourcesText(TagSources sources) {
   return "1,2";
 }
 
-int ReadFileTag(const std::string& path, TagSources sources, std::string_view pattern, FileTag& tag,
-                bool ask, TagDialog& dialog, MessageBoxes& boxes) {
+TagRead::Result ReadFileTag(const std::string& path, TagSources sources, std::string_view pattern,
+                            FileTag& tag, bool ask, TagDialog& dialog, MessageBoxes& boxes) {
   tag.texts = TagTexts{};
   platform::File file;
   OpenTagFile(file, path, boxes);
@@ -172,7 +172,7 @@ int ReadFileTag(const std::string& path, TagSources sources, std::string_view pa
         })) {
       std::memset(&tag.block, 0, sizeof tag.block);
       tag.texts = *id3v2;
-      return 0;
+      return TagRead::Tagged;
     }
   }
 
@@ -185,7 +185,7 @@ int ReadFileTag(const std::string& path, TagSources sources, std::string_view pa
   if (outOfMemory) {
     boxes.showFault(MessageKind::Error, "Error reading file " + path + "!",
                     {path, platform::ErrorNoMemory});
-    return -1;
+    return TagRead::Skipped;
   }
 
   if (sources != TagSources::Block && id3v2) {
@@ -196,14 +196,14 @@ int ReadFileTag(const std::string& path, TagSources sources, std::string_view pa
     else
       tag.texts = eachFromID3v2(*id3v2, tag.texts);
   }
-  if ((hasBlock || id3v2) && namesFile(tag.texts, pattern, !hasBlock)) return 0;
+  if ((hasBlock || id3v2) && namesFile(tag.texts, pattern, !hasBlock)) return TagRead::Tagged;
 
-  if (!ask) return -1;
+  if (!ask) return TagRead::Skipped;
   TagAnswer answer;
-  const int result =
+  const TagRead::Result result =
       AskTag(path, tag.block, dialog, offerOf(hasBlock ? std::optional(tag.texts) : id3v2), answer);
-  if (result != 1) return result;
+  if (result != TagRead::Entered) return result;
   tag.texts = typedTexts(answer);
   // Ok on empty boxes gives no name either.
-  return namesFile(tag.texts, pattern, false) ? 1 : -1;
+  return namesFile(tag.texts, pattern, false) ? TagRead::Entered : TagRead::Skipped;
 }

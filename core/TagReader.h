@@ -31,11 +31,10 @@ struct FileTag {
 };
 
 /// Reads the tags of the file at `path` in the order `sources` gives, into
-/// `tag`: 0 tagged, 1 the user entered a tag (asked only when `ask` is set),
-/// -1 skip the file. A file whose tags leave every field of `pattern` empty
-/// has no name and counts as untagged; so does an ID3v2 tag alone that lacks
-/// a field a name needs (track and genre may be missing), whose texts the
-/// missing-tag dialog then offers. A tag the user enters names the file by
-/// the boxes' texts as typed, whole; the block keeps their ISO-8859-1 start.
-int ReadFileTag(const std::string& path, TagSources sources, std::string_view pattern, FileTag& tag,
-                bool ask, TagDialog& dialog, MessageBoxes& boxes);
+/// `tag`: Tagged, Entered (asked only when `ask` is set) or Skipped. A file whose tags leave every
+/// field of `pattern` empty has no name and counts as untagged; so does an ID3v2 tag alone that
+/// lacks a field a name needs (track and genre may be missing), whose texts the missing-tag dialog
+/// then offers. A tag the user enters names the file by the boxes' texts as typed, whole; the block
+/// keeps their ISO-8859-1 start.
+TagRead::Result ReadFileTag(const std::string& path, TagSources sources, std::string_view pattern,
+                            FileTag& tag, bool ask, TagDialog& dialog, MessageBoxes& boxes);

@@ -61,7 +61,7 @@ class BatchRun {
   std::string m_spaceCharacter;
   /// What the file system of the new names' folder takes.
   platform::NameLimits m_limits;
-  int m_tagResult = 0;
+  TagRead::Result m_tagResult = TagRead::Tagged;
   /// Whether Copy and Move put their files into the source folder itself.
   bool m_targetIsSource = false;
 };
@@ -148,7 +148,7 @@ void BatchRun::handleFile(const std::string& entry) {
   const std::string& pattern = m_settings.pattern;
   m_tagResult = ReadFileTag(source, m_settings.tagSources, pattern, m_tag, ask,
                             m_services.tagDialog, m_services.boxes);
-  if (m_tagResult == -1) {
+  if (m_tagResult == TagRead::Skipped) {
     m_log.writeEvent(source + " SKIPPED: " + source + " has no tag!");
     skip(source, "", FileStatus::NoTag);
     return;
@@ -220,9 +220,9 @@ bool BatchRun::askForFreeName(const std::string& folder, std::string& newPath) {
 void BatchRun::succeed(const std::string& source, const std::string& newPath, std::string_view verb,
                        FileStatus status) {
   // A tag the user typed goes only onto the file the operation produced.
-  if (m_tagResult == 1) m_files.appendTag(newPath, m_tag.block);
+  if (m_tagResult == TagRead::Entered) m_files.appendTag(newPath, m_tag.block);
   m_log.writeEvent(source + std::string(verb) + newPath);
-  if (m_tagResult == 1) m_log.writeEvent(std::string(TagAppendedToText) + newPath);
+  if (m_tagResult == TagRead::Entered) m_log.writeEvent(std::string(TagAppendedToText) + newPath);
   // The new file has the source's bits, as the walk found them.
   m_files.setAttributes(newPath, 0, m_walk.attributes());
   ++m_end.counts.processed;

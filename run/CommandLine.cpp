@@ -43,9 +43,9 @@ void RenameArgument(const std::string& argument, const std::string& path,
   const std::string folder = FolderPart(path);
 
   const std::string& pattern = settings.pattern;
-  const int tagResult =
+  const TagRead::Result tagResult =
       ReadFileTag(path, settings.tagSources, pattern, tag, ask, services.tagDialog, services.boxes);
-  if (tagResult == -1) {
+  if (tagResult == TagRead::Skipped) {
     tell("", FileStatus::NoTag);
     return;
   }
@@ -61,7 +61,7 @@ void RenameArgument(const std::string& argument, const std::string& path,
   // Only a file at the target can be the argument's own file; two paths that
   // both name nothing (the file went while the dialog was up) are not the same.
   if (files.exists(target) && SameLongPath(path, target)) {
-    if (tagResult == 1) files.appendTag(target, tag.block);
+    if (tagResult == TagRead::Entered) files.appendTag(target, tag.block);
     successBox();
     tell(target, FileStatus::Unchanged);
     return;
@@ -85,7 +85,7 @@ void RenameArgument(const std::string& argument, const std::string& path,
     tell(target, FileStatus::Failed, result.error);
     return;
   }
-  if (tagResult == 1) files.appendTag(target, tag.block);
+  if (tagResult == TagRead::Entered) files.appendTag(target, tag.block);
   tell(target, FileStatus::Renamed);
   successBox();
 }
