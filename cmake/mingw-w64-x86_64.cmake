@@ -9,11 +9,12 @@ set(CMAKE_CXX_COMPILER ${ORVANTA_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${ORVANTA_MINGW_TRIPLET}-windres)
 
 # Libraries cross-built for the program (GoogleTest, TagLib) are installed
-# into the prefix ORVANTA_WINDOWS_DEPS; paths found there are used as they
-# are, and pkg-config looks there alone, never at the build machine's own.
-# The checks that try_compile makes read this file again, in the same process
-# but without the prefix; they must not undo the pkg-config setting.
-set(CMAKE_FIND_ROOT_PATH /usr/${ORVANTA_MINGW_TRIPLET} ${ORVANTA_WINDOWS_DEPS})
+# into the prefix ORVANTA_WINDOWS_DEPS, Qt into ORVANTA_WINDOWS_QT; paths
+# found there are used as they are, and pkg-config looks there alone, never
+# at the build machine's own. The checks that try_compile makes read this
+# file again, in the same process but without the prefix; they must not undo
+# the pkg-config setting.
+set(CMAKE_FIND_ROOT_PATH /usr/${ORVANTA_MINGW_TRIPLET} ${ORVANTA_WINDOWS_DEPS} ${ORVANTA_WINDOWS_QT})
 if(ORVANTA_WINDOWS_DEPS)
   set(ENV{PKG_CONFIG_LIBDIR} "${ORVANTA_WINDOWS_DEPS}/lib/pkgconfig")
 endif()

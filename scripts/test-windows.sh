@@ -1,12 +1,33 @@
 #!/usr/bin/env bash
-# Cross-builds Orvanta for 64-bit Windows with mingw-w64 (everything but the
-# windows, which need Qt for Windows) and runs the tests under Wine.
+# Cross-builds Orvanta for 64-bit Windows with mingw-w64, Orvanta.exe and
+# orvanta-cli.exe with their tests, and runs them under Wine (the window
+# program on Xvfb).
 # Usage: scripts/test-windows.sh [BUILD_DIR]      (default: build-windows)
 #
-# GoogleTest and TagLib are cross-built once from Debian's sources and
-# installed into BUILD_DIR/deps; later runs reuse them. Each run starts Wine in a fresh
-# prefix inside BUILD_DIR.
+# Qt for Windows is built by scripts/qt-windows.sh from Debian's sources and
+# cached outside the clone; GoogleTest and TagLib are cross-built once from
+# Debian's sources and installed into BUILD_DIR/deps; later runs reuse them.
+# Each run starts Wine in a fresh prefix inside BUILD_DIR. The time of each
+# step is printed.
 set -euo pipefail
+
+started=$SECONDS
+step_name=""
+step_start=$SECONDS
+# step NAME: ends the step before, printing its time, and begins NAME.
+step() {
+  [ -z "$step_name" ] || echo "test-windows.sh: $step_name: $((SECONDS - step_start)) s" >&2
+  step_name=$1
+  step_start=$SECONDS
+}
+at_exit() {
+  step ""
+  echo "test-windows.sh: all steps: $((SECONDS - started)) s" >&2
+  wineserver -k >/dev/null 2>&1 || true
+  [ -z "${second_temporary:-}" ] || rm -rf "$second_temporary"
+  [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2>/dev/null || true
+}
+trap at_exit EXIT
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(mkdir -p "${1:-$top/build-windows}" && cd "${1:-$top/build-windows}" && pwd)
@@ -21,9 +42,12 @@ apt_get() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 "$@"
 }
 
+step "packages"
 packages=(cmake ninja-build pkg-config mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
           googletest dpkg-dev libutfcpp-dev libz-mingw-w64-dev libcli11-dev nlohmann-json3-dev
-          lame id3v2)
+          lame id3v2 qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools xz-utils
+          librsvg2-bin gzip
+          xvfb xauth xdotool x11-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -33,6 +57,18 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt_get install -y --no-install-recommends "${missing[@]}"
 fi
 
+step "Qt for Windows"
+# Without Qt's sources (no deb-src, no network) only the windows are left out.
+ui=ON
+qt_log=$build/qt-windows.log
+if ! qt=$(bash "$top/scripts/qt-windows.sh" 2>"$qt_log"); then
+  tail -n 30 "$qt_log" >&2
+  echo "test-windows.sh: Qt for Windows could not be built; building without the windows" >&2
+  ui=OFF
+  qt=""
+fi
+
+step "GoogleTest and TagLib"
 # GoogleTest, from the sources Debian's googletest package ships.
 if [ ! -f "$deps/.googletest-done" ]; then
   rm -rf "$deps/googletest-build"
@@ -105,13 +141,21 @@ fi
 # pkg-config looks in the prefix alone, never at the build machine's own files.
 export PKG_CONFIG_LIBDIR=$deps/lib/pkgconfig
 
+step "build"
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
+qt_arguments=()
+if [ "$ui" = ON ]; then
+  qt_arguments=(-DORVANTA_WINDOWS_QT="$qt" -DQt6_DIR="$qt/lib/cmake/Qt6" -DQT_HOST_PATH=/usr
+                -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake")
+fi
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_COMPILE_WARNING_AS_ERROR=$werror \
   -DORVANTA_WINDOWS_DEPS="$deps" -DGTest_DIR="$deps/lib/cmake/GTest" -DORVANTA_ID3V2=$id3v2 \
-  -DZLIB_USE_STATIC_LIBS=ON
+  -DZLIB_USE_STATIC_LIBS=ON -DORVANTA_UI=$ui "${qt_arguments[@]}"
 cmake --build "$build" -j "$jobs"
+
+step "Wine prefix"
 
 # Wine: a fresh prefix, its server started first and stopped at the end. A
 # program run under Wine starts Wine's services, which live on with the
@@ -125,10 +169,19 @@ export WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml="
 wineserver -k >/dev/null 2>&1 || true
 rm -rf "$WINEPREFIX"
+# One X display for every Wine program of the run, from the prefix's making
+# on: Wine's desktop belongs to the first program that needs one, and one
+# made without a display leaves every later window unseen.
+display_file=$build/xvfb-display
+rm -f "$display_file"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+[ -s "$display_file" ] || { echo "test-windows.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -n 1 "$display_file")
 timeout 300 wineboot -i >/dev/null 2>&1 </dev/null
 timeout 300 wineserver -w
 wineserver -p >/dev/null 2>&1 </dev/null
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 timeout 120 wine cmd /c exit >/dev/null 2>&1 </dev/null
 
 # A second drive on its own folder, for moves between drives. Wine tells
@@ -137,7 +190,7 @@ timeout 120 wine cmd /c exit >/dev/null 2>&1 </dev/null
 second=$build/second-drive
 if [ -d /dev/shm ] && [ "$(stat -c %d /dev/shm)" != "$(stat -c %d "$build")" ]; then
   second=$(mktemp -d /dev/shm/orvanta-second-drive.XXXXXX)
-  trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$second"' EXIT
+  second_temporary=$second
 else
   rm -rf "$second" && mkdir -p "$second"
 fi
@@ -148,6 +201,7 @@ export ORVANTA_TEST_SECOND_DRIVE='O:\'
 # many start together in a fresh prefix; a test that fails so is run once more.
 # A test that failed with any output failed for real and is not run again.
 # A test that hangs under Wine is stopped, so that a CI run always ends.
+step "tests under Wine"
 results=$build/ctest-results.xml
 rm -f "$results"
 if ! ctest --test-dir "$build" --output-on-failure -j 4 --timeout 300 --output-junit "$results"; then

@@ -208,7 +208,9 @@ QString ShortenedFolder(const QString& folder, const QFontMetrics& metrics, int 
   const std::string text = fromQt(folder);
   const platform::PathRoot root = platform::rootOf(text);
   QStringList elements = toQt(text.substr(root.length)).split(separator, Qt::SkipEmptyParts);
-  if (elements.size() <= 1) return metrics.elidedText(folder, Qt::ElideRight, width);
+  // A root alone ("C:\\", "/") is shown whole.
+  if (elements.isEmpty()) return folder;
+  if (elements.size() == 1) return metrics.elidedText(folder, Qt::ElideRight, width);
   const QString shownRoot = toQt(root.text);
   const QString dots = shownRoot + (shownRoot.endsWith(separator) ? QString() : separator) +
                        QStringLiteral("...") + separator;

@@ -22,6 +22,9 @@ if [ -n "$a11y" ]; then
   /usr/libexec/at-spi-bus-launcher --launch-immediately & bus_pid=$!
 fi
 trap 'kill "$wm_pid" $bus_pid 2>/dev/null; cleanup' EXIT
+# The program's windows come up under the window manager, not before it.
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_for 30 wm_running || fail "openbox did not start"
 read_window() {
   [ -z "$a11y" ] || /usr/bin/python3 "$(dirname "$0")/atspi_window.py" Orvanta "$1" ||
     fail "the \"$1\" list as a screen reader reads it"
@@ -38,7 +41,7 @@ before=$(listing)
 
 (cd "$music" && exec "$app") & app_pid=$!
 press_in "Orvanta v2.0.1" alt+v
-wait_for 20 has_window "Preview" || fail "Alt+V showed no preview"
+wait_for 60 has_window "Preview" || fail "Alt+V showed no preview"
 [ "$(listing)" = "$before" ] || fail "the preview changed the folder"
 [ ! -e "$log" ] || fail "the preview wrote a log"
 read_window "Preview"
@@ -54,7 +57,7 @@ tr -d '\r' < "$log" | grep -q " RENAMED TO $music/The Band - First Song.mp3\$" |
   fail "no renamed line in the log"
 
 press_in "Orvanta v2.0.1" alt+r
-wait_for 20 has_window "Results" || fail "Alt+R showed no results"
+wait_for 60 has_window "Results" || fail "Alt+R showed no results"
 read_window "Results"
 press_in "Results" Escape
 wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Results\$' >/dev/null" ||

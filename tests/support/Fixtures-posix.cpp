@@ -81,6 +81,21 @@ void setVariable(const char* name, const std::optional<std::string>& value) {
 
 bool underWine() { return false; }
 
+PrivateSettings::PrivateSettings(const std::string& folder) {
+  if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
+    m_saved = old;
+    m_restore = true;
+  }
+  setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+}
+
+PrivateSettings::~PrivateSettings() {
+  if (m_restore)
+    setenv("XDG_CONFIG_HOME", m_saved.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+}
+
 const char* const WhyNoSymlinks = "no symbolic links on this file system";
 
 bool makeSymlink(const std::string& target, const std::string& link) {

@@ -57,6 +57,23 @@ bool underWine() {
   return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
+PrivateSettings::PrivateSettings(const std::string&) {
+  m_saved = "Software\\Orvanta-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+            std::to_string(GetTickCount64());
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, wide(m_saved).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                      nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return;
+  m_restore = RegOverridePredefKey(HKEY_CURRENT_USER, key) == ERROR_SUCCESS;
+  RegCloseKey(key);
+}
+
+PrivateSettings::~PrivateSettings() {
+  if (m_restore) RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+  RegDeleteTreeW(HKEY_CURRENT_USER, wide(m_saved).c_str());
+  RegDeleteKeyW(HKEY_CURRENT_USER, wide(m_saved).c_str());
+}
+
 const char* const WhyNoSymlinks =
     "no symbolic links here: Windows makes them only with developer mode or a privilege, and "
     "Wine 8 reports success and makes none";

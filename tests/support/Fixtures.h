@@ -86,6 +86,25 @@ extern const char* const WhyNoControlsInNames;
 /// details that the tests name where they meet them.
 bool underWine();
 
+/// The program's settings store kept apart while the object lives: on POSIX
+/// XDG_CONFIG_HOME is `folder`; on Windows this process's HKEY_CURRENT_USER
+/// is a temporary key of its own, removed at the end. Either is put back as
+/// it was.
+class PrivateSettings {
+ public:
+  explicit PrivateSettings(const std::string& folder);
+  ~PrivateSettings();
+  PrivateSettings(const PrivateSettings&) = delete;
+  PrivateSettings& operator=(const PrivateSettings&) = delete;
+
+ private:
+  /// POSIX: XDG_CONFIG_HOME as it was, if there was one. Windows: the
+  /// temporary key under the real HKEY_CURRENT_USER, if this process's leads
+  /// there.
+  std::string m_saved;
+  bool m_restore = false;
+};
+
 /// A symbolic link at `link` to `target`; false where none can be made,
 /// for the reason WhyNoSymlinks gives.
 bool makeSymlink(const std::string& target, const std::string& link);

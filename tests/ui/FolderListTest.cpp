@@ -3,12 +3,15 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <set>
 
 #include <gtest/gtest.h>
 
 #include "platform/Folders.h"
+#include "platform/Path.h"
 #include "tests/support/TempDir.h"
 #include "ui/FolderList.h"
 #include "ui/FolderOrder.h"
@@ -22,22 +25,41 @@ std::string itemPath(const QListWidgetItem* item) {
   return item->data(FolderList::PathRole).toByteArray().toStdString();
 }
 
+/// The root of the folder a test runs in: "/", or its drive ("C:\\").
+std::string rootOfTests() { return platform::rootOf(temporaryFolder()).text; }
+
+/// A folder text written the POSIX way in the platform's own: on Windows the
+/// leading "/" is the drive of the tests' folder and "\\" separates.
+QString native(std::string folder) {
+  std::replace(folder.begin(), folder.end(), '/', platform::PathSeparator);
+  if (!folder.empty() && folder.front() == platform::PathSeparator)
+    folder = rootOfTests() + folder.substr(1);
+  return QString::fromStdString(folder);
+}
+
 /// The folders from the root down to `folder`, then its sub-folders.
 std::vector<std::string> pathsDownTo(const std::string& folder) {
-  std::vector<std::string> paths = {"/"};
-  std::string path;
-  for (const auto& element : std::filesystem::path(folder).relative_path()) {
-    path += "/" + element.string();
+  const std::filesystem::path whole = fsPath(folder);
+  std::string path = utf8Of(whole.root_path());
+  std::vector<std::string> paths = {path};
+  for (const auto& element : whole.relative_path()) {
+    if (path.back() != platform::PathSeparator) path += Sep;
+    path += utf8Of(element);
     paths.push_back(path);
   }
   return paths;
 }
 
+/// A folder name that is not UTF-8, where names are bytes (POSIX); on
+/// Windows, whose names are UTF-16, one outside the ANSI code page.
+const std::string OddName =
+    platform::PathSeparator == '/' ? "\xff\xfe-latin1" : "\xe6\x97\xa5-latin1";
+
 class FolderListTest : public ::testing::Test {
  protected:
   FolderListTest() : spy(&list, &FolderList::directoryChanged) {
-    for (const char* name : {"b", "a", "C", "\xff\xfe-latin1"})
-      std::filesystem::create_directory(folder / name);
+    for (const std::string& name : {std::string("b"), std::string("a"), std::string("C"), OddName})
+      makeFolder(folder / name);
     writeFile(folder / "file.mp3", "");
     list.resize(177, 89);
     list.show();
@@ -72,11 +94,12 @@ TEST_F(FolderListTest, ShowsThePathFromTheRootThenTheSortedSubfolders) {
   ASSERT_TRUE(list.setDirectory(folder.path()));
   EXPECT_EQ(list.directory(), folder.path());
   std::vector<std::string> expected = pathsDownTo(folder.path());
-  for (const char* name : {"a", "b", "C", "\xff\xfe-latin1"}) expected.push_back(folder / name);
+  for (const std::string& name : {std::string("a"), std::string("b"), std::string("C"), OddName})
+    expected.push_back(folder / name);
   std::vector<std::string> shown;
   for (int i = 0; i < list.count(); ++i) shown.push_back(itemPath(list.item(i)));
   EXPECT_EQ(shown, expected);
-  EXPECT_EQ(list.item(0)->text(), "/");
+  EXPECT_EQ(list.item(0)->text().toStdString(), rootOfTests());
   EXPECT_EQ(itemPath(list.currentItem()), folder.path());
   EXPECT_EQ(spy.count(), 1);
 }
@@ -103,7 +126,7 @@ TEST_F(FolderListTest, AListShowingTheFolderOfAnotherHasItsItemsAndReportsTheCha
 // value, and no dot folders, which hold settings, not songs.
 TEST_F(FolderListTest, SortsAsAFileManagerDoesAndLeavesOutDotFolders) {
   for (const char* name : {"Zed", "alpha", "track10", "track9", "Track2", ".config", ".cache"})
-    std::filesystem::create_directories(folder / ("music/" + std::string(name)));
+    std::filesystem::create_directories(fsPath(folder / ("music/" + std::string(name))));
   ASSERT_TRUE(list.setDirectory(folder / "music"));
   EXPECT_EQ(list.currentItem()->text(), "music");
   std::vector<std::string> shown;
@@ -114,8 +137,8 @@ TEST_F(FolderListTest, SortsAsAFileManagerDoesAndLeavesOutDotFolders) {
 
 // A dot folder the user is in is shown, and so are the dot folders inside it.
 TEST_F(FolderListTest, InsideADotFolderItsDotFoldersAreListed) {
-  std::filesystem::create_directories(folder / ".config/.inner");
-  std::filesystem::create_directories(folder / ".config/Orvanta");
+  std::filesystem::create_directories(fsPath(folder / ".config/.inner"));
+  std::filesystem::create_directories(fsPath(folder / ".config/Orvanta"));
   ASSERT_TRUE(list.setDirectory(folder / ".config"));
   std::vector<std::string> expected = pathsDownTo(folder / ".config");
   expected.push_back(folder / ".config/.inner");
@@ -179,7 +202,15 @@ TEST(VolumesTest, OnlyTheRootTheHomeVolumeAndUserMountsAreListed) {
   }
 }
 
+TEST(VolumesTest, TheRealListIsTheDrivesWhereThereAreAny) {
+  const std::vector<std::string> drives = platform::driveRoots();
+  if (drives.empty()) GTEST_SKIP() << "no drive letters here: the list is of mounted volumes";
+  EXPECT_EQ(UserVolumes(), drives);
+  EXPECT_NE(std::find(drives.begin(), drives.end(), rootOfTests()), drives.end()) << rootOfTests();
+}
+
 TEST(VolumesTest, TheRealListStartsAtTheRootWithEnterableVolumesOnly) {
+  if (!platform::driveRoots().empty()) GTEST_SKIP() << "drive letters here: the list is of drives";
   const std::vector<std::string> volumes = UserVolumes();
   ASSERT_FALSE(volumes.empty());
   EXPECT_EQ(volumes.front(), "/");
@@ -213,20 +244,30 @@ TEST_F(FolderListTest, ADoubleClickOrEnterEntersAFolderAndASingleClickDoesNot) {
   list.setCurrentItem(itemFor(folder.path()));
   QTest::keyClick(&list, Qt::Key_Return);
   EXPECT_EQ(list.directory(), folder.path());
-  list.setCurrentItem(itemFor("/"));
+  list.setCurrentItem(itemFor(rootOfTests()));
   QTest::keyClick(&list, Qt::Key_Enter);
-  EXPECT_EQ(list.directory(), "/");
+  EXPECT_EQ(list.directory(), rootOfTests());
   EXPECT_EQ(spy.count(), 3);
 }
 
-TEST_F(FolderListTest, AFolderNameThatIsNotUtf8IsListedAndEntered) {
+TEST_F(FolderListTest, AFolderNameThatIsNotUtf8OrOutsideTheCodePageIsListedAndEntered) {
   ASSERT_TRUE(list.setDirectory(folder.path()));
-  const std::string odd = folder / "\xff\xfe-latin1";
+  const std::string odd = folder / OddName;
   QListWidgetItem* item = itemFor(odd);
   EXPECT_TRUE(item->text().endsWith("-latin1"));
   doubleClick(item);
   EXPECT_EQ(list.directory(), odd);
   EXPECT_EQ(itemPath(list.currentItem()), odd);
+}
+
+// Shown as its characters, not as the ANSI code page would spell its bytes
+// ("CafÃ©").
+TEST_F(FolderListTest, AFolderNameOutsideAsciiShowsAsItIsSpelt) {
+  const std::string name = "Caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac";
+  ASSERT_TRUE(makeFolder(folder / name));
+  ASSERT_TRUE(list.setDirectory(folder / name));
+  EXPECT_EQ(list.currentItem()->text(), QString::fromUtf8(name));
+  EXPECT_EQ(list.directory(), folder / name);
 }
 
 TEST_F(FolderListTest, AFolderThatCannotBeEnteredLeavesTheListAsItWas) {
@@ -239,8 +280,8 @@ TEST_F(FolderListTest, AFolderThatCannotBeEnteredLeavesTheListAsItWas) {
   EXPECT_EQ(list.count(), items);
   EXPECT_EQ(spy.count(), 0);
 
-  for (const std::string& refused :
-       {folder / "b", folder / "file.mp3", std::string("relative/folder"), std::string()}) {
+  for (const std::string& refused : {folder / "b", folder / "file.mp3",
+                                     std::string("relative") + Sep + "folder", std::string()}) {
     EXPECT_FALSE(list.setDirectory(refused)) << refused;
     EXPECT_EQ(list.directory(), folder.path());
   }
@@ -252,10 +293,10 @@ TEST_F(FolderListTest, TakesAFolderInItsPlainForm) {
     std::string given;
     std::string shown;
   } rows[] = {
-      {folder.path() + "/", folder.path()},
-      {folder.path() + "//a/./", folder / "a"},
+      {folder.path() + Sep, folder.path()},
+      {folder.path() + Sep + Sep + "a" + Sep + "." + Sep, folder / "a"},
       {folder / "a/../b", folder / "b"},
-      {"//", "/"},
+      {rootOfTests() + Sep, rootOfTests()},
   };
   for (const auto& row : rows) {
     ASSERT_TRUE(list.setDirectory(row.given)) << row.given;
@@ -281,52 +322,63 @@ TEST_F(FolderListTest, NeverChangesTheProcessCurrentFolder) {
 TEST_F(FolderListTest, TheDriveSelectorFollowsTheListAndReturnsToTheLastFolderOnAVolume) {
   DriveCombo drive(&list);
   ASSERT_GT(drive.count(), 0);
-  EXPECT_EQ(drive.itemText(0), "/");
-  ASSERT_TRUE(list.setDirectory("/"));
-  EXPECT_EQ(drive.currentText(), "/");
+  const std::string first = UserVolumes().front();
+  EXPECT_EQ(drive.itemText(0).toStdString(), first);
+  ASSERT_TRUE(list.setDirectory(first));
+  EXPECT_EQ(drive.currentText().toStdString(), first);
   ASSERT_TRUE(list.setDirectory(folder / "a"));
-  const QString volume = drive.currentText();
-  EXPECT_TRUE(QString::fromStdString(folder / "a").startsWith(volume));
+  const std::string volume = drive.currentText().toStdString();
+  EXPECT_EQ((folder / "a").rfind(volume, 0), 0u) << volume;
 
-  // Choosing "/" goes back to the folder last entered on it.
-  const std::string expected = volume == "/" ? folder / "a" : "/";
+  // Choosing the first volume goes back to the folder last entered on it.
+  const std::string expected = volume == first ? folder / "a" : first;
   emit drive.activated(0);
   EXPECT_EQ(list.directory(), expected);
-  EXPECT_EQ(drive.currentText(), "/");
+  EXPECT_EQ(drive.currentText().toStdString(), first);
+}
+
+// A folder in another letter case is on the drive all the same.
+TEST_F(FolderListTest, TheDriveSelectorShowsTheDriveOfAFolderInAnyLetterCase) {
+  if (platform::driveRoots().empty()) GTEST_SKIP() << "no drive letters here";
+  DriveCombo drive(&list);
+  std::string lower = folder.path();
+  lower[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[0])));
+  ASSERT_TRUE(list.setDirectory(lower));
+  EXPECT_EQ(drive.currentText().toStdString(), rootOfTests());
 }
 
 TEST(ShortenedFolderTest, LeadingFoldersGiveWayToDots) {
   const QFont font = ProgramFont();
   const QFontMetrics metrics(font);
-  const QString folder = "/home/user/music/rock";
-  const struct {
-    QString fits;  // the widest text that must fit
-    QString shown;
-  } rows[] = {
-      {"/home/user/music/rock", "/home/user/music/rock"},
-      {"/.../user/music/rock", "/.../user/music/rock"},
-      {"/.../music/rock", "/.../music/rock"},
-      {"/.../rock", "/.../rock"},
+  const QString folder = native("/home/user/music/rock");
+  const QString rows[] = {
+      // the widest text that must fit, and what is shown
+      native("/home/user/music/rock"),
+      native("/.../user/music/rock"),
+      native("/.../music/rock"),
+      native("/.../rock"),
   };
-  for (const auto& row : rows)
-    EXPECT_EQ(ShortenedFolder(folder, metrics, metrics.horizontalAdvance(row.fits)), row.shown);
+  for (const QString& row : rows)
+    EXPECT_EQ(ShortenedFolder(folder, metrics, metrics.horizontalAdvance(row)), row);
 
-  const QString cut = ShortenedFolder(folder, metrics, metrics.horizontalAdvance("/.../ro"));
-  EXPECT_TRUE(cut.startsWith("/...")) << cut.toStdString();
-  EXPECT_LE(metrics.horizontalAdvance(cut), metrics.horizontalAdvance("/.../ro"));
-  const QString single = ShortenedFolder("/averyveryverylongfolder", metrics, 40);
+  const QString cut =
+      ShortenedFolder(folder, metrics, metrics.horizontalAdvance(native("/.../ro")));
+  EXPECT_TRUE(cut.startsWith(native("/..."))) << cut.toStdString();
+  EXPECT_LE(metrics.horizontalAdvance(cut), metrics.horizontalAdvance(native("/.../ro")));
+  const QString single = ShortenedFolder(native("/averyveryverylongfolder"), metrics, 40);
   EXPECT_LE(metrics.horizontalAdvance(single), 40);
-  EXPECT_EQ(ShortenedFolder("/", metrics, 1), "/");
+  EXPECT_EQ(ShortenedFolder(native("/"), metrics, 1), native("/"));
 }
 
 TEST(ShortenedFolderTest, TheLabelShowsTheFolderShortenedToItsWidth) {
   QLabel label;
   label.setFont(ProgramFont());
   label.resize(144, 13);
-  const std::string folder = "/home/user/a rather long folder name/music/rock";
-  ShowFolderIn(&label, folder);
-  EXPECT_TRUE(label.text().startsWith("/.../")) << label.text().toStdString();
-  EXPECT_TRUE(label.text().endsWith("/music/rock")) << label.text().toStdString();
+  const QString folder = native("/home/user/a rather long folder name/music/rock");
+  ShowFolderIn(&label, folder.toStdString());
+  EXPECT_TRUE(label.text().startsWith(native("/.../"))) << label.text().toStdString();
+  EXPECT_TRUE(label.text().endsWith(QString::fromStdString(Sep + "rock")))
+      << label.text().toStdString();
   EXPECT_LE(label.fontMetrics().horizontalAdvance(label.text()), 144);
 }
 

@@ -1,7 +1,6 @@
 // The log file's save dialog, driven as a person would: the real dialog,
 // found as the active modal window once it is up.
 
-#include <sys/stat.h>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -103,8 +102,9 @@ TEST_F(LogSaveDialogTest, AnExistingFileIsChosenWithoutAQuestion) {
 // the rest of the program sees it, so these hold for root as well.
 TEST_F(LogSaveDialogTest, AReadOnlyFileOrAFileInAWriteProtectedFolderCannotBeChosen) {
   writeFile(folder / "locked.log", "");
-  ASSERT_EQ(chmod((folder / "locked.log").c_str(), 0444), 0);
-  ASSERT_EQ(mkdir((folder / "shut").c_str(), 0555), 0);
+  ASSERT_TRUE(platform_testing::setMode(folder / "locked.log", 0444));
+  ASSERT_TRUE(makeFolder(folder / "shut"));
+  ASSERT_TRUE(platform_testing::setMode(folder / "shut", 0555));
 
   const struct {
     QString typed;

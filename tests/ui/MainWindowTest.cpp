@@ -103,7 +103,8 @@ TEST_F(MainWindowTest, StartsWithTheClassicCaptionsAndStates) {
   EXPECT_EQ(form->SkipAsk1->itemIndex(), WhenStuckSkip);
   EXPECT_TRUE(form->LogCheckBox1->isChecked());
   EXPECT_TRUE(form->LogButton1->isEnabled());
-  EXPECT_EQ(form->LogLabel1->text().toStdString(), platform::homeFolder() + "/Orvanta.log");
+  // "c:\sound\test\Orvanta.log" on Windows, the home folder's elsewhere.
+  EXPECT_EQ(form->LogLabel1->text().toStdString(), platform::startLogPath());
   EXPECT_TRUE(form->Cancel1->isHidden());
   EXPECT_FALSE(form->Start1->isHidden());
   EXPECT_TRUE(form->flags().CanQuit);

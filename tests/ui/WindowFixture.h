@@ -7,15 +7,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/Fixtures.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempDir.h"
 #include "ui/FolderList.h"
@@ -50,21 +49,13 @@ class HookedTagDialog final : public TagDialog {
   std::function<void()> onShow;
 };
 
-/// A settings store in a temporary folder of its own: XDG_CONFIG_HOME points
-/// there while the object lives and is put back as it was when it goes, so no
-/// test reads or writes the store of the person running the tests.
+/// A settings store of its own while the object lives, put back as it was
+/// when it goes, so no test reads or writes the store of the person running
+/// the tests: on POSIX XDG_CONFIG_HOME points to a temporary folder; on
+/// Windows the process's HKEY_CURRENT_USER is a temporary key.
 class ConfigHome {
  public:
-  ConfigHome() {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) m_old = old;
-    setenv("XDG_CONFIG_HOME", m_folder.path().c_str(), 1);
-  }
-  ~ConfigHome() {
-    if (m_old)
-      setenv("XDG_CONFIG_HOME", m_old->c_str(), 1);
-    else
-      unsetenv("XDG_CONFIG_HOME");
-  }
+  ConfigHome() : m_store(m_folder.path()) {}
   ConfigHome(const ConfigHome&) = delete;
   ConfigHome& operator=(const ConfigHome&) = delete;
 
@@ -74,7 +65,7 @@ class ConfigHome {
 
  private:
   TempDir m_folder;
-  std::optional<std::string> m_old;
+  platform_testing::PrivateSettings m_store;
 };
 
 /// Tests that make main windows. The settings store lives in `m_config`,
