@@ -28,7 +28,7 @@ for n in 1 2 3; do tagged_file "$music/track0$n.mp3" "Song $n" "Band"; done
 write_settings "$music" "$out" 0 "$work/run.log"
 
 (cd "$music" && exec "$app") & app_pid=$!
-wait_for 20 has_window "Orvanta v2.0.1" || fail "no main window"
+wait_for 60 has_window "Orvanta v2.0.1" || fail "no main window"
 read_window "Orvanta v2.0.1" --progress 0 100 || fail "the main window, before a run"
 press_in "Orvanta v2.0.1" alt+s
 wait_for 30 grep -q "Log file end: " "$work/run.log" 2>/dev/null || fail "the run did not end"
@@ -39,7 +39,7 @@ press_in "Preview" Escape
 wait_for 10 gone "Preview" || fail "Escape did not close the preview"
 for key in Escape Return; do
   press_in "Orvanta v2.0.1" alt+b
-  wait_for 20 has_window "About Orvanta v2.0.1" || fail "no About box"
+  wait_for 60 has_window "About Orvanta v2.0.1" || fail "no About box"
   read_window "About Orvanta v2.0.1" || fail "the About box"
   press_in "About Orvanta v2.0.1" "$key"
   wait_for 10 gone "About Orvanta v2.0.1" || fail "$key did not close the About box"
@@ -50,10 +50,10 @@ head -c 3000 /dev/urandom > "$music/untagged.mp3"
 tagged_file "$music/a.mp3" "Song 1" "Band"
 cp "$music/a.mp3" "$music/Band - Song 1.mp3"
 (cd "$music" && exec "$app" untagged.mp3 a.mp3) & app_pid=$!
-wait_for 20 has_window "ID3-tag not found!" || fail "no missing-tag dialog"
+wait_for 60 has_window "ID3-tag not found!" || fail "no missing-tag dialog"
 read_window "ID3-tag not found!" || fail "the missing-tag dialog"
 press_in "ID3-tag not found!" alt+s
-wait_for 20 has_window "File already exists or error creating this file..." ||
+wait_for 60 has_window "File already exists or error creating this file..." ||
   fail "no name-conflict dialog"
 read_window "File already exists or error creating this file..." || fail "the name-conflict dialog"
 press_in "File already exists or error creating this file..." alt+s

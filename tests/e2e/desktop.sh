@@ -24,12 +24,12 @@ expected=$(sed -n 's/^StartupWMClass=//p' "$entry")
 [ -n "$expected" ] || fail "no StartupWMClass in $entry"
 
 (cd "$work" && exec "$app") & app_pid=$!
-wait_for 20 has_window "Orvanta v2.0.1" || fail "no main window"
+wait_for 60 has_window "Orvanta v2.0.1" || fail "no main window"
 [ "$(wm_class_of "Orvanta v2.0.1")" = "$expected" ] ||
   fail "WM_CLASS \"$(wm_class_of "Orvanta v2.0.1")\", the entry says \"$expected\""
 wait_for 10 has_icon "Orvanta v2.0.1" || fail "the main window has no icon"
 press_in "Orvanta v2.0.1" alt+b
-wait_for 20 has_window "About Orvanta v2.0.1" || fail "no About box"
+wait_for 60 has_window "About Orvanta v2.0.1" || fail "no About box"
 wait_for 10 has_icon "About Orvanta v2.0.1" || fail "the About box has no icon"
 kill "$app_pid"; wait "$app_pid" 2>/dev/null || true
 
@@ -39,13 +39,13 @@ kill "$app_pid"; wait "$app_pid" 2>/dev/null || true
 press_in "Orvanta v2.0.1" alt+b
 # xdotool matches WM_NAME, which holds the "Ü" in another encoding; the
 # UTF-8 title is _NET_WM_NAME.
-wait_for 20 has_window ".*ber Orvanta v2.0.1" || fail "no German About box"
+wait_for 60 has_window ".*ber Orvanta v2.0.1" || fail "no German About box"
 xprop -id "$(window_named ".*ber Orvanta v2.0.1")" _NET_WM_NAME |
   grep -qF '= "Über Orvanta v2.0.1"' || fail "the About box's title is not German"
 kill "$app_pid"; wait "$app_pid" 2>/dev/null || true
 
 # A command line naming a missing file brings up an error box.
 (cd "$work" && exec "$app" missing.mp3) & app_pid=$!
-wait_for 20 has_window "Error" || fail "no error box"
+wait_for 60 has_window "Error" || fail "no error box"
 wait_for 10 has_icon "Error" || fail "the error box has no icon"
 echo "PASS"

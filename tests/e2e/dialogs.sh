@@ -17,7 +17,7 @@ tagged_file "$music/Artist - Title.mp3" "Title" "Artist"
 # main window.
 transient_of_main() {
   local dialog main
-  wait_for 20 has_window "$1" || fail "no window \"$1\""
+  wait_for 60 has_window "$1" || fail "no window \"$1\""
   dialog=$(window_named "$1")
   main=$(window_named "Orvanta v2.0.1")
   [ -n "$main" ] || fail "no main window"

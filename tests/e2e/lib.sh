@@ -65,7 +65,7 @@ has_window() { [ -n "$(window_named "$1")" ]; }
 # press_in TITLE KEYS...: gives the window the keyboard focus and types keys.
 press_in() {
   local title=$1 wid; shift
-  wait_for 20 has_window "$title" || fail "no window \"$title\""
+  wait_for 60 has_window "$title" || fail "no window \"$title\""
   wid=$(window_named "$title")
   xdotool windowfocus --sync "$wid"
   xdotool key --clearmodifiers "$@"

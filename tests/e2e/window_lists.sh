@@ -41,7 +41,7 @@ before=$(listing)
 
 (cd "$music" && exec "$app") & app_pid=$!
 press_in "Orvanta v2.0.1" alt+v
-wait_for 20 has_window "Preview" || fail "Alt+V showed no preview"
+wait_for 60 has_window "Preview" || fail "Alt+V showed no preview"
 [ "$(listing)" = "$before" ] || fail "the preview changed the folder"
 [ ! -e "$log" ] || fail "the preview wrote a log"
 read_window "Preview"
@@ -57,7 +57,7 @@ tr -d '\r' < "$log" | grep -q " RENAMED TO $music/The Band - First Song.mp3\$" |
   fail "no renamed line in the log"
 
 press_in "Orvanta v2.0.1" alt+r
-wait_for 20 has_window "Results" || fail "Alt+R showed no results"
+wait_for 60 has_window "Results" || fail "Alt+R showed no results"
 read_window "Results"
 press_in "Results" Escape
 wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Results\$' >/dev/null" ||

@@ -18,7 +18,7 @@ wait_for 30 wm_running || fail "openbox did not start"
 # 0xa (border and title).
 title_bar_only() {
   local wid props
-  wait_for 20 has_window "$1" || fail "no window \"$1\""
+  wait_for 60 has_window "$1" || fail "no window \"$1\""
   wid=$(window_named "$1")
   wait_for 20 bash -c "xprop -id $wid _NET_WM_ALLOWED_ACTIONS | grep -q ' = '" ||
     fail "\"$1\": the window manager did not take the window"

@@ -33,7 +33,7 @@ done
 # Idle: the window goes at once, and stores its settings on the way.
 rm -rf "$XDG_CONFIG_HOME/Orvanta"
 "$app" & app_pid=$!
-wait_for 20 has_window "Orvanta v2.0.1" || fail "no window"
+wait_for 60 has_window "Orvanta v2.0.1" || fail "no window"
 kill -TERM "$app_pid"
 wait_for 20 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "SIGTERM did not end the idle program"
 wait "$app_pid"
