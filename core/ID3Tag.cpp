@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Latin1.h"
+#include "core/NameBuilder.h"
 #include "platform/FileSystem.h"
 
 const std::string_view ID3Genres =
@@ -161,6 +162,14 @@ TagRead::Result ReadID3Tag(const std::string& path, TID3Tag& block, bool ask, Ta
   if (!ask) return TagRead::Skipped;
   TagAnswer answer;
   return AskTag(path, block, dialog, TagAnswer{}, answer);
+}
+
+bool BlockHolds(const TagTexts& texts) {
+  const auto fits = [](const std::string& text, std::size_t width) {
+    return fitsLatin1(text) && utf8ToLatin1(text).size() <= width;
+  };
+  return fits(texts.title, 30) && fits(texts.artist, 30) && fits(texts.album, 30) &&
+         fits(texts.year, 4) && fits(texts.comment, 30);
 }
 
 void AppendID3Tag(const std::string& path, const TID3Tag& block) {

@@ -56,6 +56,12 @@ bool HasBlock(const TID3Tag& block);
 TagRead::Result AskTag(const std::string& path, TID3Tag& block, TagDialog& dialog,
                        const TagAnswer& offered, TagAnswer& answer);
 
+struct TagTexts;
+
+/// Whether a block holds `texts` faithfully: each text in ISO-8859-1 and
+/// within its field.
+bool BlockHolds(const TagTexts& texts);
+
 /// Writes `block` at the end of the existing file `path`; reports nothing.
 void AppendID3Tag(const std::string& path, const TID3Tag& block);
 

@@ -7,3 +7,5 @@ bool ID3v2Available() { return false; }
 std::size_t ID3v2TagSize(std::string_view) { return 0; }
 
 std::optional<TagTexts> ParseID3v2Tag(std::string_view) { return std::nullopt; }
+
+std::string RenderID3v2Tag(const TagTexts&) { return {}; }

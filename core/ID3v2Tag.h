@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/NameBuilder.h"
@@ -26,3 +27,8 @@ std::size_t ID3v2TagSize(std::string_view header);
 /// TCON with "(n)" and plain numbers taken from the genre table.
 /// Empty texts for what the tag does not hold; nullopt when it is no tag.
 std::optional<TagTexts> ParseID3v2Tag(std::string_view bytes);
+
+/// The bytes of an ID3v2.4 tag holding `texts` in UTF-8 frames: title TIT2,
+/// artist TPE1, album TALB, year TDRC, comment COMM, genre TCON; empty texts
+/// get no frame. "" in a build without TagLib.
+std::string RenderID3v2Tag(const TagTexts& texts);

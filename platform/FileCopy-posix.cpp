@@ -157,8 +157,12 @@ int copyData(int in, int out) {
 /// Copies the data of `in` to `out`, then the mode and times of `source`;
 /// flushes `out` to disk as `flush` asks. The write-back of the data starts
 /// as soon as they are copied, so the disk works while mode and times are set.
-int fillNewFile(int in, int out, const struct stat& source, Flush flush) {
+int fillNewFile(int in, int out, const struct stat& source, Flush flush,
+                const CopyFrame& frame = {}) {
+  if (const int error = writeAll(out, frame.head.data(), frame.head.size())) return error;
+  if (frame.skip > 0 && lseek(in, frame.skip, SEEK_SET) < 0) return errno;
   if (const int error = copyData(in, out)) return error;
+  if (const int error = writeAll(out, frame.tail.data(), frame.tail.size())) return error;
   if (flush != Flush::No) sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
   // The permission bits only: set-user-id and set-group-id do not travel with
   // a copy the user makes.
@@ -202,7 +206,7 @@ struct FileId {
 
 /// copyNoReplace, telling which file it read and which file it made.
 int copyIdentified(const std::string& from, const std::string& to, Flush flush, FileId& read,
-                   FileId& made) {
+                   FileId& made, const CopyFrame& frame = {}) {
   // O_NONBLOCK: a FIFO with a matching name must not hang the program.
   const UniqueFd in(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!in.valid()) return errno;
@@ -218,7 +222,7 @@ int copyIdentified(const std::string& from, const std::string& to, Flush flush, 
 
   NewFile out(dir.get());
   if (const int error = out.create()) return error;
-  if (const int error = fillNewFile(in.get(), out.fd(), source, flush)) return error;
+  if (const int error = fillNewFile(in.get(), out.fd(), source, flush, frame)) return error;
   struct stat copy;
   if (fstat(out.fd(), &copy) != 0) return errno;
   if (const int error = out.place(leaf)) return error;
@@ -274,11 +278,11 @@ int copyChecked(const std::string& from, const std::string& to, Flush flush) {
 /// file that was copied is removed; when the source's name no longer holds it
 /// (something renamed files meanwhile), or the source cannot go, the copy goes
 /// instead, so every file exists exactly once.
-int moveAcross(const std::string& from, const std::string& to) {
+int moveAcross(const std::string& from, const std::string& to, const CopyFrame& frame = {}) {
   if (const int error = targetFree(to)) return error;
   FileId read;
   FileId made;
-  if (const int error = copyIdentified(from, to, Flush::ToDisk, read, made)) return error;
+  if (const int error = copyIdentified(from, to, Flush::ToDisk, read, made, frame)) return error;
   // A symbolic link to the file copied goes as the old move took it: its file
   // stays where the link pointed.
   const int error = removeIfItIs(from, read, Links::PointingAtItAreIt);
@@ -356,6 +360,15 @@ OpResult moveFile(const std::string& from, const std::string& to) {
 
 OpResult renameFile(const std::string& from, const std::string& to) {
   return {posix::placeNoReplace(AT_FDCWD, from, AT_FDCWD, to)};
+}
+
+OpResult copyFramed(const std::string& from, const std::string& to, const CopyFrame& frame,
+                    bool keepSource) {
+  if (!keepSource) return {posix::moveAcross(from, to, frame)};
+  if (const int error = posix::targetFree(to)) return {error};
+  posix::FileId read;
+  posix::FileId made;
+  return {posix::copyIdentified(from, to, posix::Flush::Data, read, made, frame)};
 }
 
 OpResult removeFileIfItIs(const std::string& path, const FileIdentity& id,

@@ -3,8 +3,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "platform/FileCopy.h"
 #include "platform/FileSystem.h"
@@ -62,10 +64,26 @@ unsigned long copyData(HANDLE in, HANDLE out) {
   }
 }
 
-/// Fills the temporary file from `source`, with the source's times.
+unsigned long writeAll(HANDLE out, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const DWORD part = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
+    if (!WriteFile(out, bytes.data(), part, &written, nullptr)) return GetLastError();
+    if (written == 0) return ERROR_WRITE_FAULT;
+    bytes.remove_prefix(written);
+  }
+  return 0;
+}
+
+/// Fills the temporary file from `source`, framed, with the source's times.
 unsigned long fillTemporary(HANDLE source, HANDLE out, const BY_HANDLE_FILE_INFORMATION& info,
-                            Identity& copied) {
+                            Identity& copied, const CopyFrame& frame) {
+  if (const unsigned long error = writeAll(out, frame.head)) return error;
+  LARGE_INTEGER skip;
+  skip.QuadPart = frame.skip;
+  if (frame.skip > 0 && !SetFilePointerEx(source, skip, nullptr, FILE_BEGIN)) return GetLastError();
   if (const unsigned long error = copyData(source, out)) return error;
+  if (const unsigned long error = writeAll(out, frame.tail)) return error;
   if (!SetFileTime(out, &info.ftCreationTime, &info.ftLastAccessTime, &info.ftLastWriteTime))
     return GetLastError();
   if (!FlushFileBuffers(out)) return GetLastError();
@@ -156,6 +174,11 @@ void removeCopy(const std::string& path, const Identity& copied) {
 }  // namespace
 
 unsigned long copyNoReplace(void* source, const std::string& to, Identity& copied) {
+  return copyFramedNoReplace(source, to, copied, {});
+}
+
+unsigned long copyFramedNoReplace(void* source, const std::string& to, Identity& copied,
+                                  const CopyFrame& frame) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(source, &info)) return GetLastError();
   std::string folder;
@@ -167,7 +190,7 @@ unsigned long copyNoReplace(void* source, const std::string& to, Identity& copie
   unsigned long error = 0;
   UniqueHandle out = createTemporary(folder, temporary, error);
   if (!out.valid()) return error;
-  error = fillTemporary(source, out.get(), info, copied);
+  error = fillTemporary(source, out.get(), info, copied, frame);
   if (!CloseHandle(out.release()) && error == 0) error = GetLastError();
   if (error == 0 && !SetFileAttributesW(temporary.c_str(), copiedAttributes(info.dwFileAttributes)))
     error = GetLastError();
@@ -233,6 +256,28 @@ OpResult moveFile(const std::string& from, const std::string& to) {
 
 OpResult renameFile(const std::string& from, const std::string& to) {
   return {static_cast<int>(moveNoReplace(from, to))};
+}
+
+OpResult copyFramed(const std::string& from, const std::string& to, const CopyFrame& frame,
+                    bool keepSource) {
+  if (win32::entryExists(to)) return {keepSource ? ERROR_FILE_EXISTS : ERROR_ALREADY_EXISTS};
+  unsigned long error = 0;
+  // As a move across volumes: the source's entry held from the start, removed
+  // only once the new file is whole.
+  win32::UniqueHandle entry;
+  if (!keepSource) {
+    entry = win32::openEntryToRemove(from, error);
+    if (!entry.valid()) return {static_cast<int>(error)};
+  }
+  const win32::UniqueHandle source = win32::openSource(from, !keepSource, error);
+  if (!source.valid()) return {static_cast<int>(error)};
+  win32::Identity copied;
+  error = win32::copyFramedNoReplace(source.get(), to, copied, frame);
+  if (error == ERROR_ALREADY_EXISTS && keepSource) error = ERROR_FILE_EXISTS;
+  if (error != 0 || keepSource) return {static_cast<int>(error)};
+  error = win32::removeOnClose(entry.get());
+  if (error != 0) win32::removeCopy(to, copied);
+  return {static_cast<int>(error)};
 }
 
 OpResult removeFileIfItIs(const std::string& path, const FileIdentity& id,

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/FileSystem.h"
 
@@ -25,6 +27,21 @@ OpResult copyFile(const std::string& from, const std::string& to);
 OpResult moveFile(const std::string& from, const std::string& to);
 /// Renames a file on its own device; fails when `to` exists.
 OpResult renameFile(const std::string& from, const std::string& to);
+
+/// What a framed copy puts around the source's bytes: `head` before them
+/// and `tail` after, the first `skip` bytes of the source left out.
+struct CopyFrame {
+  std::string_view head;
+  std::int64_t skip = 0;
+  std::string_view tail;
+};
+/// A new file at `to` holding the source's bytes framed so, made as copyFile
+/// makes a copy (data on disk before the name, never over an entry). Without
+/// `keepSource` the source then goes as a move across devices removes it,
+/// proven by identity; when it cannot, the new file goes again and the whole
+/// fails.
+OpResult copyFramed(const std::string& from, const std::string& to, const CopyFrame& frame,
+                    bool keepSource);
 
 /// Removes the entry `path` only when it is the file `id` and `stillIt`,
 /// given a path to that entry, agrees; ErrorNoFile when it is not. Race-free:

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/FileCopy.h"
+
 /// Building blocks shared by the Win32 platform files. Texts are UTF-8 inside
 /// the program and UTF-16 for the wide API; the conversion happens here.
 /// Functions that can fail return 0 or the GetLastError code of the call that
@@ -79,6 +81,9 @@ UniqueHandle openEntry(const std::string& path);
 /// removed and the target folder is as before. `copied` gets the identity of
 /// the new file.
 unsigned long copyNoReplace(void* source, const std::string& to, Identity& copied);
+/// copyNoReplace with the bytes framed (see CopyFrame).
+unsigned long copyFramedNoReplace(void* source, const std::string& to, Identity& copied,
+                                  const CopyFrame& frame);
 
 /// The folder part of `path` up to and with its last separator ("" when it
 /// has none), and its last element.

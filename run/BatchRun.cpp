@@ -1,5 +1,6 @@
 #include "run/BatchRun.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,8 @@ class BatchRun {
   /// What the file system of the new names' folder takes.
   platform::NameLimits m_limits;
   TagRead::Result m_tagResult = TagRead::Tagged;
+  /// Whether the operation made the new file with the typed tag in it.
+  bool m_framed = false;
   /// Whether Copy and Move put their files into the source folder itself.
   bool m_targetIsSource = false;
 };
@@ -172,7 +175,17 @@ void BatchRun::handleFile(const std::string& entry) {
     fail(source, newPath, platform::ErrorNameTooLong);
     return;
   }
+  // The tag goes in while the new file is made, so it is never seen without it.
+  const std::optional<TypedTagFrame> typed =
+      m_tagResult == TagRead::Entered ? FrameForTypedTag(source, m_tag.texts, m_tag.block) : std::nullopt;
+  m_framed = false;
   const auto operate = [&] {
+    if (typed) {
+      const platform::OpResult made = m_files.copyFramed(
+          source, newPath, typed->frame(), action == FileAction::Copy, action == FileAction::Rename);
+      m_framed = made.ok();
+      return made;
+    }
     return action == FileAction::Copy   ? m_files.copy(source, newPath)
            : action == FileAction::Move ? m_files.move(source, newPath)
                                         : m_files.rename(source, newPath);
@@ -220,7 +233,7 @@ bool BatchRun::askForFreeName(const std::string& folder, std::string& newPath) {
 void BatchRun::succeed(const std::string& source, const std::string& newPath, std::string_view verb,
                        FileStatus status) {
   // A tag the user typed goes only onto the file the operation produced.
-  if (m_tagResult == TagRead::Entered) m_files.appendTag(newPath, m_tag.block);
+  if (m_tagResult == TagRead::Entered && !m_framed) m_files.appendTag(newPath, m_tag.block);
   m_log.writeEvent(source + std::string(verb) + newPath);
   if (m_tagResult == TagRead::Entered) m_log.writeEvent(std::string(TagAppendedToText) + newPath);
   // The new file has the source's bits, as the walk found them.

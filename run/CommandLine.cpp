@@ -1,5 +1,7 @@
 #include "run/CommandLine.h"
 
+#include <optional>
+
 #include "core/ID3Tag.h"
 #include "core/NameBuilder.h"
 #include "core/NameFit.h"
@@ -73,9 +75,13 @@ void RenameArgument(const std::string& argument, const std::string& path,
     return;
   }
 
-  const platform::OpResult result = PathFits(target, limits)
-                                        ? files.rename(path, target)
-                                        : platform::OpResult{platform::ErrorNameTooLong};
+  // The tag goes in while the new file is made, so it is never seen without it.
+  const std::optional<TypedTagFrame> typed =
+      tagResult == TagRead::Entered ? FrameForTypedTag(path, tag.texts, tag.block) : std::nullopt;
+  const platform::OpResult result =
+      !PathFits(target, limits) ? platform::OpResult{platform::ErrorNameTooLong}
+      : typed                   ? files.copyFramed(path, target, typed->frame(), false, true)
+                                : files.rename(path, target);
   if (!result.ok()) {
     services.boxes.showFault(MessageKind::Error,
                              result.error == platform::ErrorNameTooLong
@@ -85,7 +91,7 @@ void RenameArgument(const std::string& argument, const std::string& path,
     tell(target, FileStatus::Failed, result.error);
     return;
   }
-  if (tagResult == TagRead::Entered) files.appendTag(target, tag.block);
+  if (tagResult == TagRead::Entered && !typed) files.appendTag(target, tag.block);
   tell(target, FileStatus::Renamed);
   successBox();
 }

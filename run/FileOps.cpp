@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/ID3v2Tag.h"
 #include "platform/File.h"
 #include "platform/FileCopy.h"
 
@@ -87,6 +88,30 @@ void SystemFileOps::setAttributes(const std::string& path, unsigned attributes, 
 
 void SystemFileOps::appendTag(const std::string& path, const TID3Tag& block) {
   AppendID3Tag(path, block);
+}
+
+platform::OpResult SystemFileOps::copyFramed(const std::string& from, const std::string& to,
+                                             const platform::CopyFrame& frame, bool keepSource,
+                                             bool) {
+  return platform::copyFramed(from, to, frame, keepSource);
+}
+
+std::optional<TypedTagFrame> FrameForTypedTag(const std::string& source, const TagTexts& texts,
+                                              const TID3Tag& block) {
+  if (BlockHolds(texts) || !ID3v2Available()) return std::nullopt;
+  TypedTagFrame frame;
+  frame.head = RenderID3v2Tag(texts);
+  frame.tail.assign(reinterpret_cast<const char*>(&block), sizeof block);
+  platform::File file;
+  char header[ID3v2HeaderSize] = {};
+  if (file.open(source, platform::File::Mode::Read) &&
+      ReadFull(file, header, sizeof header) == static_cast<std::int64_t>(sizeof header)) {
+    const std::size_t size = ID3v2TagSize({header, sizeof header});
+    // A tag that claims more than the file holds is no tag of this file.
+    if (static_cast<std::int64_t>(size) <= file.size())
+      frame.skip = static_cast<std::int64_t>(size);
+  }
+  return frame;
 }
 
 void SystemFileOps::flushFolder(const std::string& folder) { platform::flushFolder(folder); }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "core/ID3Tag.h"
+#include "platform/FileCopy.h"
 #include "platform/FileSystem.h"
 
 /// The changes a run makes to files, and the one test it makes before them.
@@ -28,6 +31,12 @@ class FileOps {
   /// walk found them.
   virtual void setAttributes(const std::string& path, unsigned attributes, unsigned current) = 0;
   virtual void appendTag(const std::string& path, const TID3Tag& block) = 0;
+  /// Copies (`keepSource`) or moves a file, as a new file holding `frame`
+  /// around the source's bytes (see platform::copyFramed); `rename` says
+  /// the move stands for a rename, for the journal.
+  virtual platform::OpResult copyFramed(const std::string& from, const std::string& to,
+                                        const platform::CopyFrame& frame, bool keepSource,
+                                        bool rename) = 0;
   /// Makes the names given in `folder` so far durable.
   virtual void flushFolder(const std::string& folder) = 0;
 };
@@ -44,6 +53,9 @@ class SystemFileOps : public FileOps {
                                 const std::string& source, bool tagged) override;
   void setAttributes(const std::string& path, unsigned attributes, unsigned current) override;
   void appendTag(const std::string& path, const TID3Tag& block) override;
+  platform::OpResult copyFramed(const std::string& from, const std::string& to,
+                                const platform::CopyFrame& frame, bool keepSource,
+                                bool rename) override;
   void flushFolder(const std::string& folder) override;
 };
 
@@ -64,6 +76,10 @@ class PreviewFileOps final : public FileOps {
                                 const std::string& source, bool tagged) override;
   void setAttributes(const std::string&, unsigned, unsigned) override {}
   void appendTag(const std::string&, const TID3Tag&) override {}
+  platform::OpResult copyFramed(const std::string& from, const std::string& to,
+                                const platform::CopyFrame&, bool keepSource, bool) override {
+    return place(from, to, keepSource);
+  }
   void flushFolder(const std::string&) override {}
 
  private:
@@ -83,6 +99,19 @@ class PreviewFileOps final : public FileOps {
 /// `tagged` those bytes and one tag block after them. Both are read side by side in pieces, so a
 /// file of any size takes little memory.
 bool HoldsCopyOf(const std::string& copy, const std::string& source, bool tagged);
+
+/// A tag the user typed whose texts the block cannot hold faithfully: the
+/// new file gets them in an ID3v2 tag too, in place of the source's own.
+struct TypedTagFrame {
+  std::string head;       // the new ID3v2 tag
+  std::int64_t skip = 0;  // the source's own ID3v2 tag
+  std::string tail;       // the block
+  platform::CopyFrame frame() const { return {head, skip, tail}; }
+};
+/// The frame for the file at `source` given the typed `texts` and `block`;
+/// nullopt when the block holds the texts or no ID3v2 tag can be written.
+std::optional<TypedTagFrame> FrameForTypedTag(const std::string& source, const TagTexts& texts,
+                                              const TID3Tag& block);
 
 /// The real file system, for the runs that are given no other.
 FileOps& SystemFiles();

@@ -43,6 +43,24 @@ void JournaledFiles::appendTag(const std::string& path, const TID3Tag& block) {
   if (path == m_lastTarget) m_journal.tagged(m_last);
 }
 
+platform::OpResult JournaledFiles::copyFramed(const std::string& from, const std::string& to,
+                                              const platform::CopyFrame& frame, bool keepSource,
+                                              bool rename) {
+  // Always a new file, never the source's identity: its intent is flushed on
+  // its own and its identity recorded, so undo finds it under the new name.
+  const JournalOp op = keepSource ? JournalOp::Copy : rename ? JournalOp::Rename : JournalOp::Move;
+  m_lastTarget.clear();
+  if (!keepSource) m_identities.erase(from);
+  JournalFile file = Record(op, from, to, platform::identityOf(from));
+  file.targetFree = platform::storedName(to).empty();
+  m_last = m_journal.intent(file, true);
+  const platform::OpResult result = m_inner.copyFramed(from, to, frame, keepSource, rename);
+  m_journal.done(m_last, result.error,
+                 result.ok() ? platform::identityOf(to) : platform::FileIdentity{});
+  if (result.ok()) m_journal.tagged(m_last);
+  return result;
+}
+
 void JournaledFiles::flushFolder(const std::string& folder) {
   m_inner.flushFolder(folder);
   m_journal.flush();

@@ -36,6 +36,9 @@ class JournaledFiles final : public FileOps {
     m_inner.setAttributes(path, attributes, current);
   }
   void appendTag(const std::string& path, const TID3Tag& block) override;
+  platform::OpResult copyFramed(const std::string& from, const std::string& to,
+                                const platform::CopyFrame& frame, bool keepSource,
+                                bool rename) override;
   void flushFolder(const std::string& folder) override;
 
  private:

@@ -1,9 +1,13 @@
 // Files without a tag and new names that are taken, under "Skip the file"
 // and "Ask me!".
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
+#include "core/ID3Tag.h"
 #include "core/ID3v2Tag.h"
+#include "core/Latin1.h"
 #include "tests/run/RunFixture.h"
 #include "tests/support/ID3v2Bytes.h"
 
@@ -11,6 +15,7 @@ namespace run_tests {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 TagAnswer Typed(const std::string& artist, const std::string& title, int genre) {
@@ -90,6 +95,66 @@ TEST_P(TypedTagTest, TypedTagNamesTheFileAndIsAppendedAfterTheOperation) {
   EXPECT_EQ(status.counts(), "1/0/1");
   EXPECT_THAT(events(), ElementsAre(at(source / "u.mp3" + GetParam().verb + newPath),
                                     at("TAG APPENDED TO " + newPath)));
+}
+
+/// What mid3v2 lists of the tag at `path`; "" when it is not installed.
+std::string Mid3v2Listing(const std::string& path) {
+  if (std::system("command -v mid3v2 >/dev/null 2>&1") != 0) return "";
+  std::string listing;
+  FILE* pipe = popen(("mid3v2 -l '" + path + "' 2>&1").c_str(), "r");
+  if (pipe == nullptr) return "";
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    listing.append(buffer, got);
+  pclose(pipe);
+  return listing;
+}
+
+TEST_P(TypedTagTest, TypedTextsTheBlockCannotHoldGoIntoAnID3v2TagOfTheNewFile) {
+  if (!ID3v2Available()) GTEST_SKIP() << "built with ORVANTA_ID3V2=OFF: no ID3v2 writer";
+  settings.action = GetParam().action;
+  settings.whenStuck = WhenStuck::Ask;
+  const std::string audio = untaggedFile(3000);
+  // An old tag that names nothing: it is replaced, not kept beside the new one.
+  const std::string old = id3Tag(3, {id3Text(3, "TCOM", Latin1, "Old Composer")});
+  writeFile(source / "u.mp3", old + audio);
+  TagAnswer answer = Typed("Нина", "Песня", 13);
+  answer.album = "An Album Name Longer Than Thirty Bytes";
+  answer.year = "1999";
+  answer.comment = "Ещё";
+  tagDialog.answers = {answer};
+
+  run();
+
+  const std::string folder = settings.action == FileAction::Rename ? source.path() : target.path();
+  const std::string newPath = folder + Sep + "Нина - Песня.mp3";
+  EXPECT_EQ(status.counts(), "1/0/1");
+  EXPECT_THAT(events(), ElementsAre(at(source / "u.mp3" + GetParam().verb + newPath),
+                                    at("TAG APPENDED TO " + newPath)));
+  EXPECT_EQ(exists(source / "u.mp3"), settings.action == FileAction::Copy);
+  const std::string bytes = readFile(newPath);
+  ASSERT_GE(bytes.size(), ID3v2HeaderSize + audio.size() + 128);
+  EXPECT_EQ(bytes.substr(0, 4), std::string("ID3\x04", 4)) << "an ID3v2.4 tag first";
+  const std::size_t tagSize = ID3v2TagSize(bytes.substr(0, ID3v2HeaderSize));
+  ASSERT_EQ(bytes.size(), tagSize + audio.size() + 128) << "the old tag is gone";
+  const std::optional<TagTexts> texts = ParseID3v2Tag(std::string_view(bytes).substr(0, tagSize));
+  ASSERT_TRUE(texts.has_value());
+  EXPECT_EQ(texts->title, "Песня");
+  EXPECT_EQ(texts->artist, "Нина");
+  EXPECT_EQ(texts->album, "An Album Name Longer Than Thirty Bytes");
+  EXPECT_EQ(texts->year, "1999");
+  EXPECT_EQ(texts->comment, "Ещё");
+  EXPECT_EQ(texts->genre, GenreName(13));
+  EXPECT_EQ(bytes.substr(tagSize, audio.size()), audio);
+  TagFields block{utf8ToLatin1("Песня"), utf8ToLatin1("Нина"),
+                  "An Album Name Longer Than Thirty Bytes", "1999", utf8ToLatin1("Ещё"), 13};
+  EXPECT_EQ(bytes.substr(bytes.size() - 128), tagBlock(block)) << "the block as before";
+  if (const std::string listing = Mid3v2Listing(newPath); !listing.empty()) {
+    EXPECT_THAT(listing, HasSubstr("TIT2=Песня"));
+    EXPECT_THAT(listing, HasSubstr("TPE1=Нина"));
+    EXPECT_THAT(listing, HasSubstr("TALB=An Album Name Longer Than Thirty Bytes"));
+    EXPECT_THAT(listing, HasSubstr("COMM==eng=Ещё"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, TypedTagTest,
