@@ -81,6 +81,7 @@ record() {
   unset 'mounts[-1]'
   losetup -d "$loop"
   unset 'loops[-1]'
+  recorded_on=$loop
   fusermount -u "$work/fuse"
   wait "$recorder_pid"
   recorder_pid=""
@@ -96,11 +97,17 @@ replay() {
   read -r -u "${REPLAY[0]}" summary || fail "the replayer ended"
   echo "$summary"
   while read -r -u "${REPLAY[0]}" state prefix kind; do
-    mount -t ext4 -o loop "$state" "$work/m" || fail "state after $prefix writes does not mount"
+    # The same device as the run's, as after a power cut the same disk
+    # comes back: the journal identifies files by device and inode.
+    wait_for 10 losetup "$recorded_on" "$state" 2>/dev/null || fail "$recorded_on was taken by another program"
+    loops+=("$recorded_on")
+    mount -t ext4 "$recorded_on" "$work/m" || fail "state after $prefix writes does not mount"
     mounts+=("$work/m")
     "$3" "$work/m" "$prefix $kind"
     umount "$work/m"
     unset 'mounts[-1]'
+    losetup -d "$recorded_on"
+    unset 'loops[-1]'
     rm -f "$state"
     states=$((states + 1))
     echo >&"${REPLAY[1]}"
@@ -179,8 +186,29 @@ rename_check() {
     fail "state $2: undo did not restore every old name: $(ls "$1/music"): $(cat "$work/undo.out")"
 }
 
+# A settings save: the store is the whole old one or the whole new one.
+save() { # MOUNTPOINT PATTERN
+  HOME=$1/home XDG_CONFIG_HOME=$1/config XDG_STATE_HOME=$1/state \
+    "$cli" --save --no-log -p "$2" "$1/empty" > /dev/null 2>&1 || fail "--save failed"
+}
+save_setup() {
+  mkdir -p "$1/home" "$1/config" "$1/state" "$1/empty"
+  save "$1" "%A - %T"
+  cp "$1/config/Orvanta/Config.reg" "$work/old.reg"
+}
+save_run() {
+  save "$work/m" "%T (%A)"
+  cp "$work/m/config/Orvanta/Config.reg" "$work/new.reg"
+  ! cmp -s "$work/old.reg" "$work/new.reg" || fail "--save did not change the store"
+}
+save_check() {
+  cmp -s "$1/config/Orvanta/Config.reg" "$work/old.reg" || cmp -s "$1/config/Orvanta/Config.reg" "$work/new.reg" ||
+    fail "state $2: the store is neither the old nor the new one: $(cat "$1/config/Orvanta/Config.reg")"
+  if cmp -s "$1/config/Orvanta/Config.reg" "$work/new.reg"; then midway=$((midway + 1)); fi
+}
+
 start=$SECONDS
-for run in copy rename; do
+for run in copy rename save; do
   make_base "$work/base.img" "${run}_setup"
   record "$work/base.img" "$work/$run.log" "${run}_run"
   before=$states
