@@ -304,15 +304,25 @@ void JournalWriter::announce(const std::string& folder, JournalOp op, const std:
   flush();
 }
 
+namespace {
+
+/// What an intent and a one-record outcome both say of a file.
+json FileRecord(long number, const JournalFile& file) {
+  return {{"intent", number},
+          {"op", OpName(file.op)},
+          {"from", PathJson(file.from)},
+          {"to", PathJson(file.to)},
+          {"source", IdentityJson(file.source)}};
+}
+
+}  // namespace
+
 long JournalWriter::intent(const JournalFile& file, bool durable) {
   const long number = m_next++;
   if (!isOpen()) return number;
-  add(Line({{"intent", number},
-            {"op", OpName(file.op)},
-            {"from", PathJson(file.from)},
-            {"to", PathJson(file.to)},
-            {"source", IdentityJson(file.source)},
-            {"targetFree", file.targetFree}}));
+  json record = FileRecord(number, file);
+  record["targetFree"] = file.targetFree;
+  add(Line(record));
   if (durable) flush();
   return number;
 }
@@ -320,12 +330,9 @@ long JournalWriter::intent(const JournalFile& file, bool durable) {
 long JournalWriter::outcome(const JournalFile& file, int error) {
   const long number = m_next++;
   if (!isOpen()) return number;
-  add(Line({{"intent", number},
-            {"op", OpName(file.op)},
-            {"from", PathJson(file.from)},
-            {"to", PathJson(file.to)},
-            {"source", IdentityJson(file.source)},
-            {"error", error}}));
+  json record = FileRecord(number, file);
+  record["error"] = error;
+  add(Line(record));
   return number;
 }
 
