@@ -64,6 +64,12 @@ new_volume() {
   attach "$image" "$2"
 }
 
+# hold_loop LOOP IMAGE: LOOP attached to IMAGE, or to what another program
+# attached to it meanwhile.
+hold_loop() {
+  if losetup "$1" "$2" 2>/dev/null; then holds+=("$1"); else losetup "$1" > /dev/null 2>&1; fi
+}
+
 # again MOUNTPOINT...: each volume unmounted and attached again where it
 # was, under another device number than it had.
 again() {
@@ -76,8 +82,7 @@ again() {
     # number where that is an anonymous one (btrfs), which tmpfs mounts
     # take lowest first.
     truncate -s 1M "$work/hold-$(basename "$old").img"
-    wait_for 10 losetup "$old" "$work/hold-$(basename "$old").img" 2>/dev/null || fail "$old stays busy"
-    holds+=("$old")
+    wait_for 10 hold_loop "$old" "$work/hold-$(basename "$old").img" || fail "cannot hold $old"
     if [ $(((before[i] >> 8) & 0xfff)) -eq 0 ]; then
       for ((k = 0; k < 50; k++)); do
         mkdir -p "$work/hold/$k"
