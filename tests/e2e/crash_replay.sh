@@ -264,11 +264,13 @@ save_check() {
 }
 
 # The move: from a folder on one image into a folder on another, the
-# journal on the first. Between the copy to the target and the removal of
-# the source a file is under both names; undo leaves it under its old one.
-move_target_setup() { mkdir -p "$1/out"; }
+# journal with the target. Between the copy to the target and the removal of
+# the source a file is under both names, and undo removes the copy; the
+# source's removal may reach its disk before the move's done record reaches
+# the journal's, and undo finds the moved file by its size and time.
+move_target_setup() { mkdir -p "$1/out" "$1/state"; }
 move_run() {
-  XDG_STATE_HOME=$work/m/state "$cli" --no-log -a move -p "%A - %T" -t "$work/t/out" "$work/m/music" \
+  XDG_STATE_HOME=$work/t/state "$cli" --no-log -a move -p "%A - %T" -t "$work/t/out" "$work/m/music" \
     > "$work/run.out" || fail "the move run failed: $(cat "$work/run.out")"
   [ -z "$(ls "$work/m/music")" ] && [ "$(ls "$work/t/out" | wc -l)" -eq "$files" ] ||
     fail "the move run did not move every file"
@@ -283,11 +285,11 @@ move_check() {
   for ((i = 1; i <= files; i++)); do
     [ -n "${left[i]:-}${moved[i]:-}" ] || fail "state $at: file $i lost"
   done
-  if ! journal_in "$m"; then
+  if ! journal_in "$t"; then
     empty "$t/out" || fail "state $at: moved without a journal: $(ls -A "$t/out")"
     return
   fi
-  undo_in "$m"
+  undo_in "$t"
   all_old "$at" "$m/music" "undo did not bring every file back"
   empty "$t/out" || fail "state $at: undo left $(ls -A "$t/out"): $(cat "$work/undo.out")"
 }
