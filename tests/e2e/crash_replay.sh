@@ -28,14 +28,16 @@ python=/usr/bin/python3
 work=$(mktemp -d)
 export HOME=$work/home XDG_CONFIG_HOME=$work/config LC_ALL=C.UTF-8
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"
-mounts=() loops=() recorder_pid="" replay_pid=""
+mounts=() recorder_pid="" replay_pid=""
+# The loop devices this test attached, and only those.
+declare -A ours=()
 cleanup() {
   set +e
   [ -n "$replay_pid" ] && kill "$replay_pid" 2>/dev/null
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
     mountpoint -q "${mounts[i]}" && umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}" 2>/dev/null
   done
-  for l in "${loops[@]}"; do losetup -d "$l" 2>/dev/null; done
+  for l in "${!ours[@]}"; do losetup -d "$l" 2>/dev/null; done
   if [ -n "$recorder_pid" ]; then
     mountpoint -q "$work/fuse" && { fusermount -u "$work/fuse" 2>/dev/null || umount -l "$work/fuse"; }
     kill "$recorder_pid" 2>/dev/null
@@ -78,7 +80,7 @@ record() {
   recorded_on=()
   for n in "${!bases[@]}"; do
     loop=$(losetup -f --show "$work/fuse/disk$n")
-    loops+=("$loop") recorded_on+=("$loop")
+    ours[$loop]=1 recorded_on+=("$loop")
     mkdir -p "${points[n]}"
     mount -t ext4 "$loop" "${points[n]}"
     mounts+=("${points[n]}")
@@ -90,7 +92,7 @@ record() {
   done
   for loop in "${recorded_on[@]}"; do
     losetup -d "$loop"
-    unset 'loops[-1]'
+    unset 'ours[$loop]'
   done
   fusermount -u "$work/fuse"
   wait "$recorder_pid"
@@ -103,7 +105,7 @@ states=0
 replay() {
   coproc REPLAY { exec "$python" "$here/write_recorder.py" replay "$1" "$work/states" "$max_states" "${bases[@]}"; }
   replay_pid=$REPLAY_PID
-  local summary line prefix kind images n loop held=()
+  local summary line prefix kind images n loop held=() state_loops=()
   read -r -u "${REPLAY[0]}" summary || fail "the replayer ended"
   echo "$summary"
   # Each state comes back on other devices than the run's, as loop,
@@ -116,8 +118,15 @@ replay() {
     read -r -a images <<< "$line"
     for n in "${!images[@]}"; do
       loop=$(losetup -f --show "${images[n]}")
-      loops+=("$loop")
-      [[ " ${recorded_on[*]} " != *" $loop "* ]] || fail "state after $prefix writes is on the run's device $loop"
+      ours[$loop]=1
+      # A run's device that another program held and freed meanwhile is
+      # held from now on, and the state goes on the next free one.
+      while [[ " ${recorded_on[*]} " == *" $loop "* ]]; do
+        held+=("$loop")
+        loop=$(losetup -f --show "${images[n]}")
+        ours[$loop]=1
+      done
+      state_loops+=("$loop")
       mount -t ext4 "$loop" "${points[n]}" || fail "state after $prefix writes does not mount"
       mounts+=("${points[n]}")
     done
@@ -126,10 +135,11 @@ replay() {
       umount "${points[n]}"
       unset 'mounts[-1]'
     done
-    for n in "${!images[@]}"; do
-      losetup -d "${loops[-1]}"
-      unset 'loops[-1]'
+    for loop in "${state_loops[@]}"; do
+      losetup -d "$loop"
+      unset 'ours[$loop]'
     done
+    state_loops=()
     rm -f "${images[@]}"
     states=$((states + 1))
     echo >&"${REPLAY[1]}"
@@ -138,14 +148,14 @@ replay() {
   replay_pid=""
   for loop in "${held[@]}"; do
     losetup -d "$loop"
-    unset 'loops[-1]'
+    unset 'ours[$loop]'
   done
 }
 
 # hold_loop LOOP IMAGE: LOOP attached to IMAGE (and detached at the end of
 # the replay), or to what another program attached to it meanwhile.
 hold_loop() {
-  if losetup "$1" "$2" 2>/dev/null; then held+=("$1") loops+=("$1"); else losetup "$1" > /dev/null 2>&1; fi
+  if losetup "$1" "$2" 2>/dev/null; then held+=("$1") ours[$1]=1; else losetup "$1" > /dev/null 2>&1; fi
 }
 
 journal_in() { compgen -G "$1/state/Orvanta/runs/*.jsonl" >/dev/null; }
