@@ -199,7 +199,10 @@ TEST(ID3v2Render, ATypedTextTakesThePlaceOfItsFieldOnlyWhereItSaysSomethingElse)
 
 struct RefusedCase {
   const char* label;
-  std::string old;
+  /// Made only when the test runs: every test program starts with the
+  /// table, and a large tag made then would change what memory the
+  /// program's other tests find.
+  std::string (*old)();
 };
 
 void PrintTo(const RefusedCase& row, std::ostream* out) { *out << row.label; }
@@ -216,22 +219,26 @@ std::string TooBig() {
 class ID3v2RenderRefused : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(ID3v2RenderRefused, AnOldTagThatCannotComeThroughWholeIsNotTaken) {
-  EXPECT_EQ(RenderID3v2Tag(Typed(), GetParam().old), std::nullopt);
+  EXPECT_EQ(RenderID3v2Tag(Typed(), GetParam().old()), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Tags, ID3v2RenderRefused,
     testing::Values(
-        RefusedCase{"2.2", id3Tag(2, {id3Frame(2, "PIC", "JPG\x03" "a\0b")})},
-        RefusedCase{"unsynchronised 2.4", WithFlag(id3Tag(4, {id3Frame(4, "APIC", ApicPayload)}), 0x80)},
+        RefusedCase{"2.2", [] { return id3Tag(2, {id3Frame(2, "PIC", "JPG\x03" "a")}); }},
+        RefusedCase{"unsynchronised 2.4",
+                    [] { return WithFlag(id3Tag(4, {id3Frame(4, "APIC", ApicPayload)}), 0x80); }},
         RefusedCase{"a frame size that leaves the tag",
-                    id3Tag(3, {id3Frame(3, "APIC", ApicPayload).substr(0, 50)})},
+                    [] { return id3Tag(3, {id3Frame(3, "APIC", ApicPayload).substr(0, 50)}); }},
         RefusedCase{"a frame id that is none",
-                    id3Tag(3, {id3Frame(3, "APIC", ApicPayload), id3Frame(3, "ap!c", "x")})},
+                    [] { return id3Tag(3, {id3Frame(3, "APIC", ApicPayload), id3Frame(3, "ap!c", "x")}); }},
         RefusedCase{"a compressed 2.3 frame",
-                    id3Tag(3, {id3Frame(3, "APIC", std::string("\0\0\1\0", 4) + "x\x9c", std::string("\x00\x80", 2))})},
-        RefusedCase{"more frames than the reader looks at", ManyFrames(MaxFramesLooked + 1)},
-        RefusedCase{"a tag larger than a whole read", TooBig()}),
+                    [] {
+                      return id3Tag(3, {id3Frame(3, "APIC", std::string("\0\0\1\0", 4) + "x\x9c",
+                                                 std::string("\x00\x80", 2))});
+                    }},
+        RefusedCase{"more frames than the reader looks at", [] { return ManyFrames(MaxFramesLooked + 1); }},
+        RefusedCase{"a tag larger than a whole read", TooBig}),
     [](const testing::TestParamInfo<RefusedCase>& info) {
       std::string name = info.param.label;
       for (char& c : name)
