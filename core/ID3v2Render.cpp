@@ -6,13 +6,11 @@
 // TSIZ, ...) and encodes UTF-16 texts anew.
 
 #include <taglib/commentsframe.h>
-#include <taglib/id3v2synchdata.h>
 #include <taglib/textidentificationframe.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "core/ID3v2Frames.h"
@@ -94,18 +92,19 @@ std::optional<std::vector<OldFrame>> walkFrames(std::string_view body, int versi
   return frames;
 }
 
-/// The same frame with a 2.4 header (its size written as 2.4 writes it, which
-/// a 2.4 frame that a tagger sized as 2.3 does not have); nullopt for a 2.3
-/// frame whose payload 2.4 lays out otherwise (compressed, encrypted, grouped).
-std::optional<std::string> asVersion4(const OldFrame& frame, int version) {
-  if (version == 3 && (frame.format & 0xE0) != 0) return std::nullopt;
-  std::string bytes(frame.id);
-  bytes += syncsafeBytes(static_cast<std::uint32_t>(frame.payload().size()));
+/// Appends the frame with a 2.4 header (its size written as 2.4 writes it,
+/// which a 2.4 frame that a tagger sized as 2.3 does not have); false for a
+/// 2.3 frame whose payload 2.4 lays out otherwise (compressed, encrypted,
+/// grouped).
+bool appendVersion4(std::string& tag, const OldFrame& frame, int version) {
+  if (version == 3 && (frame.format & 0xE0) != 0) return false;
+  tag += frame.id;
+  tag += syncsafeBytes(static_cast<std::uint32_t>(frame.payload().size()));
   // 2.3's tag alter, file alter and read only move one bit down.
-  bytes += static_cast<char>(version == 4 ? frame.status : (frame.status & 0xE0) >> 1);
-  bytes += static_cast<char>(version == 4 ? frame.format : 0);
-  bytes += frame.payload();
-  return bytes;
+  tag += static_cast<char>(version == 4 ? frame.status : (frame.status & 0xE0) >> 1);
+  tag += static_cast<char>(version == 4 ? frame.format : 0);
+  tag += frame.payload();
+  return true;
 }
 
 /// A comment frame without description: the one the comment field is.
@@ -193,9 +192,12 @@ std::optional<std::string> RenderID3v2Tag(const TagTexts& texts, std::string_vie
     std::string_view body = old.substr(ID3v2HeaderSize);
     if (version == 4 && (flags & Footer) != 0) body.remove_suffix(ID3v2HeaderSize);
     if ((flags & Unsynchronised) != 0) {
-      const TagLib::ByteVector plain = TagLib::ID3v2::SynchData::decode(
-          TagLib::ByteVector(body.data(), static_cast<unsigned int>(body.size())));
-      decoded.assign(plain.data(), plain.size());
+      // Each 0xFF was followed by a zero byte where the tag was written.
+      decoded.reserve(body.size());
+      for (std::size_t i = 0; i < body.size(); ++i) {
+        decoded += body[i];
+        if (body[i] == '\xFF' && i + 1 < body.size() && body[i + 1] == '\0') ++i;
+      }
       body = decoded;
     }
     if ((flags & ExtendedHeader) != 0) {
@@ -229,10 +231,12 @@ std::optional<std::string> RenderID3v2Tag(const TagTexts& texts, std::string_vie
         !typed.empty() && typed != textOf(said, static_cast<Field>(field));
   }
 
-  std::string body;
+  // Made in place, at most one old tag's size besides the typed frames.
+  std::string tag = "ID3" + std::string{'\x04', '\0', '\0'} + std::string(4, '\0');
   for (int field = 0; field < FieldCount; ++field)
     if (replaced[static_cast<std::size_t>(field)])
-      body += typedFrame(static_cast<Field>(field), textOf(texts, static_cast<Field>(field)));
+      tag += typedFrame(static_cast<Field>(field), textOf(texts, static_cast<Field>(field)));
+  tag.reserve(tag.size() + old.size() + Padding);
   for (const OldFrame& frame : frames) {
     const std::optional<Field> field = fieldOf(frame.id);
     if (field && replaced[*field]) {
@@ -241,11 +245,9 @@ std::optional<std::string> RenderID3v2Tag(const TagTexts& texts, std::string_vie
       if (!plain) return std::nullopt;
       if (*plain) continue;
     }
-    const std::optional<std::string> carried = asVersion4(frame, version);
-    if (!carried) return std::nullopt;
-    body += *carried;
+    if (!appendVersion4(tag, frame, version)) return std::nullopt;
   }
-  body.append(Padding, '\0');
-  return "ID3" + std::string{'\x04', '\0', '\0'} +
-         syncsafeBytes(static_cast<std::uint32_t>(body.size())) + body;
+  tag.append(Padding, '\0');
+  tag.replace(6, 4, syncsafeBytes(static_cast<std::uint32_t>(tag.size() - ID3v2HeaderSize)));
+  return tag;
 }
