@@ -35,6 +35,9 @@ Id3FrameBytes Frame(const std::string& id, const std::string& payload,
   return {id, flags, payload};
 }
 
+#define SKIP_WITHOUT_ID3V2() \
+  if (!ID3v2Available()) GTEST_SKIP() << "built with ORVANTA_ID3V2=OFF: no ID3v2 writer"
+
 std::vector<Id3FrameBytes> FramesOf(const std::optional<std::string>& tag) {
   if (!tag) return {};
   EXPECT_EQ(tag->substr(0, 5), std::string("ID3\x04\x00", 5));
@@ -43,6 +46,7 @@ std::vector<Id3FrameBytes> FramesOf(const std::optional<std::string>& tag) {
 }
 
 TEST(ID3v2Render, WithoutAnOldTagTheTypedTextsAreTheWholeTag) {
+  SKIP_WITHOUT_ID3V2();
   TagTexts texts = Typed();
   texts.album = "Альбом";
   texts.year = "1999";
@@ -61,6 +65,7 @@ TEST(ID3v2Render, WithoutAnOldTagTheTypedTextsAreTheWholeTag) {
 }
 
 TEST(ID3v2Render, The23FramesKeepTheirPayloadsUnderA24Header) {
+  SKIP_WITHOUT_ID3V2();
   const std::string old = id3Tag(
       3, {id3Text(3, "TIT2", Latin1, "Old title"), id3Frame(3, "APIC", ApicPayload),
           id3Frame(3, "TXXX", TxxxPayload), id3Text(3, "TYER", Latin1, "1999"),
@@ -92,6 +97,7 @@ TEST(ID3v2Render, The23FramesKeepTheirPayloadsUnderA24Header) {
 }
 
 TEST(ID3v2Render, A24FrameComesThroughByteForByteFlagsAndAll) {
+  SKIP_WITHOUT_ID3V2();
   // Grouped, with a data length: the group byte and the length stay in front
   // of the payload, as the flags say.
   const std::string grouped = "\x07" + std::string("\x00\x00\x00\x05", 4) + "12345";
@@ -150,6 +156,7 @@ std::string ITunesSizes() {
 class ID3v2RenderForms : public testing::TestWithParam<FormCase> {};
 
 TEST_P(ID3v2RenderForms, ThePictureComesThrough) {
+  SKIP_WITHOUT_ID3V2();
   const std::optional<std::string> tag = RenderID3v2Tag(Typed(), GetParam().old);
   const std::vector<Id3FrameBytes> frames = FramesOf(tag);
   ASSERT_EQ(frames.size(), 3u);
@@ -170,6 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, ID3v2RenderForms,
                          });
 
 TEST(ID3v2Render, ATypedTextTakesThePlaceOfItsFieldOnlyWhereItSaysSomethingElse) {
+  SKIP_WITHOUT_ID3V2();
   const std::string old = id3Tag(
       4, {id3Text(4, "TALB", Utf8, std::string("First\0Second", 12)), id3Text(4, "TPE1", Utf8, "Нина"),
           id3Comment(4, "", "old words"), id3Comment(4, "iTunNORM", " 0000031C"),
