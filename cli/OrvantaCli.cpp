@@ -8,8 +8,8 @@
 #include "platform/Console.h"
 #include "platform/Folders.h"
 #include "run/Journal.h"
-#include "run/UndoRun.h"
 #include "run/Settings.h"
+#include "run/UndoRun.h"
 
 namespace {
 

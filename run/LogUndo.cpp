@@ -148,8 +148,7 @@ void LogUndo::tell(const LoggedSplit& split, UndoStatus status, const std::strin
 
 }  // namespace
 
-long UndoLoggedChanges(const std::vector<LoggedChange>& changes, FileOps& ops,
-                       UndoReport& report) {
+long UndoLoggedChanges(const std::vector<LoggedChange>& changes, FileOps& ops, UndoReport& report) {
   LogUndo undo(ops, report);
   for (auto change = changes.rbegin(); change != changes.rend(); ++change) undo.takeBack(*change);
   return undo.problems();

@@ -15,5 +15,4 @@
 /// gives one outcome: `path` is the line's new path (the line itself when it
 /// is ambiguous), `restored` its old one (empty for a copy). Returns the
 /// number of problems.
-long UndoLoggedChanges(const std::vector<LoggedChange>& changes, FileOps& ops,
-                       UndoReport& report);
+long UndoLoggedChanges(const std::vector<LoggedChange>& changes, FileOps& ops, UndoReport& report);

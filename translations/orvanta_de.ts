@@ -126,9 +126,9 @@ Sie haben keine Berechtigung, an diesem Ort zu speichern.</translation>
         <source>window</source>
         <translation>Fenster</translation>
     </message>
-    <message numerus="yes">
-        <source>The run of %1 (%2, %3, %n file(s)): %4</source>
-        <translation><numerusform>Der Lauf vom %1 (%2, %3, %n Datei): %4</numerusform><numerusform>Der Lauf vom %1 (%2, %3, %n Dateien): %4</numerusform></translation>
+    <message>
+        <source>The run of %1 (%2, %3; files: %4): %5</source>
+        <translation>Der Lauf vom %1 (%2, %3; Dateien: %4): %5</translation>
     </message>
 </context>
 <context>

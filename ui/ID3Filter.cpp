@@ -135,7 +135,8 @@ void TForm1::Results1Click() {
 void TForm1::Undo1Click() {
   const std::vector<JournalRun> runs = ListJournals(JournalFolder());
   if (runs.empty()) {
-    m_boxes->showMessage(MessageKind::Warning, fromQt(tr("No run is kept that undo could take back.")));
+    m_boxes->showMessage(MessageKind::Warning,
+                         fromQt(tr("No run is kept that undo could take back.")));
     return;
   }
   undoRun(runs.back());

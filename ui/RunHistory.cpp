@@ -15,7 +15,7 @@
 
 namespace {
 
-enum Column { TimeColumn, FrontEndColumn, ActionColumn, FolderColumn, TargetColumn, FilesColumn };
+enum Column { TimeColumn, FrontEndColumn, ActionColumn, FilesColumn, FolderColumn, TargetColumn };
 
 /// Where a row's run stands in the history's list of runs.
 constexpr int RunRole = Qt::UserRole;
@@ -31,18 +31,21 @@ RunHistoryDialog::RunHistoryDialog(std::vector<JournalRun> runs, QWidget* parent
   m_list->setRootIsDecorated(false);
   m_list->setUniformRowHeights(true);
   m_list->setHeaderLabels(
-      {tr("Time"), tr("Program"), tr("Action"), tr("Folder"), tr("Target folder"), tr("Files")});
+      {tr("Time"), tr("Program"), tr("Action"), tr("Files"), tr("Folder"), tr("Target folder")});
   m_list->setAccessibleName(tr("Kept runs, newest first"));
   m_list->header()->setSectionResizeMode(QHeaderView::Interactive);
-  m_list->setColumnWidth(TimeColumn, 140);
-  m_list->setColumnWidth(FolderColumn, 180);
-  m_list->setColumnWidth(TargetColumn, 180);
+  m_list->setColumnWidth(TimeColumn, 130);
+  m_list->setColumnWidth(FrontEndColumn, 80);
+  m_list->setColumnWidth(ActionColumn, 90);
+  m_list->setColumnWidth(FilesColumn, 50);
+  m_list->setColumnWidth(FolderColumn, 160);
+  m_list->setColumnWidth(TargetColumn, 160);
   QList<QTreeWidgetItem*> items;
   for (std::size_t index = m_runs.size(); index-- > 0;) {
     const JournalRun& run = m_runs[index];
-    auto* item = new QTreeWidgetItem({TimeText(run), FrontEndText(run), ActionText(run),
-                                      toQt(run.folder), toQt(run.target),
-                                      QString::number(run.files)});
+    auto* item =
+        new QTreeWidgetItem({TimeText(run), FrontEndText(run), ActionText(run),
+                             QString::number(run.files), toQt(run.folder), toQt(run.target)});
     item->setData(TimeColumn, RunRole, static_cast<qulonglong>(index));
     item->setToolTip(FolderColumn, PlainToolTip(toQt(run.folder)));
     item->setToolTip(TargetColumn, PlainToolTip(toQt(run.target)));
@@ -105,6 +108,7 @@ QString RunHistoryDialog::FrontEndText(const JournalRun& run) {
 }
 
 QString RunHistoryDialog::RunText(const JournalRun& run) {
-  return tr("The run of %1 (%2, %3, %n file(s)): %4", nullptr, static_cast<int>(run.files))
-      .arg(TimeText(run), FrontEndText(run), ActionText(run), toQt(run.folder));
+  return tr("The run of %1 (%2, %3; files: %4): %5")
+      .arg(TimeText(run), FrontEndText(run), ActionText(run), QString::number(run.files),
+           toQt(run.folder));
 }

@@ -245,7 +245,8 @@ QString RunListDialog::WhatUndoDoes(Kind kind, const UndoOutcome& outcome) {
       const QString what = moved ? (preview ? tr("move back") : tr("moved back"))
                                  : (preview ? tr("rename back") : tr("renamed back"));
       // What of the run stays on the file put back.
-      return outcome.reason.empty() ? what : what + QStringLiteral("; ") + ReasonText(outcome.reason);
+      return outcome.reason.empty() ? what
+                                    : what + QStringLiteral("; ") + ReasonText(outcome.reason);
     }
     case UndoStatus::Removed:
       return preview ? tr("remove the copy") : tr("copy removed");

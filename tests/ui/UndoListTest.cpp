@@ -169,10 +169,12 @@ TEST_F(UndoListTest, WhatUndoCannotDoIsAProblemInBothLists) {
   undoThrough(form->Undo1, &previewed, &done);
   std::sort(previewed.begin(), previewed.end());
   std::sort(done.begin(), done.end());
-  EXPECT_EQ(previewed, (std::vector<Row>{{"Abba - Waterloo.mp3", "a.mp3", "skip: the old name is taken"},
-                                         {"Queen - Innuendo.mp3", "b.mp3", "rename back"}}));
-  EXPECT_EQ(done, (std::vector<Row>{{"Abba - Waterloo.mp3", "a.mp3", "skipped: the old name is taken"},
-                                    {"Queen - Innuendo.mp3", "b.mp3", "renamed back"}}));
+  EXPECT_EQ(previewed,
+            (std::vector<Row>{{"Abba - Waterloo.mp3", "a.mp3", "skip: the old name is taken"},
+                              {"Queen - Innuendo.mp3", "b.mp3", "rename back"}}));
+  EXPECT_EQ(done,
+            (std::vector<Row>{{"Abba - Waterloo.mp3", "a.mp3", "skipped: the old name is taken"},
+                              {"Queen - Innuendo.mp3", "b.mp3", "renamed back"}}));
   EXPECT_EQ(readFile(from / "a.mp3"), "a new file under the old name");
   EXPECT_TRUE(exists(from / "Abba - Waterloo.mp3"));
 }
@@ -215,9 +217,9 @@ TEST_F(UndoListTest, TheHistoryListsTheRunsNewestFirstAndPicksAnOlderOne) {
   });
   QTest::mouseClick(form->History1, Qt::LeftButton);
 
-  EXPECT_EQ(history,
-            (std::vector<std::vector<std::string>>{{"window", "copy", second.path(), to.path(), "1"},
-                                                   {"window", "rename", from.path(), from.path(), "3"}}));
+  EXPECT_EQ(history, (std::vector<std::vector<std::string>>{
+                         {"window", "copy", "1", second.path(), to.path()},
+                         {"window", "rename", "3", from.path(), from.path()}}));
   std::sort(previewed.begin(), previewed.end());
   EXPECT_EQ(previewed, (std::vector<Row>{{"Abba - Waterloo.mp3", "a.mp3", "rename back"},
                                          {"Queen - Innuendo.mp3", "b.mp3", "rename back"}}));
