@@ -16,22 +16,24 @@ namespace {
 /// Most tags fit in the first read.
 constexpr std::size_t FirstRead = 4096;
 
-/// The texts of the ID3v2 tag at the start of `file`; nullopt when it has
-/// none, the tag runs past the end of the file or cannot be read. Memory
-/// running out while it is read sets `outOfMemory`.
-std::optional<TagTexts> readID3v2(platform::File& file, bool& outOfMemory) {
+/// The fields the missing-tag dialog shows.
+constexpr std::string_view DialogFields = "ATBYCG";
+
+/// The texts of the fields `letters` of the ID3v2 tag at the start of `file`;
+/// nullopt when it has none, the tag runs past the end of the file or cannot
+/// be read. Memory running out while it is read sets `outOfMemory`.
+std::optional<TagTexts> readID3v2(platform::File& file, std::string_view letters,
+                                  bool& outOfMemory) {
   if (!file.isOpen() || !ID3v2Available()) return std::nullopt;
   try {
-    std::string first(FirstRead, '\0');
-    const std::int64_t got = file.readAt(0, first.data(), first.size());
+    char first[FirstRead];
+    const std::int64_t got = file.readAt(0, first, sizeof first);
     if (got < static_cast<std::int64_t>(ID3v2HeaderSize)) return std::nullopt;
-    first.resize(static_cast<std::size_t>(got));
     const ReadAt readAt = [&file](std::int64_t offset, char* buffer, std::size_t n) {
       return file.readAt(offset, buffer, n);
     };
-    const std::optional<std::string> tag = ReadNameFrames(first, readAt);
-    if (!tag) return std::nullopt;
-    return ParseID3v2Tag(*tag);
+    return ReadID3v2Texts(std::string_view(first, static_cast<std::size_t>(got)), file.size(),
+                          readAt, letters);
   } catch (const std::bad_alloc&) {
     outOfMemory = true;
     return std::nullopt;
@@ -161,13 +163,15 @@ TagRead::Result ReadFileTag(const std::string& path, TagSources sources, std::st
   tag.texts = TagTexts{};
   platform::File file;
   OpenTagFile(file, path, boxes);
+  // Only the frames of the fields the name is built from are read.
+  const std::string fields = PatternFields(pattern);
 
   std::optional<TagTexts> id3v2;
   bool outOfMemory = false;
   if (sources == TagSources::ID3v2ThenBlock) {
-    id3v2 = readID3v2(file, outOfMemory);
+    id3v2 = readID3v2(file, fields, outOfMemory);
     // A tag that holds every field of the name makes the block's read needless.
-    if (id3v2 && !pattern.empty() && std::ranges::all_of(PatternFields(pattern), [&](char letter) {
+    if (id3v2 && !pattern.empty() && std::ranges::all_of(fields, [&](char letter) {
           return !((*id3v2).*(FindPatternField(letter)->text)).empty();
         })) {
       std::memset(&tag.block, 0, sizeof tag.block);
@@ -178,8 +182,24 @@ TagRead::Result ReadFileTag(const std::string& path, TagSources sources, std::st
 
   ReadBlock(file, path, tag.block, boxes);
   const bool hasBlock = HasBlock(tag.block);
-  if (hasBlock) tag.texts = BlockTexts(tag.block);
-  if (sources == TagSources::BlockThenID3v2) id3v2 = readID3v2(file, outOfMemory);
+  if (sources == TagSources::BlockThenID3v2) id3v2 = readID3v2(file, fields, outOfMemory);
+  const auto combine = [&] {
+    tag.texts = hasBlock ? BlockTexts(tag.block) : TagTexts{};
+    if (sources == TagSources::Block || !id3v2) return;
+    if (!hasBlock)
+      tag.texts = *id3v2;
+    else if (sources == TagSources::BlockThenID3v2)
+      fillFromID3v2(tag.block, *id3v2, tag.texts);
+    else
+      tag.texts = eachFromID3v2(*id3v2, tag.texts);
+  };
+  combine();
+  const bool named = !outOfMemory && (hasBlock || id3v2) && namesFile(tag.texts, pattern, !hasBlock);
+  // The dialog offers more fields than the pattern may use.
+  if (!named && ask && id3v2 && !outOfMemory) {
+    id3v2 = readID3v2(file, fields + std::string(DialogFields), outOfMemory);
+    combine();
+  }
   file.close();
   // What this file holds cannot be read here; the next file may well be.
   if (outOfMemory) {
@@ -187,16 +207,7 @@ TagRead::Result ReadFileTag(const std::string& path, TagSources sources, std::st
                     {path, platform::ErrorNoMemory});
     return TagRead::Skipped;
   }
-
-  if (sources != TagSources::Block && id3v2) {
-    if (!hasBlock)
-      tag.texts = *id3v2;
-    else if (sources == TagSources::BlockThenID3v2)
-      fillFromID3v2(tag.block, *id3v2, tag.texts);
-    else
-      tag.texts = eachFromID3v2(*id3v2, tag.texts);
-  }
-  if ((hasBlock || id3v2) && namesFile(tag.texts, pattern, !hasBlock)) return TagRead::Tagged;
+  if (named) return TagRead::Tagged;
 
   if (!ask) return TagRead::Skipped;
   TagAnswer answer;
