@@ -19,21 +19,38 @@ constexpr std::size_t FirstRead = 4096;
 /// The fields the missing-tag dialog shows.
 constexpr std::string_view DialogFields = "ATBYCG";
 
-/// The texts of the fields `letters` of the ID3v2 tag at the start of `file`;
-/// nullopt when it has none, the tag runs past the end of the file or cannot
-/// be read. Memory running out while it is read sets `outOfMemory`.
-std::optional<TagTexts> readID3v2(platform::File& file, std::string_view letters,
+/// The start of a file as one read gives it; most tags fit in it, and so do
+/// small files whole.
+struct Head {
+  char bytes[FirstRead];
+  std::size_t size = 0;
+
+  void read(platform::File& file) {
+    // No more than the file holds: a read that comes up short is tried again.
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(file.size(), 0, sizeof bytes));
+    const std::int64_t got = file.isOpen() ? file.readAt(0, bytes, wanted) : -1;
+    size = got < 0 ? 0 : static_cast<std::size_t>(got);
+  }
+  /// True when it holds the whole of `file`, and so its block.
+  bool holdsBlockOf(const platform::File& file) const {
+    return file.isOpen() && file.size() >= static_cast<std::int64_t>(sizeof(TID3Tag)) &&
+           static_cast<std::int64_t>(size) == file.size();
+  }
+};
+
+/// The texts of the fields `letters` of the ID3v2 tag at the start of `file`,
+/// whose `head` has been read; nullopt when it has none, the tag runs past the
+/// end of the file or cannot be read. Memory running out while it is read
+/// sets `outOfMemory`.
+std::optional<TagTexts> readID3v2(platform::File& file, const Head& head, std::string_view letters,
                                   bool& outOfMemory) {
-  if (!file.isOpen() || !ID3v2Available()) return std::nullopt;
+  if (head.size < ID3v2HeaderSize || !ID3v2Available()) return std::nullopt;
   try {
-    char first[FirstRead];
-    const std::int64_t got = file.readAt(0, first, sizeof first);
-    if (got < static_cast<std::int64_t>(ID3v2HeaderSize)) return std::nullopt;
     const ReadAt readAt = [&file](std::int64_t offset, char* buffer, std::size_t n) {
       return file.readAt(offset, buffer, n);
     };
-    return ReadID3v2Texts(std::string_view(first, static_cast<std::size_t>(got)), file.size(),
-                          readAt, letters);
+    return ReadID3v2Texts(std::string_view(head.bytes, head.size), file.size(), readAt, letters);
   } catch (const std::bad_alloc&) {
     outOfMemory = true;
     return std::nullopt;
@@ -165,11 +182,13 @@ TagRead::Result ReadFileTag(const std::string& path, TagSources sources, std::st
   OpenTagFile(file, path, boxes);
   // Only the frames of the fields the name is built from are read.
   const std::string fields = PatternFields(pattern);
+  Head head;
+  if (sources != TagSources::Block) head.read(file);
 
   std::optional<TagTexts> id3v2;
   bool outOfMemory = false;
   if (sources == TagSources::ID3v2ThenBlock) {
-    id3v2 = readID3v2(file, fields, outOfMemory);
+    id3v2 = readID3v2(file, head, fields, outOfMemory);
     // A tag that holds every field of the name makes the block's read needless.
     if (id3v2 && !pattern.empty() && std::ranges::all_of(fields, [&](char letter) {
           return !((*id3v2).*(FindPatternField(letter)->text)).empty();
@@ -180,9 +199,12 @@ TagRead::Result ReadFileTag(const std::string& path, TagSources sources, std::st
     }
   }
 
-  ReadBlock(file, path, tag.block, boxes);
+  if (head.holdsBlockOf(file))
+    std::memcpy(&tag.block, head.bytes + head.size - sizeof tag.block, sizeof tag.block);
+  else
+    ReadBlock(file, path, tag.block, boxes);
   const bool hasBlock = HasBlock(tag.block);
-  if (sources == TagSources::BlockThenID3v2) id3v2 = readID3v2(file, fields, outOfMemory);
+  if (sources == TagSources::BlockThenID3v2) id3v2 = readID3v2(file, head, fields, outOfMemory);
   const auto combine = [&] {
     tag.texts = hasBlock ? BlockTexts(tag.block) : TagTexts{};
     if (sources == TagSources::Block || !id3v2) return;
@@ -197,7 +219,7 @@ TagRead::Result ReadFileTag(const std::string& path, TagSources sources, std::st
   const bool named = !outOfMemory && (hasBlock || id3v2) && namesFile(tag.texts, pattern, !hasBlock);
   // The dialog offers more fields than the pattern may use.
   if (!named && ask && id3v2 && !outOfMemory) {
-    id3v2 = readID3v2(file, fields + std::string(DialogFields), outOfMemory);
+    id3v2 = readID3v2(file, head, fields + std::string(DialogFields), outOfMemory);
     combine();
   }
   file.close();
