@@ -13,4 +13,4 @@ std::optional<TagTexts> ReadID3v2Texts(std::string_view, std::int64_t, const Rea
 
 std::optional<TagTexts> ParseID3v2Tag(std::string_view) { return std::nullopt; }
 
-std::string RenderID3v2Tag(const TagTexts&) { return {}; }
+std::optional<std::string> RenderID3v2Tag(const TagTexts&, std::string_view) { return std::nullopt; }
