@@ -96,6 +96,30 @@ PrivateSettings::~PrivateSettings() {
     unsetenv("XDG_CONFIG_HOME");
 }
 
+std::string settingsFile(const std::string& folder) { return folder + "/Orvanta/Config.reg"; }
+
+const char* const WhyNoRegistryForm = nullptr;
+
+bool storeSettings(const std::string& folder, const std::vector<std::string>& lines) {
+  std::filesystem::create_directories(folder + "/Orvanta");
+  std::string text =
+      "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Orvanta\\Config]\n";
+  for (const std::string& line : lines) text += line + "\n";
+  testing_support::writeFile(settingsFile(folder), text);
+  return true;
+}
+
+std::vector<std::string> storedSettings(const std::string& folder) {
+  std::vector<std::string> lines;
+  const std::string text = testing_support::readFile(settingsFile(folder));
+  for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+       start = end + 1)
+    if (text[start] == '"') lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+const int NameTooLongCode = ENAMETOOLONG;
+
 const char* const WhyNoSymlinks = "no symbolic links on this file system";
 
 bool makeSymlink(const std::string& target, const std::string& link) {
