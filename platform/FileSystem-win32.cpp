@@ -77,6 +77,8 @@ std::uint64_t volumeOf(const std::string& folder) {
   return info.dwVolumeSerialNumber;
 }
 
+VolumeName volumeNameOf(const std::string& folder) { return {volumeOf(folder), {}}; }
+
 void forEachFileIn(const std::string& folder,
                    const std::function<void(std::string_view, const FileIdentity&)>& each) {
   std::string prefix = folder;
