@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/DirListing.h"
@@ -78,15 +79,19 @@ struct DirWalk::State {
 
   /// The next entry that passes the filter, looked at as it is now. The names
   /// passed over are tried before the system is asked for attributes.
-  WalkResult advance(std::string& name) {
+  WalkResult advance(std::string& name, const Look& look) {
     constexpr unsigned skippable = AttrHidden | AttrSystem | AttrVolume | AttrDirectory;
     while (nextName < names.size()) {
-      const Listed& listed = names[nextName++];
+      const std::size_t position = nextName++;
+      const Listed& listed = names[position];
       const char* listedName = store.c_str() + listed.offset;
       if (!passedOver.empty() && passedOver.contains(listedName)) continue;
       unsigned found = 0;
-      if (!listing::attributesOf(*listing, listedName,
-                                 listed.folder ? AttrDirectory : AttrArchive, found))
+      const Looked looked = look ? look(position, found) : Looked::Unknown;
+      if (looked == Looked::Gone) continue;
+      if (looked == Looked::Unknown &&
+          !listing::attributesOf(*listing, listedName, listed.folder ? AttrDirectory : AttrArchive,
+                                 found))
         continue;
       anyMatched = true;
       if ((found & skippable & ~filter) != 0) continue;
@@ -131,7 +136,7 @@ int DirWalk::first(const std::string& pattern, unsigned filter, std::string& nam
   state->filter = filter;
   m_state = std::move(state);
   m_result = m_state->list(lastElementOf(pattern));
-  if (m_result.found()) m_result = m_state->advance(name);
+  if (m_result.found()) m_result = m_state->advance(name, m_look);
   if (m_result.status == WalkStatus::NoMoreEntries && !m_state->anyMatched)
     m_result = WalkResult::of(WalkStatus::NothingMatches);
   if (!m_result.found()) m_state.reset();
@@ -140,8 +145,17 @@ int DirWalk::first(const std::string& pattern, unsigned filter, std::string& nam
 
 int DirWalk::next(std::string& name) {
   m_result =
-      m_state == nullptr ? WalkResult::of(WalkStatus::NoMoreEntries) : m_state->advance(name);
+      m_state == nullptr ? WalkResult::of(WalkStatus::NoMoreEntries)
+                         : m_state->advance(name, m_look);
   return m_result.code;
+}
+
+void DirWalk::lookWith(Look look) { m_look = std::move(look); }
+
+std::size_t DirWalk::listedCount() const { return m_state == nullptr ? 0 : m_state->names.size(); }
+
+std::string_view DirWalk::listedName(std::size_t position) const {
+  return m_state->nameOf(m_state->names[position]);
 }
 
 unsigned DirWalk::attributes() const { return m_state == nullptr ? 0 : m_state->attributes; }
