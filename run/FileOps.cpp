@@ -62,6 +62,11 @@ platform::OpResult SystemFileOps::copy(const std::string& from, const std::strin
   return platform::copyFile(from, to);
 }
 
+platform::OpResult SystemFileOps::copyReady(const std::string& from, const std::string& to,
+                                            platform::ReadyCopy& ready) {
+  return ready.madeFor(to) ? ready.place(to) : copy(from, to);
+}
+
 platform::OpResult SystemFileOps::move(const std::string& from, const std::string& to) {
   return platform::moveFile(from, to);
 }

@@ -18,6 +18,12 @@ class FileOps {
   /// True only when a file that is not a directory exists at `path`.
   virtual bool exists(const std::string& path) = 0;
   virtual platform::OpResult copy(const std::string& from, const std::string& to) = 0;
+  /// copy(), taking the copy `ready` made ahead where it was made for `to`.
+  virtual platform::OpResult copyReady(const std::string& from, const std::string& to,
+                                       platform::ReadyCopy& ready) {
+    (void)ready;
+    return copy(from, to);
+  }
   virtual platform::OpResult move(const std::string& from, const std::string& to) = 0;
   virtual platform::OpResult rename(const std::string& from, const std::string& to) = 0;
   virtual platform::OpResult remove(const std::string& path) = 0;
@@ -46,6 +52,8 @@ class SystemFileOps : public FileOps {
  public:
   bool exists(const std::string& path) override;
   platform::OpResult copy(const std::string& from, const std::string& to) override;
+  platform::OpResult copyReady(const std::string& from, const std::string& to,
+                               platform::ReadyCopy& ready) override;
   platform::OpResult move(const std::string& from, const std::string& to) override;
   platform::OpResult rename(const std::string& from, const std::string& to) override;
   platform::OpResult remove(const std::string& path) override;

@@ -187,6 +187,8 @@ class JournalReader {
       if (JournalFile* file = numbered(record["tag"].get<long>())) file->tagged = true;
     } else if (record.contains("end")) {
       m_run.ended = true;
+    } else if (record.contains("volume")) {
+      m_run.volumes[record["volume"].get<std::uint64_t>()] = record.value("lasting", "");
     }
   }
 
@@ -290,6 +292,7 @@ void JournalWriter::announce(const std::string& folder, JournalOp op, const std:
   if (!isOpen()) return;
   // In records of a bounded size, so that a reader never holds a huge line.
   constexpr std::size_t PerRecord = 1000;
+  nameVolume(folder);
   const auto files = platform::filesIn(folder);
   for (std::size_t first = 0; first < files.size() || first == 0; first += PerRecord) {
     json entries = json::array();
@@ -320,6 +323,8 @@ json FileRecord(long number, const JournalFile& file) {
 long JournalWriter::intent(const JournalFile& file, bool durable) {
   const long number = m_next++;
   if (!isOpen()) return number;
+  nameVolume(platform::folderOf(file.from));
+  nameVolume(platform::folderOf(file.to));
   json record = FileRecord(number, file);
   record["targetFree"] = file.targetFree;
   add(Line(record));
@@ -362,6 +367,13 @@ void JournalWriter::finish() {
 void JournalWriter::add(const std::string& line) {
   m_pending += line;
   if (m_pending.size() >= WriteGroupBytes) write();
+}
+
+void JournalWriter::nameVolume(const std::string& folder) {
+  if (!m_folders.insert(folder).second) return;
+  const platform::VolumeName volume = platform::volumeNameOf(folder);
+  if (volume.number == 0 || !m_volumes.insert(volume.number).second) return;
+  add(Line({{"volume", volume.number}, {"lasting", volume.lasting}}));
 }
 
 void JournalWriter::write() {

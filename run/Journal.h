@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,10 @@ struct JournalRun {
   long files = 0;
   /// Whether the run wrote its end record.
   bool ended = false;
+  /// The volumes that the identities count, by their numbers then, each
+  /// with its lasting name ("" for none); none in a journal of an earlier
+  /// version, whose numbers are taken as they are.
+  std::map<std::uint64_t, std::string> volumes;
 };
 
 /// Kept: the last 100 runs, and no more than 512 MB of journals in all (a run
@@ -100,11 +106,16 @@ class JournalWriter {
  private:
   void add(const std::string& line);
   void write();
+  /// Names the volume of `folder` before the first identity on it is
+  /// recorded, so that undo knows it again under another number.
+  void nameVolume(const std::string& folder);
 
   platform::RecordFile m_file;
   std::string m_path;
   std::string m_pending;
   long m_next = 1;
+  std::set<std::string> m_folders;
+  std::set<std::uint64_t> m_volumes;
 };
 
 /// Reads the journal at `path`: its run and its files in the order of their

@@ -27,6 +27,8 @@ class JournaledFiles final : public FileOps {
 
   bool exists(const std::string& path) override { return m_inner.exists(path); }
   platform::OpResult copy(const std::string& from, const std::string& to) override;
+  platform::OpResult copyReady(const std::string& from, const std::string& to,
+                               platform::ReadyCopy& ready) override;
   platform::OpResult move(const std::string& from, const std::string& to) override;
   platform::OpResult rename(const std::string& from, const std::string& to) override;
   platform::OpResult remove(const std::string& path) override { return m_inner.remove(path); }
@@ -55,6 +57,8 @@ class JournaledFiles final : public FileOps {
   /// The files of the announced folders by path, as the run has moved them.
   std::unordered_map<std::string, platform::FileIdentity> m_identities;
   std::unordered_map<std::string, std::uint64_t> m_volumes;
+  /// The copy made ahead for the copy in progress, if any.
+  platform::ReadyCopy* m_ready = nullptr;
   long m_last = 0;
   std::string m_lastTarget;
 };
