@@ -80,20 +80,22 @@ ReadAhead::Entry ReadAhead::take(std::size_t position, std::size_t count, const 
   // for each one.
   if (m_fed < count && m_fed - position <= m_window / 2)
     feed(std::min(count, position + m_window), nameAt);
-  if (m_threads.empty()) {
-    // No thread could be started: the run reads for itself.
-    Slot& slot = m_slots.front();
-    lock.unlock();
-    Entry entry = read(slot.name);
-    lock.lock();
-    m_slots.pop_front();
-    ++m_first;
-    m_nextRead = std::max(m_nextRead, m_first);
-    return entry;
-  }
-  if (!m_slots.front().done) {
+  Slot& front = m_slots.front();
+  if (!front.done) {
     // The reads fall behind: one more thread, as far as the machine goes.
-    if (m_threads.size() < m_maxThreads && m_nextRead < m_fed) startThread();
+    if (m_threads.size() < m_maxThreads) startThread();
+    if (m_nextRead == m_first) {
+      // No thread has begun this one (or none could be started): the run
+      // reads it itself rather than wait for a thread to get the processor.
+      ++m_nextRead;
+      const std::string name = front.name;
+      lock.unlock();
+      Entry entry = read(name);
+      lock.lock();
+      m_slots.pop_front();
+      ++m_first;
+      return entry;
+    }
     m_runWaits = true;
     m_read.wait(lock, [this] { return m_slots.front().done; });
     m_runWaits = false;
