@@ -45,13 +45,15 @@ void ReadAhead::Entry::showBoxes(MessageBoxes& shown) const {
 }
 
 ReadAhead::ReadAhead(std::string folder, TagSources sources, std::string pattern,
-                     unsigned threads, std::size_t window, std::string copyFolder)
+                     unsigned threads, std::size_t window, std::string copyFolder,
+                     platform::ReadyCopy::For purpose)
     : m_folder(std::move(folder)),
       m_sources(sources),
       m_pattern(std::move(pattern)),
       m_maxThreads(threads),
       m_window(std::max<std::size_t>(window, 1)),
       m_copyFolder(std::move(copyFolder)),
+      m_purpose(purpose),
       m_copying(!m_copyFolder.empty()) {}
 
 ReadAhead::~ReadAhead() {
@@ -163,13 +165,14 @@ void ReadAhead::makeCopy(platform::File& file, const std::string& path, Entry& e
   try {
     unsigned attributes = 0;
     if (file.isOpen() || file.openEntry(path, attributes) == platform::File::Entry::File)
-      entry.copyError = entry.copy.make(file, m_copyFolder);
+      entry.copyError = entry.copy.make(file, m_copyFolder, m_purpose);
   } catch (...) {
     entry.copy.discard();
     entry.copyError = platform::ErrorNoMemory;
   }
   const std::lock_guard lock(m_mutex);
-  // Failed for lack of a file without a name: no other copy can be made.
+  // Not made for lack of files without names, or for a move within one
+  // volume: nor is any other.
   if (entry.copyError < 0) m_copying = false;
   if (!m_copying) entry.copy.discard();
   if (--m_making == 0) m_made.notify_all();
