@@ -54,6 +54,17 @@ platform::OpResult JournaledFiles::removeCopy(const std::string& path,
   return result;
 }
 
+platform::OpResult JournaledFiles::removeMade(const std::string& path,
+                                              const platform::FileIdentity& made,
+                                              const std::string& source) {
+  // Taken back as a copy is: by copying `source` again (without the tag the
+  // run gave it, which only the removed file held).
+  const long number = m_journal.intent(Record(JournalOp::Remove, source, path, made), true);
+  const platform::OpResult result = m_inner.removeMade(path, made, source);
+  m_journal.done(number, result.error, {});
+  return result;
+}
+
 void JournaledFiles::appendTag(const std::string& path, const TID3Tag& block) {
   m_inner.appendTag(path, block);
   if (path == m_lastTarget) m_journal.tagged(m_last);

@@ -36,6 +36,8 @@ class JournaledFiles final : public FileOps {
   platform::OpResult remove(const std::string& path) override { return m_inner.remove(path); }
   platform::OpResult removeCopy(const std::string& path, const platform::FileIdentity& identity,
                                 const std::string& source, bool tagged) override;
+  platform::OpResult removeMade(const std::string& path, const platform::FileIdentity& made,
+                                const std::string& source) override;
   void setAttributes(const std::string& path, unsigned attributes, unsigned current) override {
     m_inner.setAttributes(path, attributes, current);
   }

@@ -182,7 +182,12 @@ void JournalUndo::takeBackCopy(const JournalFile& file) {
     tell(file.to, "", UndoStatus::Missing, 0, "the file it was copied from is gone");
     return;
   }
-  const platform::OpResult result = m_ops.removeCopy(file.to, atNew, file.from, file.tagged);
+  // A copy that got a new ID3v2 tag holds other bytes than its source: it is
+  // the run's own while nothing has written to it since it was made.
+  const platform::OpResult result =
+      file.tagged && StillAsMade(atNew, file.made)
+          ? m_ops.removeMade(file.to, file.made, file.from)
+          : m_ops.removeCopy(file.to, atNew, file.from, file.tagged);
   if (result.error == platform::ErrorNoFile)
     tell(file.to, "", UndoStatus::Changed, 0, "it is no longer the file that was copied");
   else if (!result.ok())

@@ -177,18 +177,22 @@ FatVolume::FatVolume(const std::string& folder, const std::string& type)
     m_why = "not root: cannot mount a " + type + " image";
     return;
   }
-  const std::string make = "timeout 60 mkfs." + type + " '" + m_image + "' >/dev/null 2>&1";
+  // The FUSE drivers take the images their kernel twins take.
+  const std::string maker = type == "ntfs-3g"      ? "mkfs.ntfs -F -q -f"
+                            : type == "exfat-fuse" ? "mkfs.exfat"
+                                                   : "mkfs." + type;
+  const std::string make = "timeout 60 " + maker + " '" + m_image + "' >/dev/null 2>&1";
   const std::string mountIt =
       "timeout 60 mount -o loop -t " + type + " '" + m_image + "' '" + folder + "' 2>/dev/null";
   const int fd = open(m_image.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   const bool sized = fd >= 0 && ftruncate(fd, 16 * 1024 * 1024) == 0;
   if (fd >= 0) close(fd);
   if (!sized || std::system(make.c_str()) != 0) {
-    m_why = "cannot make a " + type + " image (mkfs." + type + " missing?)";
+    m_why = "cannot make a " + type + " image (" + maker + " missing?)";
     return;
   }
   m_mounted = std::system(mountIt.c_str()) == 0;
-  if (!m_mounted) m_why = "cannot mount a " + type + " image: no loop device or no " + type + " in this kernel";
+  if (!m_mounted) m_why = "cannot mount a " + type + " image: no loop device, or no " + type + " in this kernel or installed";
 }
 
 FatVolume::~FatVolume() {
