@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/FileSystem.h"
 
@@ -76,7 +77,7 @@ class DirWalk {
   /// How many names the walk listed that match, and the one at `position`
   /// (below that count), in the walk's order; during a walk.
   std::size_t listedCount() const;
-  const std::string& listedName(std::size_t position) const;
+  std::string_view listedName(std::size_t position) const;
   /// How the last step ended.
   const WalkResult& result() const { return m_result; }
   /// The attribute bits of the entry last reported, as the walk found them.

@@ -148,19 +148,18 @@ VolumeName volumeNameOf(const std::string& folder) {
   return volume;
 }
 
-std::vector<std::pair<std::string, FileIdentity>> filesIn(const std::string& folder) {
-  std::vector<std::pair<std::string, FileIdentity>> files;
+void forEachFileIn(const std::string& folder,
+                   const std::function<void(std::string_view, const FileIdentity&)>& each) {
   DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return files;
+  if (dir == nullptr) return;
   while (const dirent* entry = readdir(dir)) {
     if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
     struct stat st;
     if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     const FileIdentity identity = identityFrom(st);
-    if (identity.found()) files.emplace_back(entry->d_name, identity);
+    if (identity.found()) each(entry->d_name, identity);
   }
   closedir(dir);
-  return files;
 }
 
 bool posix::makeFolders(const std::string& folder, mode_t mode) {

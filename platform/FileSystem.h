@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -118,8 +119,18 @@ struct VolumeName {
   std::string lasting;
 };
 VolumeName volumeNameOf(const std::string& folder);
+/// Calls `each` with every regular file of `folder`, its name and identity,
+/// as the folder lists them.
+void forEachFileIn(const std::string& folder,
+                   const std::function<void(std::string_view, const FileIdentity&)>& each);
 /// The regular files of `folder`, each name with its identity.
-std::vector<std::pair<std::string, FileIdentity>> filesIn(const std::string& folder);
+inline std::vector<std::pair<std::string, FileIdentity>> filesIn(const std::string& folder) {
+  std::vector<std::pair<std::string, FileIdentity>> files;
+  forEachFileIn(folder, [&files](std::string_view name, const FileIdentity& identity) {
+    files.emplace_back(name, identity);
+  });
+  return files;
+}
 /// Makes the folder and any missing folder above it; true when it is there.
 bool makeFolderTree(const std::string& folder);
 

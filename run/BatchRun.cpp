@@ -169,7 +169,7 @@ void BatchRun::processEntries() {
 /// is comes from that open.
 platform::Looked BatchRun::look(std::size_t position, unsigned& attributes) {
   m_ahead = m_readAhead->take(position, m_walk.listedCount(),
-                              [this](std::size_t at) -> const std::string& {
+                              [this](std::size_t at) -> std::string_view {
                                 return m_walk.listedName(at);
                               });
   switch (m_ahead.kind) {

@@ -288,16 +288,17 @@ bool JournalWriter::start(const std::string& folder, JournalRun run) {
   return isOpen();
 }
 
-void JournalWriter::announce(const std::string& folder, JournalOp op, const std::string& target) {
+void JournalWriter::announce(const std::string& folder, JournalOp op, const std::string& target,
+                             const AnnouncedFiles::Folder& files) {
   if (!isOpen()) return;
   // In records of a bounded size, so that a reader never holds a huge line.
   constexpr std::size_t PerRecord = 1000;
   nameVolume(folder);
-  const auto files = platform::filesIn(folder);
   for (std::size_t first = 0; first < files.size() || first == 0; first += PerRecord) {
     json entries = json::array();
     for (std::size_t i = first; i < files.size() && i < first + PerRecord; ++i)
-      entries.push_back(json::array({PathJson(files[i].first), IdentityJson(files[i].second)}));
+      entries.push_back(
+          json::array({PathJson(std::string(files.name(i))), IdentityJson(files.identity(i))}));
     add(Line({{"announce", PathJson(folder)},
               {"op", OpName(op)},
               {"target", PathJson(target)},

@@ -1,7 +1,5 @@
 #include "run/JournaledFiles.h"
 
-#include "run/Paths.h"
-
 namespace {
 
 JournalFile Record(JournalOp op, const std::string& from, const std::string& to,
@@ -77,7 +75,7 @@ platform::OpResult JournaledFiles::copyFramed(const std::string& from, const std
   // its own and its identity recorded, so undo finds it under the new name.
   const JournalOp op = keepSource ? JournalOp::Copy : rename ? JournalOp::Rename : JournalOp::Move;
   m_lastTarget.clear();
-  if (!keepSource) m_identities.erase(from);
+  if (!keepSource) m_identities.changed(from);
   JournalFile file = Record(op, from, to, platform::identityOf(from));
   file.targetFree = platform::storedName(to).empty();
   m_last = m_journal.intent(file, true);
@@ -97,18 +95,15 @@ bool JournaledFiles::announced(JournalOp op, const std::string& from, const std:
   if (op == JournalOp::Copy || !m_announceFolders) return false;
   const std::string target = platform::folderOf(to);
   const std::string folder = platform::folderOf(from);
-  if (m_announced.insert(folder).second) {
-    for (auto& [name, identity] : platform::filesIn(folder))
-      m_identities[JoinPath(folder, name)] = identity;
-    m_journal.announce(folder, op, target);
-  }
-  const auto known = m_identities.find(from);
-  if (known == m_identities.end()) return false;
+  if (m_announced.insert(folder).second)
+    m_journal.announce(folder, op, target, m_identities.add(folder));
+  const platform::FileIdentity* known = m_identities.find(from);
+  if (known == nullptr) return false;
   if (op != JournalOp::Move) return true;
   // Across volumes the move makes a new file, which no identity finds.
   auto volume = m_volumes.find(target);
   if (volume == m_volumes.end()) volume = m_volumes.emplace(target, platform::volumeOf(target)).first;
-  return volume->second == known->second.volume;
+  return volume->second == known->volume;
 }
 
 platform::OpResult JournaledFiles::operate(JournalOp op, const std::string& from,
@@ -124,16 +119,14 @@ platform::OpResult JournaledFiles::change(JournalOp op, const std::string& from,
                                           const std::string& to) {
   m_lastTarget.clear();
   if (announced(op, from, to)) {
-    // The announcement was the intent; the file keeps its identity.
-    const auto known = m_identities.find(from);
-    const platform::FileIdentity source = known->second;
-    m_identities.erase(known);
+    // The announcement was the intent; the file keeps its identity. Changed
+    // again in this run, it is known no longer, and takes an intent of its
+    // own like any file the run did not announce.
+    const platform::FileIdentity source = *m_identities.find(from);
+    m_identities.changed(from);
     const platform::OpResult result = operate(op, from, to);
     m_last = m_journal.outcome(Record(op, from, to, source), result.error);
-    if (result.ok()) {
-      m_identities[to] = source;
-      m_lastTarget = to;
-    }
+    if (result.ok()) m_lastTarget = to;
     return result;
   }
   JournalFile file = Record(op, from, to, platform::identityOf(from));

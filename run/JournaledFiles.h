@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "run/AnnouncedFiles.h"
 #include "run/FileOps.h"
 #include "run/Journal.h"
 #include "run/RunSettings.h"
@@ -58,8 +59,8 @@ class JournaledFiles final : public FileOps {
   JournalWriter& m_journal;
   bool m_announceFolders;
   std::set<std::string> m_announced;
-  /// The files of the announced folders by path, as the run has moved them.
-  std::unordered_map<std::string, platform::FileIdentity> m_identities;
+  /// The files of the announced folders that the run has not changed yet.
+  AnnouncedFiles m_identities;
   std::unordered_map<std::string, std::uint64_t> m_volumes;
   /// The copy made ahead for the copy or move in progress, if any.
   platform::ReadyCopy* m_ready = nullptr;

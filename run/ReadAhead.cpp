@@ -111,7 +111,7 @@ ReadAhead::Entry ReadAhead::take(std::size_t position, std::size_t count, const 
 void ReadAhead::feed(std::size_t end, const NameAt& nameAt) {
   bool added = false;
   for (; m_fed < end; ++m_fed) {
-    m_slots.push_back({nameAt(m_fed), false, {}});
+    m_slots.push_back({std::string(nameAt(m_fed)), false, {}});
     added = true;
   }
   if (!added) return;

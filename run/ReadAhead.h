@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -51,7 +52,7 @@ class ReadAhead {
   };
 
   /// The name listed at a position.
-  using NameAt = std::function<const std::string&(std::size_t position)>;
+  using NameAt = std::function<std::string_view(std::size_t position)>;
 
   /// Reads in `folder` the tags by `sources` for `pattern` on at most
   /// `threads` threads, at most `window` files ahead; copies into

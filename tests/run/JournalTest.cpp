@@ -145,6 +145,48 @@ INSTANTIATE_TEST_SUITE_P(
                       CrashCase{JournalOp::Move, 99}, CrashCase{JournalOp::Copy, 1},
                       CrashCase{JournalOp::Copy, 3}, CrashCase{JournalOp::Copy, 99}));
 
+/// A file renamed twice in one run, the second time by its new name, as a
+/// run over a folder listed twice does; killed after `crashAfter` renames.
+void RenameTwice(const std::string& dir, int crashAfter) {
+  KilledAfter inner(crashAfter);
+  JournalWriter journal;
+  JournalRun run;
+  run.frontEnd = "test";
+  if (!journal.start(dir + "/runs", run)) _exit(2);
+  JournaledFiles files(inner, journal, true);
+  files.rename(dir + "/music/a.mp3", dir + "/music/b.mp3");
+  files.rename(dir + "/music/b.mp3", dir + "/music/c.mp3");
+  journal.finish();
+  _exit(0);
+}
+
+TEST(Journal, AFileRenamedTwiceGoesBackToItsFirstName) {
+  for (const int crashAfter : {1, 2, 99}) {
+    SCOPED_TRACE(crashAfter);
+    TempDir dir;
+    testing_support::makeFolder(dir / "music");
+    writeFile(dir / "music/a.mp3", "song");
+    writeFile(dir / "music/other.mp3", "other song");
+    const auto before = Contents(dir / "music");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) RenameTwice(dir.path(), crashAfter);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    const std::vector<std::string> journals = listNames(dir / "runs");
+    ASSERT_EQ(journals.size(), 1u);
+    JournalRun run;
+    std::vector<JournalFile> files;
+    ASSERT_TRUE(ReadJournal(dir / ("runs/" + journals[0]), run, files));
+    SystemFileOps system;
+    Collected report;
+    EXPECT_EQ(UndoJournal(run, files, system, report), 0);
+    EXPECT_EQ(Contents(dir / "music"), before);
+  }
+}
+
 TEST(Journal, ReadsBackEveryPathByteForByteAndPassesOverACutLine) {
   TempDir dir;
   JournalWriter journal;
