@@ -30,6 +30,14 @@ platform::OpResult JournaledFiles::move(const std::string& from, const std::stri
   return change(JournalOp::Move, from, to);
 }
 
+platform::OpResult JournaledFiles::moveReady(const std::string& from, const std::string& to,
+                                             platform::ReadyCopy& ready) {
+  m_ready = &ready;
+  const platform::OpResult result = change(JournalOp::Move, from, to);
+  m_ready = nullptr;
+  return result;
+}
+
 platform::OpResult JournaledFiles::rename(const std::string& from, const std::string& to) {
   return change(JournalOp::Rename, from, to);
 }
@@ -101,6 +109,7 @@ bool JournaledFiles::announced(JournalOp op, const std::string& from, const std:
 platform::OpResult JournaledFiles::operate(JournalOp op, const std::string& from,
                                            const std::string& to) {
   if (op == JournalOp::Copy && m_ready != nullptr) return m_inner.copyReady(from, to, *m_ready);
+  if (op == JournalOp::Move && m_ready != nullptr) return m_inner.moveReady(from, to, *m_ready);
   return op == JournalOp::Copy   ? m_inner.copy(from, to)
          : op == JournalOp::Move ? m_inner.move(from, to)
                                  : m_inner.rename(from, to);

@@ -31,6 +31,8 @@ class JournaledFiles final : public FileOps {
   platform::OpResult copyReady(const std::string& from, const std::string& to,
                                platform::ReadyCopy& ready) override;
   platform::OpResult move(const std::string& from, const std::string& to) override;
+  platform::OpResult moveReady(const std::string& from, const std::string& to,
+                               platform::ReadyCopy& ready) override;
   platform::OpResult rename(const std::string& from, const std::string& to) override;
   platform::OpResult remove(const std::string& path) override { return m_inner.remove(path); }
   platform::OpResult removeCopy(const std::string& path, const platform::FileIdentity& identity,
@@ -60,7 +62,7 @@ class JournaledFiles final : public FileOps {
   /// The files of the announced folders that the run has not changed yet.
   AnnouncedFiles m_identities;
   std::unordered_map<std::string, std::uint64_t> m_volumes;
-  /// The copy made ahead for the copy in progress, if any.
+  /// The copy made ahead for the copy or move in progress, if any.
   platform::ReadyCopy* m_ready = nullptr;
   long m_last = 0;
   std::string m_lastTarget;
