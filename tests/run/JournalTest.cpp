@@ -18,6 +18,7 @@
 #include "run/JournaledFiles.h"
 #include "run/Undo.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Sanitized.h"
 
 namespace {
 
@@ -312,18 +313,6 @@ TEST(RemoveCopy, AnEntryThatIsNotTheCopyGoesBackUnderItsName) {
             platform::ErrorNoFile);
   EXPECT_EQ(listNames(dir.path()), std::vector<std::string>{"copy.mp3"});
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool Sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool Sanitized = true;
-#else
-constexpr bool Sanitized = false;
-#endif
-#else
-constexpr bool Sanitized = false;
-#endif
 
 TEST(UndoMemory, AGigabyteCopyIsComparedAndRemovedWithinTwoHundredMegabytes) {
   if (Sanitized) GTEST_SKIP() << "the sanitizer's own mappings do not fit a memory limit";
