@@ -95,6 +95,11 @@ std::vector<std::pair<std::string, FileIdentity>> filesIn(const std::string& fol
   return files;
 }
 
+std::vector<std::pair<std::string, FileIdentity>> listedFilesIn(const std::string& folder) {
+  // The find data hold no file numbers: each file is looked at.
+  return filesIn(folder);
+}
+
 OpResult removeFile(const std::string& path) {
   const std::wstring wide = widePath(path);
   const DWORD attributes = GetFileAttributesW(wide.c_str());

@@ -108,6 +108,11 @@ FileIdentity identityOf(const std::string& path);
 std::uint64_t volumeOf(const std::string& folder);
 /// The regular files of `folder`, each name with its identity.
 std::vector<std::pair<std::string, FileIdentity>> filesIn(const std::string& folder);
+/// filesIn as the folder's listing tells it, without a look at each file
+/// where the listing gives its kind and number: such an identity has the
+/// folder's volume, and size and time 0 (unknown). Where a sample of the files
+/// shows the listing's numbers are not their own, it is filesIn.
+std::vector<std::pair<std::string, FileIdentity>> listedFilesIn(const std::string& folder);
 /// Makes the folder and any missing folder above it; true when it is there.
 bool makeFolderTree(const std::string& folder);
 

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -64,9 +65,9 @@ inline constexpr long long KeptJournalBytes = 512LL * 1024 * 1024;
 std::string JournalFolder();
 
 /// Writes one run's journal. Records go to the file in groups; `durable`
-/// intents are on disk before intent() returns, with every record before
-/// them. A journal that cannot be written is dropped for the rest of the
-/// run: the run itself goes on.
+/// intents and announcements are on disk before they return, with every
+/// record before them, the run record included. A journal that cannot be
+/// written is dropped for the rest of the run: the run itself goes on.
 class JournalWriter {
  public:
   JournalWriter() = default;
@@ -81,17 +82,24 @@ class JournalWriter {
   const std::string& path() const { return m_path; }
   int error() const { return m_file.error(); }
 
-  /// Names every regular file of `folder` with its identity, as a file that
-  /// `op` may move into `target`, and has that on disk before it returns. A
-  /// file named so needs no durable intent: undo finds it by its identity.
-  void announce(const std::string& folder, JournalOp op, const std::string& target);
+  /// Names the regular files of `folder`, `files` (its listing), each with
+  /// its identity, as files that `op` may move into `target`, and has that on
+  /// disk before it returns. A file named so needs no durable intent: undo
+  /// finds it by its identity.
+  void announce(const std::string& folder,
+                const std::vector<std::pair<std::string, platform::FileIdentity>>& files,
+                JournalOp op, const std::string& target);
   /// The intent for one file; returns its number for done() and tagged().
   long intent(const JournalFile& file, bool durable);
   void done(long number, int error, const platform::FileIdentity& made);
   /// Intent and outcome in one record, after the operation, for a file that
   /// an announcement named and that kept its identity.
-  long outcome(const JournalFile& file, int error);
+  long outcome(JournalOp op, const std::string& from, const std::string& to,
+               const platform::FileIdentity& source, int error);
   void tagged(long number);
+  /// Everything so far handed to the system: it outlives the process, not a
+  /// power cut.
+  void write();
   /// Everything so far on disk.
   void flush();
   /// The end record; then everything is on disk and the file closed.
@@ -99,7 +107,12 @@ class JournalWriter {
 
  private:
   void add(const std::string& line);
-  void write();
+  /// Hands a full group of records to the system.
+  void added();
+  /// What an intent and a one-record outcome both say of a file.
+  /// That record with `rest` (its other fields and its end) after it.
+  void putFile(long number, JournalOp op, const std::string& from, const std::string& to,
+               const platform::FileIdentity& source, std::string_view rest);
 
   platform::RecordFile m_file;
   std::string m_path;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
+#include <utility>
+#include <vector>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "run/FileOps.h"
@@ -19,7 +21,9 @@
 /// from a folder first names every file of that folder with its identity, in
 /// one flush; the file keeps that identity under its new name, where undo
 /// finds it even when the exact intent did not reach the disk. So a run of
-/// renames pays one flush a folder, not one a file.
+/// renames pays one flush a folder, not one a file; each file's record follows
+/// its operation in a group of records, handed to the system when the group is
+/// full or the run flushes its folder, and on disk at the journal's end.
 class JournaledFiles final : public FileOps {
  public:
   JournaledFiles(FileOps& inner, JournalWriter& journal, bool announceFolders)
@@ -44,16 +48,32 @@ class JournaledFiles final : public FileOps {
  private:
   platform::OpResult change(JournalOp op, const std::string& from, const std::string& to);
   platform::OpResult operate(JournalOp op, const std::string& from, const std::string& to);
-  /// Whether `from` is a file that an announcement names and that keeps its
-  /// identity through `op`; announces its folder first where needed.
-  bool announced(JournalOp op, const std::string& from, const std::string& to);
+  /// The identity an announcement gave `from`, when it keeps that identity
+  /// through `op` (not found otherwise); announces its folder first where
+  /// needed. Each announced file is taken once: after its first change the
+  /// run's later changes of that path are of a file of their own.
+  platform::FileIdentity announced(JournalOp op, const std::string& from, const std::string& to);
+
+  /// Takes the announced identity of `path`, if it has one, out of use.
+  void forget(const std::string& path);
+
+  /// The files of one announced folder by the hashes of their names, sorted,
+  /// 40 bytes a file; not found once taken, and where two names share a hash.
+  using Announced = std::vector<std::pair<std::size_t, platform::FileIdentity>>;
+  static Announced AnnouncedFrom(
+      const std::vector<std::pair<std::string, platform::FileIdentity>>& files);
+  static platform::FileIdentity Take(Announced& files, std::string_view name);
+  /// The announced files of the folder of `path`, whose name starts at
+  /// `nameStart`; null when that folder has not been announced.
+  Announced* announcedFolder(const std::string& path, std::size_t nameStart);
 
   FileOps& m_inner;
   JournalWriter& m_journal;
   bool m_announceFolders;
-  std::set<std::string> m_announced;
-  /// The files of the announced folders by path, as the run has moved them.
-  std::unordered_map<std::string, platform::FileIdentity> m_identities;
+  std::unordered_map<std::string, Announced> m_announced;
+  /// The folder announcedFolder() found last, by the text before the name.
+  std::string m_lastPrefix;
+  Announced* m_lastFolder = nullptr;
   std::unordered_map<std::string, std::uint64_t> m_volumes;
   long m_last = 0;
   std::string m_lastTarget;
