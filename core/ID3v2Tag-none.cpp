@@ -8,4 +8,4 @@ std::size_t ID3v2TagSize(std::string_view) { return 0; }
 
 std::optional<TagTexts> ParseID3v2Tag(std::string_view) { return std::nullopt; }
 
-std::string RenderID3v2Tag(const TagTexts&) { return {}; }
+std::optional<std::string> RenderID3v2Tag(const TagTexts&, std::string_view) { return std::nullopt; }

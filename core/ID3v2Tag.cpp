@@ -243,27 +243,3 @@ std::optional<TagTexts> ParseID3v2Tag(std::string_view bytes) {
   texts.genre = genreText(tag);
   return texts;
 }
-
-std::string RenderID3v2Tag(const TagTexts& texts) {
-  TagLib::ID3v2::Tag tag;
-  const auto utf8 = [](const std::string& text) { return TagLib::String(text, TagLib::String::UTF8); };
-  const auto add = [&](const char* id, const std::string& text) {
-    if (text.empty()) return;
-    auto* frame = new TagLib::ID3v2::TextIdentificationFrame(id, TagLib::String::UTF8);
-    frame->setText(utf8(text));
-    tag.addFrame(frame);
-  };
-  add("TIT2", texts.title);
-  add("TPE1", texts.artist);
-  add("TALB", texts.album);
-  add("TDRC", texts.year);
-  add("TCON", texts.genre);
-  if (!texts.comment.empty()) {
-    auto* comment = new TagLib::ID3v2::CommentsFrame(TagLib::String::UTF8);
-    comment->setLanguage("eng");
-    comment->setText(utf8(texts.comment));
-    tag.addFrame(comment);
-  }
-  const TagLib::ByteVector bytes = tag.render(TagLib::ID3v2::v4);
-  return {bytes.data(), bytes.size()};
-}

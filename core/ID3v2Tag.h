@@ -28,7 +28,15 @@ std::size_t ID3v2TagSize(std::string_view header);
 /// Empty texts for what the tag does not hold; nullopt when it is no tag.
 std::optional<TagTexts> ParseID3v2Tag(std::string_view bytes);
 
-/// The bytes of an ID3v2.4 tag holding `texts` in UTF-8 frames: title TIT2,
-/// artist TPE1, album TALB, year TDRC, comment COMM, genre TCON; empty texts
-/// get no frame. "" in a build without TagLib.
-std::string RenderID3v2Tag(const TagTexts& texts);
+/// The bytes of an ID3v2.4 tag holding `texts` in UTF-8 frames (title TIT2,
+/// artist TPE1, album TALB, year TDRC, comment COMM, genre TCON) and every
+/// other frame of `old`, the whole tag that the file holds (empty for none).
+/// A typed text takes the place of its field's frames (TDRC and TYER for the
+/// year, comments without description for the comment) only where it differs
+/// from what they say; an empty text takes nothing away. The frames carried
+/// over keep their bytes; those of a 2.3 tag get a 2.4 frame header. Nullopt
+/// when `old` cannot be carried over whole: a 2.2 tag, a 2.4 tag
+/// unsynchronised as a whole, a frame header that does not add up, a 2.3
+/// frame compressed, encrypted or grouped, more than MaxFramesLooked frames,
+/// a tag over MaxWholeTagBytes; and in a build without TagLib.
+std::optional<std::string> RenderID3v2Tag(const TagTexts& texts, std::string_view old);

@@ -158,9 +158,15 @@ std::string TagSourcesText(TagSources sources) {
 
 TagRead::Result ReadFileTag(const std::string& path, TagSources sources, std::string_view pattern,
                             FileTag& tag, bool ask, TagDialog& dialog, MessageBoxes& boxes) {
-  tag.texts = TagTexts{};
   platform::File file;
   OpenTagFile(file, path, boxes);
+  return ReadFileTag(file, path, sources, pattern, tag, ask, dialog, boxes);
+}
+
+TagRead::Result ReadFileTag(platform::File& file, const std::string& path, TagSources sources,
+                            std::string_view pattern, FileTag& tag, bool ask, TagDialog& dialog,
+                            MessageBoxes& boxes) {
+  tag.texts = TagTexts{};
 
   std::optional<TagTexts> id3v2;
   bool outOfMemory = false;

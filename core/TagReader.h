@@ -38,3 +38,8 @@ struct FileTag {
 /// keeps their ISO-8859-1 start.
 TagRead::Result ReadFileTag(const std::string& path, TagSources sources, std::string_view pattern,
                             FileTag& tag, bool ask, TagDialog& dialog, MessageBoxes& boxes);
+/// The same, reading from `file`: the file at `path`, opened by the caller
+/// for reading (OpenTagFile, or File::openEntry).
+TagRead::Result ReadFileTag(platform::File& file, const std::string& path, TagSources sources,
+                            std::string_view pattern, FileTag& tag, bool ask, TagDialog& dialog,
+                            MessageBoxes& boxes);

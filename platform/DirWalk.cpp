@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/DirListing.h"
@@ -68,13 +69,16 @@ struct DirWalk::State {
 
   /// The next entry that passes the filter, looked at as it is now. The names
   /// passed over are tried before the system is asked for attributes.
-  WalkResult advance(std::string& name) {
+  WalkResult advance(std::string& name, const Look& look) {
     constexpr unsigned skippable = AttrHidden | AttrSystem | AttrVolume | AttrDirectory;
     while (nextName < names.size()) {
-      const listing::ListedName& listed = names[nextName++].listed;
+      const std::size_t position = nextName++;
+      const listing::ListedName& listed = names[position].listed;
       if (!passedOver.empty() && passedOver.contains(listed.name)) continue;
       unsigned found = 0;
-      if (!listing::attributesOf(*listing, listed, found)) continue;
+      const Looked looked = look ? look(position, found) : Looked::Unknown;
+      if (looked == Looked::Gone) continue;
+      if (looked == Looked::Unknown && !listing::attributesOf(*listing, listed, found)) continue;
       anyMatched = true;
       if ((found & skippable & ~filter) != 0) continue;
       name = listed.name;
@@ -118,7 +122,7 @@ int DirWalk::first(const std::string& pattern, unsigned filter, std::string& nam
   state->filter = filter;
   m_state = std::move(state);
   m_result = m_state->list(lastElementOf(pattern));
-  if (m_result.found()) m_result = m_state->advance(name);
+  if (m_result.found()) m_result = m_state->advance(name, m_look);
   if (m_result.status == WalkStatus::NoMoreEntries && !m_state->anyMatched)
     m_result = WalkResult::of(WalkStatus::NothingMatches);
   if (!m_result.found()) m_state.reset();
@@ -127,8 +131,17 @@ int DirWalk::first(const std::string& pattern, unsigned filter, std::string& nam
 
 int DirWalk::next(std::string& name) {
   m_result =
-      m_state == nullptr ? WalkResult::of(WalkStatus::NoMoreEntries) : m_state->advance(name);
+      m_state == nullptr ? WalkResult::of(WalkStatus::NoMoreEntries)
+                         : m_state->advance(name, m_look);
   return m_result.code;
+}
+
+void DirWalk::lookWith(Look look) { m_look = std::move(look); }
+
+std::size_t DirWalk::listedCount() const { return m_state == nullptr ? 0 : m_state->names.size(); }
+
+const std::string& DirWalk::listedName(std::size_t position) const {
+  return m_state->names[position].listed.name;
 }
 
 unsigned DirWalk::attributes() const { return m_state == nullptr ? 0 : m_state->attributes; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,6 +40,13 @@ struct WalkResult {
   int systemError() const;
 };
 
+/// What a caller who looks at listed entries in the walk's place found.
+enum class Looked {
+  Attributes,  // the entry is there, with the attribute bits given
+  Gone,        // nothing is there
+  Unknown,     // the walk looks at it itself
+};
+
 /// A wildcard walk over one folder. The matching names are listed when the
 /// walk starts, in the order folder lists show them (ListedBefore); each is
 /// looked at only when it is fetched, so an entry renamed or removed since
@@ -58,6 +67,16 @@ class DirWalk {
   int first(const std::string& pattern, unsigned filter, std::string& name);
   /// The next entry: 0 with its name, or WalkNoMoreEntries at the end.
   int next(std::string& name);
+  /// From now on the walk asks `look` about each listed entry it comes to,
+  /// by its position in the listing, instead of the system: one who opens
+  /// the entries anyway learns what they are from that. Each position is
+  /// asked once, in order; names passed over are never asked about.
+  using Look = std::function<Looked(std::size_t position, unsigned& attributes)>;
+  void lookWith(Look look);
+  /// How many names the walk listed that match, and the one at `position`
+  /// (below that count), in the walk's order; during a walk.
+  std::size_t listedCount() const;
+  const std::string& listedName(std::size_t position) const;
   /// How the last step ended.
   const WalkResult& result() const { return m_result; }
   /// The attribute bits of the entry last reported, as the walk found them.
@@ -72,6 +91,7 @@ class DirWalk {
   struct State;
   std::unique_ptr<State> m_state;
   WalkResult m_result;
+  Look m_look;
 };
 
 }  // namespace platform

@@ -50,6 +50,25 @@ bool File::open(const std::string& path, Mode mode) {
   return true;
 }
 
+File::Entry File::openEntry(const std::string& path, unsigned& attributes) {
+  close();
+  const int fd =
+      ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return errno == ENOENT ? Entry::Gone : Entry::Unknown;
+  posix::UniqueFd owned(fd);
+  struct stat st;
+  if (fstat(fd, &st) != 0) return Entry::Unknown;
+  attributes = posix::attributeBits(st.st_mode);
+  if (S_ISDIR(st.st_mode)) return Entry::Folder;
+  if (!S_ISREG(st.st_mode) || st.st_nlink != 1) return Entry::Unknown;
+  m_handle = owned.release();
+  m_reading = true;
+  m_size = st.st_size;
+  m_position = 0;
+  m_error = 0;
+  return Entry::File;
+}
+
 const int File::BeforeStartError = EINVAL;
 
 bool File::seekWriterFromEnd(std::int64_t offset) {

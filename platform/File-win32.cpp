@@ -51,6 +51,12 @@ bool File::meansNotRegular(const std::string& path, int error) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+File::Entry File::openEntry(const std::string&, unsigned&) {
+  // Not built here: the walk looks at each entry and the reader opens it.
+  close();
+  return Entry::Unknown;
+}
+
 bool File::open(const std::string& path, Mode mode) {
   close();
   // OPEN_EXISTING: a file that is not there stays not there. No other program

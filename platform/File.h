@@ -32,6 +32,19 @@ class File {
   /// Opens an existing regular file; fails when there is none, it cannot be
   /// opened, or it is a folder, a pipe or a device.
   bool open(const std::string& path, Mode mode);
+  /// What openEntry learned of an entry.
+  enum class Entry {
+    File,     // a regular file of one name, open for reading, with its attributes
+    Folder,   // a folder, with its attributes; not open
+    Gone,     // nothing is there
+    Unknown,  // anything else (a link, a pipe, a file of several names, a
+              // refusal): the caller looks at it the usual way
+  };
+  /// Opens the entry at `path` for reading and tells what it is from the
+  /// same handle, so looking at an entry and reading it cost one open. A
+  /// link is not followed, and a file with other names is not kept open:
+  /// a change made through another name could not be seen here.
+  Entry openEntry(const std::string& path, unsigned& attributes);
   bool isOpen() const { return m_handle >= 0; }
   /// Moves to `offset` bytes from the end (offset <= 0); for a file opened
   /// for reading, the end it had when it was opened. Fails, keeping the
@@ -53,6 +66,7 @@ class File {
   std::int64_t size() const { return m_size; }
 
  private:
+  friend class ReadyCopy;
   friend ReadResult readWholeFile(const std::string& path, std::int64_t maxBytes,
                                   std::string& bytes);
   /// Whether a failed open's code says that nothing is there, or that what is

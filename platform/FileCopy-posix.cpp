@@ -12,6 +12,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/File.h"
 #include "platform/FileCopy.h"
 #include "platform/FileSystem.h"
 #include "platform/PosixIo.h"
@@ -369,6 +370,58 @@ OpResult copyFramed(const std::string& from, const std::string& to, const CopyFr
   posix::FileId read;
   posix::FileId made;
   return {posix::copyIdentified(from, to, posix::Flush::Data, read, made, frame)};
+}
+
+ReadyCopy::ReadyCopy(ReadyCopy&& other) noexcept
+    : m_handle(std::exchange(other.m_handle, -1)),
+      m_folderHandle(std::exchange(other.m_folderHandle, -1)),
+      m_folder(std::move(other.m_folder)) {}
+
+ReadyCopy& ReadyCopy::operator=(ReadyCopy&& other) noexcept {
+  if (this != &other) {
+    discard();
+    m_handle = std::exchange(other.m_handle, -1);
+    m_folderHandle = std::exchange(other.m_folderHandle, -1);
+    m_folder = std::move(other.m_folder);
+  }
+  return *this;
+}
+
+int ReadyCopy::make(File& from, const std::string& folder) {
+  discard();
+  const int in = static_cast<int>(from.m_handle);
+  struct stat source;
+  if (fstat(in, &source) != 0) return errno;
+  posix::UniqueFd dir(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.valid()) return errno;
+  // Only a file without a name may wait for its turn: a named temporary one
+  // would be left behind by a killed process.
+  posix::UniqueFd out(openat(dir.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  if (!out.valid()) return posix::unnamedFileUnsupported(errno) ? -1 : errno;
+  if (const int error = posix::fillNewFile(in, out.get(), source, posix::Flush::Data)) return error;
+  m_handle = out.release();
+  m_folderHandle = dir.release();
+  m_folder = folder;
+  return 0;
+}
+
+bool ReadyCopy::madeFor(const std::string& to) const {
+  return m_handle >= 0 && folderOf(to) == m_folder && !lastElementOf(to).empty();
+}
+
+OpResult ReadyCopy::place(const std::string& to) {
+  int error = posix::targetFree(to);
+  if (error == 0) error = posix::linkUnnamed(static_cast<int>(m_handle),
+                                             static_cast<int>(m_folderHandle), lastElementOf(to));
+  discard();
+  return {error};
+}
+
+void ReadyCopy::discard() {
+  if (m_handle >= 0) ::close(static_cast<int>(m_handle));
+  if (m_folderHandle >= 0) ::close(static_cast<int>(m_folderHandle));
+  m_handle = m_folderHandle = -1;
+  m_folder.clear();
 }
 
 OpResult removeFileIfItIs(const std::string& path, const FileIdentity& id,

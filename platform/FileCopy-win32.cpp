@@ -280,6 +280,19 @@ OpResult copyFramed(const std::string& from, const std::string& to, const CopyFr
   return {static_cast<int>(error)};
 }
 
+// A file without a name does not exist here: every copy is made at its turn.
+ReadyCopy::ReadyCopy(ReadyCopy&&) noexcept {}
+
+ReadyCopy& ReadyCopy::operator=(ReadyCopy&&) noexcept { return *this; }
+
+int ReadyCopy::make(File&, const std::string&) { return -1; }
+
+bool ReadyCopy::madeFor(const std::string&) const { return false; }
+
+OpResult ReadyCopy::place(const std::string&) { return {ERROR_INVALID_FUNCTION}; }
+
+void ReadyCopy::discard() {}
+
 OpResult removeFileIfItIs(const std::string& path, const FileIdentity& id,
                           const std::function<bool(const std::string&)>& stillIt) {
   std::string folder;

@@ -43,6 +43,40 @@ struct CopyFrame {
 OpResult copyFramed(const std::string& from, const std::string& to, const CopyFrame& frame,
                     bool keepSource);
 
+class File;
+
+/// A copy whose data are made, and on disk, ahead of its turn, in a file of
+/// the target folder that has no name yet: at its turn it only gets its
+/// name. A process killed before that leaves nothing behind. Where the file
+/// system has no files without names, none is made ahead.
+class ReadyCopy {
+ public:
+  ReadyCopy() = default;
+  ~ReadyCopy() { discard(); }
+  ReadyCopy(ReadyCopy&& other) noexcept;
+  ReadyCopy& operator=(ReadyCopy&& other) noexcept;
+  ReadyCopy(const ReadyCopy&) = delete;
+  ReadyCopy& operator=(const ReadyCopy&) = delete;
+
+  /// Copies the file open in `from` (File::openEntry), its mode and times,
+  /// into a new file of `folder` without a name, its data flushed, as
+  /// copyFile copies; 0 when made, -1 where the file system cannot make it
+  /// so, or the system's code of the failure.
+  int make(File& from, const std::string& folder);
+  /// True when made for a new file at `to`.
+  bool madeFor(const std::string& to) const;
+  /// Gives the copy the name `to` (madeFor it), as copyFile names its copy:
+  /// never over an entry, and the copy is gone after any failure.
+  OpResult place(const std::string& to);
+  /// Drops the copy made.
+  void discard();
+
+ private:
+  std::intptr_t m_handle = -1;
+  std::intptr_t m_folderHandle = -1;
+  std::string m_folder;
+};
+
 /// Removes the entry `path` only when it is the file `id` and `stillIt`,
 /// given a path to that entry, agrees; ErrorNoFile when it is not. Race-free:
 /// the entry is first moved to a private name in its folder, where nothing

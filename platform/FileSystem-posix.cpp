@@ -3,11 +3,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/FileSystem.h"
 #include "platform/PosixIo.h"
@@ -118,6 +121,31 @@ FileIdentity identityOf(const std::string& path) {
 std::uint64_t volumeOf(const std::string& folder) {
   struct stat st;
   return stat(folder.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_dev) : 0;
+}
+
+VolumeName volumeNameOf(const std::string& folder) {
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0) return {};
+  VolumeName volume{static_cast<std::uint64_t>(st.st_dev), {}};
+  struct statfs fs;
+  if (statfs(folder.c_str(), &fs) != 0) return volume;
+  // Only where the file system id comes from the volume's own UUID and the
+  // inode numbers are stored on it: elsewhere the id may be made of the
+  // device number (XFS, FAT) or nothing at all (FUSE), and FAT's inode
+  // numbers change at each mount.
+  constexpr unsigned long Ext234 = 0xEF53;
+  constexpr unsigned long Btrfs = 0x9123683E;
+  const auto type = static_cast<unsigned long>(fs.f_type);
+  if (type != Ext234 && type != Btrfs) return volume;
+  std::uint32_t id[2];
+  static_assert(sizeof fs.f_fsid == sizeof id);
+  std::memcpy(id, &fs.f_fsid, sizeof id);
+  if (id[0] == 0 && id[1] == 0) return volume;
+  char text[40];
+  std::snprintf(text, sizeof text, "%lx-%08x%08x", type, static_cast<unsigned>(id[0]),
+                static_cast<unsigned>(id[1]));
+  volume.lasting = text;
+  return volume;
 }
 
 std::vector<std::pair<std::string, FileIdentity>> filesIn(const std::string& folder) {

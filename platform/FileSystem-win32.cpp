@@ -77,6 +77,8 @@ std::uint64_t volumeOf(const std::string& folder) {
   return info.dwVolumeSerialNumber;
 }
 
+VolumeName volumeNameOf(const std::string& folder) { return {volumeOf(folder), {}}; }
+
 std::vector<std::pair<std::string, FileIdentity>> filesIn(const std::string& folder) {
   std::vector<std::pair<std::string, FileIdentity>> files;
   std::string prefix = folder;

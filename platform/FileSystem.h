@@ -106,6 +106,18 @@ FileIdentity identityOf(const std::string& path);
 /// The volume that holds the folder `folder` (links followed), as identities
 /// count volumes; 0 when there is none.
 std::uint64_t volumeOf(const std::string& folder);
+/// The volume that holds a folder: its number, as identities count volumes,
+/// and a name for it that lasts when the volume is mounted again under
+/// another number (a loop, device-mapper or USB disk that comes back as
+/// another device). The name is "" where the file system gives none that
+/// lasts, or where its file numbers do not last either (FAT numbers its files
+/// anew at each mount); on Windows, where the number is the volume's serial
+/// number and lasts already.
+struct VolumeName {
+  std::uint64_t number = 0;  // 0: no volume
+  std::string lasting;
+};
+VolumeName volumeNameOf(const std::string& folder);
 /// The regular files of `folder`, each name with its identity.
 std::vector<std::pair<std::string, FileIdentity>> filesIn(const std::string& folder);
 /// filesIn as the folder's listing tells it, without a look at each file

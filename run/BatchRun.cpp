@@ -13,12 +13,17 @@
 #include "platform/FileSystem.h"
 #include "platform/NameLimits.h"
 #include "run/Paths.h"
+#include "run/ReadAhead.h"
 #include "run/RunLog.h"
 #include "run/RunLogReader.h"
 
 namespace {
 
 const std::string Mp3Pattern = "*.mp3";
+/// How many files the tags are read ahead of the one the run is at, and the
+/// copies made ahead.
+constexpr std::size_t ReadAheadFiles = 64;
+constexpr std::size_t CopiesAhead = 8;
 
 /// One batch run in progress: what the per-file steps share.
 class BatchRun {
@@ -37,6 +42,8 @@ class BatchRun {
   void start();
   int countEntries();
   void processEntries();
+  platform::Looked look(std::size_t position, unsigned& attributes);
+  void readTag(const std::string& source);
   void handleFile(const std::string& entry);
   bool askForFreeName(const std::string& folder, std::string& newPath);
   void succeed(const std::string& source, const std::string& newPath, std::string_view verb,
@@ -57,6 +64,10 @@ class BatchRun {
   RunLog& m_log;
   RunEnd m_end;
   platform::DirWalk m_walk;
+  /// Reads the files the walk comes to next while the run is at this one.
+  std::optional<ReadAhead> m_readAhead;
+  /// What the read ahead learned of the entry the walk reported last.
+  ReadAhead::Entry m_ahead;
   FileTag m_tag;
   std::string m_newName;
   std::string m_spaceCharacter;
@@ -121,6 +132,12 @@ void BatchRun::processEntries() {
   const unsigned filter = m_settings.preview
                               ? platform::AttrArchive | platform::AttrHidden | platform::AttrSystem
                               : platform::AttrArchive;
+  const bool copying = m_settings.action == FileAction::Copy && !m_settings.preview;
+  m_readAhead.emplace(fromDir, m_settings.tagSources, m_settings.pattern,
+                      ReadAhead::threadsHere(), copying ? CopiesAhead : ReadAheadFiles,
+                      copying ? platform::folderOf(JoinPath(m_settings.toDir, Mp3Pattern)) : "");
+  m_walk.lookWith(
+      [this](std::size_t position, unsigned& attributes) { return look(position, attributes); });
   m_walk.first(JoinPath(fromDir, Mp3Pattern), filter, entry);
   const platform::WalkResult walked = m_walk.result();
   if (walked.status == platform::WalkStatus::NothingMatches) {
@@ -145,12 +162,46 @@ void BatchRun::processEntries() {
   }
 }
 
+/// The walk's look at a listed entry: the read ahead opened it, and what it
+/// is comes from that open.
+platform::Looked BatchRun::look(std::size_t position, unsigned& attributes) {
+  m_ahead = m_readAhead->take(position, m_walk.listedCount(),
+                              [this](std::size_t at) -> const std::string& {
+                                return m_walk.listedName(at);
+                              });
+  switch (m_ahead.kind) {
+    case platform::File::Entry::File:
+    case platform::File::Entry::Folder:
+      attributes = m_ahead.attributes;
+      return platform::Looked::Attributes;
+    case platform::File::Entry::Gone:
+      return platform::Looked::Gone;
+    case platform::File::Entry::Unknown:
+      break;
+  }
+  return platform::Looked::Unknown;
+}
+
+/// The tag of the file at `source`, as read ahead where that read stands:
+/// the missing-tag dialog and any file the read ahead could not take are
+/// read now.
+void BatchRun::readTag(const std::string& source) {
+  const bool ask = m_settings.whenStuck == WhenStuck::Ask;
+  if (m_ahead.kind == platform::File::Entry::File && (m_ahead.result != TagRead::Skipped || !ask)) {
+    m_ahead.showBoxes(m_services.boxes);
+    m_tag = std::move(m_ahead.tag);
+    m_tagResult = m_ahead.result;
+    if (m_ahead.copyError > 0) m_readAhead->stopCopies();
+    return;
+  }
+  m_tagResult = ReadFileTag(source, m_settings.tagSources, m_settings.pattern, m_tag, ask,
+                            m_services.tagDialog, m_services.boxes);
+}
+
 void BatchRun::handleFile(const std::string& entry) {
   const std::string source = JoinPath(m_settings.fromDir, entry);
-  const bool ask = m_settings.whenStuck == WhenStuck::Ask;
   const std::string& pattern = m_settings.pattern;
-  m_tagResult = ReadFileTag(source, m_settings.tagSources, pattern, m_tag, ask,
-                            m_services.tagDialog, m_services.boxes);
+  readTag(source);
   if (m_tagResult == TagRead::Skipped) {
     m_log.writeEvent(source + " SKIPPED: " + source + " has no tag!");
     skip(source, "", FileStatus::NoTag);
@@ -186,7 +237,7 @@ void BatchRun::handleFile(const std::string& entry) {
       m_framed = made.ok();
       return made;
     }
-    return action == FileAction::Copy   ? m_files.copy(source, newPath)
+    return action == FileAction::Copy   ? m_files.copyReady(source, newPath, m_ahead.copy)
            : action == FileAction::Move ? m_files.move(source, newPath)
                                         : m_files.rename(source, newPath);
   };
@@ -260,6 +311,7 @@ void BatchRun::skip(const std::string& source, const std::string& target, FileSt
 
 void BatchRun::finish() {
   m_walk.close();
+  m_readAhead.reset();
   // Every file the run reported done keeps its new name through a power cut.
   const FileAction action = m_settings.action;
   m_files.flushFolder(action == FileAction::Rename ? m_settings.fromDir : m_settings.toDir);

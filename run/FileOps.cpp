@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/ID3v2Frames.h"
 #include "core/ID3v2Tag.h"
 #include "platform/File.h"
 #include "platform/FileCopy.h"
@@ -56,10 +57,19 @@ bool HoldsCopyOf(const std::string& copy, const std::string& source, bool tagged
          std::memcmp(mine.get(), "TAG", 3) == 0;
 }
 
+bool StillAsMade(const platform::FileIdentity& now, const platform::FileIdentity& made) {
+  return now.sameFile(made) && now.size == made.size && now.modified == made.modified;
+}
+
 bool SystemFileOps::exists(const std::string& path) { return platform::fileExists(path); }
 
 platform::OpResult SystemFileOps::copy(const std::string& from, const std::string& to) {
   return platform::copyFile(from, to);
+}
+
+platform::OpResult SystemFileOps::copyReady(const std::string& from, const std::string& to,
+                                            platform::ReadyCopy& ready) {
+  return ready.madeFor(to) ? ready.place(to) : copy(from, to);
 }
 
 platform::OpResult SystemFileOps::move(const std::string& from, const std::string& to) {
@@ -82,6 +92,14 @@ platform::OpResult SystemFileOps::removeCopy(const std::string& path,
   });
 }
 
+platform::OpResult SystemFileOps::removeMade(const std::string& path,
+                                             const platform::FileIdentity& made,
+                                             const std::string& source) {
+  return platform::removeFileIfItIs(path, made, [&](const std::string& aside) {
+    return !platform::sameFile(aside, source) && StillAsMade(platform::identityOf(aside), made);
+  });
+}
+
 void SystemFileOps::setAttributes(const std::string& path, unsigned attributes, unsigned current) {
   platform::setKnownAttributes(path, attributes, current);
 }
@@ -99,18 +117,29 @@ platform::OpResult SystemFileOps::copyFramed(const std::string& from, const std:
 std::optional<TypedTagFrame> FrameForTypedTag(const std::string& source, const TagTexts& texts,
                                               const TID3Tag& block) {
   if (BlockHolds(texts) || !ID3v2Available()) return std::nullopt;
-  TypedTagFrame frame;
-  frame.head = RenderID3v2Tag(texts);
-  frame.tail.assign(reinterpret_cast<const char*>(&block), sizeof block);
   platform::File file;
-  char header[ID3v2HeaderSize] = {};
-  if (file.open(source, platform::File::Mode::Read) &&
-      ReadFull(file, header, sizeof header) == static_cast<std::int64_t>(sizeof header)) {
-    const std::size_t size = ID3v2TagSize({header, sizeof header});
+  if (!file.open(source, platform::File::Mode::Read)) return std::nullopt;
+  std::string old(ID3v2HeaderSize, '\0');
+  std::size_t size = 0;
+  if (ReadFull(file, old.data(), old.size()) == static_cast<std::int64_t>(old.size())) {
+    size = ID3v2TagSize(old);
     // A tag that claims more than the file holds is no tag of this file.
-    if (static_cast<std::int64_t>(size) <= file.size())
-      frame.skip = static_cast<std::int64_t>(size);
+    if (static_cast<std::int64_t>(size) > file.size()) size = 0;
   }
+  if (size > MaxWholeTagBytes) return std::nullopt;
+  old.resize(size);
+  if (size > ID3v2HeaderSize &&
+      ReadFull(file, old.data() + ID3v2HeaderSize, size - ID3v2HeaderSize) !=
+          static_cast<std::int64_t>(size - ID3v2HeaderSize))
+    return std::nullopt;
+  // An old tag whose frames cannot all be carried over stays as it is, and
+  // the texts go into the block alone: nothing of the file is lost.
+  std::optional<std::string> head = RenderID3v2Tag(texts, old);
+  if (!head) return std::nullopt;
+  TypedTagFrame frame;
+  frame.head = std::move(*head);
+  frame.skip = static_cast<std::int64_t>(size);
+  frame.tail.assign(reinterpret_cast<const char*>(&block), sizeof block);
   return frame;
 }
 
@@ -148,6 +177,16 @@ platform::OpResult PreviewFileOps::removeCopy(const std::string& path,
   if (!exists(path)) return {platform::ErrorNoFile};
   if (!platform::identityOf(path).sameFile(identity) || platform::sameFile(path, source) ||
       !HoldsCopyOf(path, source, tagged))
+    return {platform::ErrorNoFile};
+  m_entries[path] = Entry::None;
+  return {};
+}
+
+platform::OpResult PreviewFileOps::removeMade(const std::string& path,
+                                              const platform::FileIdentity& made,
+                                              const std::string& source) {
+  if (!exists(path) || platform::sameFile(path, source) ||
+      !StillAsMade(platform::identityOf(path), made))
     return {platform::ErrorNoFile};
   m_entries[path] = Entry::None;
   return {};

@@ -18,6 +18,12 @@ class FileOps {
   /// True only when a file that is not a directory exists at `path`.
   virtual bool exists(const std::string& path) = 0;
   virtual platform::OpResult copy(const std::string& from, const std::string& to) = 0;
+  /// copy(), taking the copy `ready` made ahead where it was made for `to`.
+  virtual platform::OpResult copyReady(const std::string& from, const std::string& to,
+                                       platform::ReadyCopy& ready) {
+    (void)ready;
+    return copy(from, to);
+  }
   virtual platform::OpResult move(const std::string& from, const std::string& to) = 0;
   virtual platform::OpResult rename(const std::string& from, const std::string& to) = 0;
   virtual platform::OpResult remove(const std::string& path) = 0;
@@ -27,6 +33,12 @@ class FileOps {
   virtual platform::OpResult removeCopy(const std::string& path,
                                         const platform::FileIdentity& identity,
                                         const std::string& source, bool tagged) = 0;
+  /// Removes `path` only while it is the file `made` as a run made it (see
+  /// StillAsMade), checked race-free as removeCopy checks; ErrorNoFile when
+  /// it is not. For a copy of `source` whose bytes no compare with the source
+  /// can prove, such as one that got a new ID3v2 tag.
+  virtual platform::OpResult removeMade(const std::string& path, const platform::FileIdentity& made,
+                                        const std::string& source) = 0;
   /// Sets the attribute bits of an entry whose bits are `current`, as a
   /// walk found them.
   virtual void setAttributes(const std::string& path, unsigned attributes, unsigned current) = 0;
@@ -46,11 +58,15 @@ class SystemFileOps : public FileOps {
  public:
   bool exists(const std::string& path) override;
   platform::OpResult copy(const std::string& from, const std::string& to) override;
+  platform::OpResult copyReady(const std::string& from, const std::string& to,
+                               platform::ReadyCopy& ready) override;
   platform::OpResult move(const std::string& from, const std::string& to) override;
   platform::OpResult rename(const std::string& from, const std::string& to) override;
   platform::OpResult remove(const std::string& path) override;
   platform::OpResult removeCopy(const std::string& path, const platform::FileIdentity& identity,
                                 const std::string& source, bool tagged) override;
+  platform::OpResult removeMade(const std::string& path, const platform::FileIdentity& made,
+                                const std::string& source) override;
   void setAttributes(const std::string& path, unsigned attributes, unsigned current) override;
   void appendTag(const std::string& path, const TID3Tag& block) override;
   platform::OpResult copyFramed(const std::string& from, const std::string& to,
@@ -74,6 +90,8 @@ class PreviewFileOps final : public FileOps {
   platform::OpResult remove(const std::string& path) override;
   platform::OpResult removeCopy(const std::string& path, const platform::FileIdentity& identity,
                                 const std::string& source, bool tagged) override;
+  platform::OpResult removeMade(const std::string& path, const platform::FileIdentity& made,
+                                const std::string& source) override;
   void setAttributes(const std::string&, unsigned, unsigned) override {}
   void appendTag(const std::string&, const TID3Tag&) override {}
   platform::OpResult copyFramed(const std::string& from, const std::string& to,
@@ -100,8 +118,13 @@ class PreviewFileOps final : public FileOps {
 /// file of any size takes little memory.
 bool HoldsCopyOf(const std::string& copy, const std::string& source, bool tagged);
 
+/// True when `now` is the file `made` with the size and modification time
+/// recorded when it was made: nothing has written to it since.
+bool StillAsMade(const platform::FileIdentity& now, const platform::FileIdentity& made);
+
 /// A tag the user typed whose texts the block cannot hold faithfully: the
-/// new file gets them in an ID3v2 tag too, in place of the source's own.
+/// new file gets them in an ID3v2 tag too, which takes the place of the
+/// source's own and carries its other frames over.
 struct TypedTagFrame {
   std::string head;       // the new ID3v2 tag
   std::int64_t skip = 0;  // the source's own ID3v2 tag
@@ -109,7 +132,9 @@ struct TypedTagFrame {
   platform::CopyFrame frame() const { return {head, skip, tail}; }
 };
 /// The frame for the file at `source` given the typed `texts` and `block`;
-/// nullopt when the block holds the texts or no ID3v2 tag can be written.
+/// nullopt when the block holds the texts, when no ID3v2 tag can be written,
+/// or when the source's own tag cannot be carried over whole (see
+/// RenderID3v2Tag; it then stays as it is).
 std::optional<TypedTagFrame> FrameForTypedTag(const std::string& source, const TagTexts& texts,
                                               const TID3Tag& block);
 

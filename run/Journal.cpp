@@ -333,6 +333,8 @@ class JournalReader {
       if (JournalFile* file = numbered(record["tag"].get<long>())) file->tagged = true;
     } else if (record.contains("end")) {
       m_run.ended = true;
+    } else if (record.contains("volume")) {
+      m_run.volumes[record["volume"].get<std::uint64_t>()] = record.value("lasting", "");
     }
   }
 
@@ -440,6 +442,7 @@ void JournalWriter::announce(const std::string& folder,
   if (!isOpen()) return;
   // In records of a bounded size, so that a reader never holds a huge line.
   constexpr std::size_t PerRecord = 1000;
+  nameVolume(folder);
   for (std::size_t first = 0; first < files.size() || first == 0; first += PerRecord) {
     RecordText(m_pending, RecordText::PathBound(folder) + 32)
         .put("{\"announce\":")
@@ -484,6 +487,8 @@ void JournalWriter::putFile(long number, JournalOp op, const std::string& from,
 long JournalWriter::intent(const JournalFile& file, bool durable) {
   const long number = m_next++;
   if (!isOpen()) return number;
+  nameVolume(platform::folderOf(file.from));
+  nameVolume(platform::folderOf(file.to));
   putFile(number, file.op, file.from, file.to, file.source,
           file.targetFree ? ",\"targetFree\":true}\n" : ",\"targetFree\":false}\n");
   if (durable)
@@ -552,6 +557,13 @@ void JournalWriter::add(const std::string& line) {
 
 void JournalWriter::added() {
   if (m_pending.size() >= WriteGroupBytes) write();
+}
+
+void JournalWriter::nameVolume(const std::string& folder) {
+  if (!m_folders.insert(folder).second) return;
+  const platform::VolumeName volume = platform::volumeNameOf(folder);
+  if (volume.number == 0 || !m_volumes.insert(volume.number).second) return;
+  add(Line({{"volume", volume.number}, {"lasting", volume.lasting}}));
 }
 
 void JournalWriter::write() {

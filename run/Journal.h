@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +56,10 @@ struct JournalRun {
   long files = 0;
   /// Whether the run wrote its end record.
   bool ended = false;
+  /// The volumes that the identities count, by their numbers then, each
+  /// with its lasting name ("" for none); none in a journal of an earlier
+  /// version, whose numbers are taken as they are.
+  std::map<std::uint64_t, std::string> volumes;
 };
 
 /// Kept: the last 100 runs, and no more than 512 MB of journals in all (a run
@@ -109,15 +115,20 @@ class JournalWriter {
   void add(const std::string& line);
   /// Hands a full group of records to the system.
   void added();
-  /// What an intent and a one-record outcome both say of a file.
-  /// That record with `rest` (its other fields and its end) after it.
+  /// What an intent and a one-record outcome both say of a file, with
+  /// `rest` (its other fields and its end) after it.
   void putFile(long number, JournalOp op, const std::string& from, const std::string& to,
                const platform::FileIdentity& source, std::string_view rest);
+  /// Names the volume of `folder` before the first identity on it is
+  /// recorded, so that undo knows it again under another number.
+  void nameVolume(const std::string& folder);
 
   platform::RecordFile m_file;
   std::string m_path;
   std::string m_pending;
   long m_next = 1;
+  std::set<std::string> m_folders;
+  std::set<std::uint64_t> m_volumes;
 };
 
 /// Reads the journal at `path`: its run and its files in the order of their

@@ -30,6 +30,14 @@ platform::OpResult JournaledFiles::copy(const std::string& from, const std::stri
   return change(JournalOp::Copy, from, to);
 }
 
+platform::OpResult JournaledFiles::copyReady(const std::string& from, const std::string& to,
+                                             platform::ReadyCopy& ready) {
+  m_ready = &ready;
+  const platform::OpResult result = change(JournalOp::Copy, from, to);
+  m_ready = nullptr;
+  return result;
+}
+
 platform::OpResult JournaledFiles::move(const std::string& from, const std::string& to) {
   return change(JournalOp::Move, from, to);
 }
@@ -44,6 +52,17 @@ platform::OpResult JournaledFiles::removeCopy(const std::string& path,
   // Taken back by copying `source` to `path` again.
   const long number = m_journal.intent(Record(JournalOp::Remove, source, path, identity), true);
   const platform::OpResult result = m_inner.removeCopy(path, identity, source, tagged);
+  m_journal.done(number, result.error, {});
+  return result;
+}
+
+platform::OpResult JournaledFiles::removeMade(const std::string& path,
+                                              const platform::FileIdentity& made,
+                                              const std::string& source) {
+  // Taken back as a copy is: by copying `source` again (without the tag the
+  // run gave it, which only the removed file held).
+  const long number = m_journal.intent(Record(JournalOp::Remove, source, path, made), true);
+  const platform::OpResult result = m_inner.removeMade(path, made, source);
   m_journal.done(number, result.error, {});
   return result;
 }
@@ -147,6 +166,7 @@ void JournaledFiles::forget(const std::string& path) {
 
 platform::OpResult JournaledFiles::operate(JournalOp op, const std::string& from,
                                            const std::string& to) {
+  if (op == JournalOp::Copy && m_ready != nullptr) return m_inner.copyReady(from, to, *m_ready);
   return op == JournalOp::Copy   ? m_inner.copy(from, to)
          : op == JournalOp::Move ? m_inner.move(from, to)
                                  : m_inner.rename(from, to);

@@ -31,11 +31,15 @@ class JournaledFiles final : public FileOps {
 
   bool exists(const std::string& path) override { return m_inner.exists(path); }
   platform::OpResult copy(const std::string& from, const std::string& to) override;
+  platform::OpResult copyReady(const std::string& from, const std::string& to,
+                               platform::ReadyCopy& ready) override;
   platform::OpResult move(const std::string& from, const std::string& to) override;
   platform::OpResult rename(const std::string& from, const std::string& to) override;
   platform::OpResult remove(const std::string& path) override { return m_inner.remove(path); }
   platform::OpResult removeCopy(const std::string& path, const platform::FileIdentity& identity,
                                 const std::string& source, bool tagged) override;
+  platform::OpResult removeMade(const std::string& path, const platform::FileIdentity& made,
+                                const std::string& source) override;
   void setAttributes(const std::string& path, unsigned attributes, unsigned current) override {
     m_inner.setAttributes(path, attributes, current);
   }
@@ -75,6 +79,8 @@ class JournaledFiles final : public FileOps {
   std::string m_lastPrefix;
   Announced* m_lastFolder = nullptr;
   std::unordered_map<std::string, std::uint64_t> m_volumes;
+  /// The copy made ahead for the copy in progress, if any.
+  platform::ReadyCopy* m_ready = nullptr;
   long m_last = 0;
   std::string m_lastTarget;
 };

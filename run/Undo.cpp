@@ -1,14 +1,73 @@
 #include "run/Undo.h"
 
+#include <limits>
 #include <map>
+#include <set>
+#include <unordered_map>
 
 #include "run/Paths.h"
 
 namespace {
 
+/// A volume number that no file has: what the journal counted under a
+/// number that another volume holds now.
+constexpr std::uint64_t NoVolume = std::numeric_limits<std::uint64_t>::max();
+
+/// What the numbers of the volumes a journal names are now. A volume mounted
+/// again may have come back under another number, and another volume may
+/// hold its old one; their lasting names tell. Each volume is looked up
+/// through the folders the journal names, where every file undo looks at
+/// is.
+class VolumesNow {
+ public:
+  VolumesNow(const JournalRun& run, const std::vector<JournalFile>& files) {
+    // An earlier version's journal names none: its numbers stand as they are.
+    if (run.volumes.empty()) return;
+    std::set<std::string> folders;
+    for (const JournalFile& file : files) {
+      folders.insert(platform::folderOf(file.from));
+      folders.insert(file.to.empty() ? file.toFolder : platform::folderOf(file.to));
+    }
+    std::map<std::string, std::uint64_t> byName;
+    std::map<std::uint64_t, std::string> byNumber;
+    for (const std::string& folder : folders) {
+      const platform::VolumeName volume = platform::volumeNameOf(folder);
+      if (volume.number == 0) continue;
+      byNumber[volume.number] = volume.lasting;
+      if (!volume.lasting.empty()) byName[volume.lasting] = volume.number;
+    }
+    for (const auto& [number, lasting] : run.volumes) {
+      const auto named = lasting.empty() ? byName.end() : byName.find(lasting);
+      if (named != byName.end()) {
+        m_now[number] = named->second;
+        if (named->second != number) m_taken.insert(named->second);
+        continue;
+      }
+      const auto there = byNumber.find(number);
+      if (there != byNumber.end() && there->second != lasting) m_now[number] = NoVolume;
+    }
+  }
+
+  /// `recorded`, a journal's identity, as the volumes count now.
+  platform::FileIdentity operator()(platform::FileIdentity recorded) const {
+    const auto now = m_now.find(recorded.volume);
+    if (now != m_now.end())
+      recorded.volume = now->second;
+    else if (m_taken.count(recorded.volume) != 0)
+      recorded.volume = NoVolume;
+    return recorded;
+  }
+
+ private:
+  std::unordered_map<std::uint64_t, std::uint64_t> m_now;
+  /// Numbers that volumes the journal knew under others hold now.
+  std::set<std::uint64_t> m_taken;
+};
+
 class JournalUndo {
  public:
-  JournalUndo(FileOps& ops, UndoReport& report) : m_ops(ops), m_report(report) {}
+  JournalUndo(FileOps& ops, UndoReport& report, VolumesNow volumes)
+      : m_ops(ops), m_report(report), m_volumes(std::move(volumes)) {}
 
   void takeBack(const JournalFile& file, bool ended);
   long problems() const { return m_problems; }
@@ -26,6 +85,7 @@ class JournalUndo {
 
   FileOps& m_ops;
   UndoReport& m_report;
+  VolumesNow m_volumes;
   /// The listings of the folders searched so far.
   std::map<std::string, std::vector<std::pair<std::string, platform::FileIdentity>>> m_listings;
   long m_problems = 0;
@@ -36,16 +96,19 @@ void JournalUndo::takeBack(const JournalFile& file, bool ended) {
   // only its folder's announcement names, once the run's end is recorded.
   if (file.done && file.error != 0) return;
   if (ended && file.to.empty()) return;
+  JournalFile now = file;
+  now.source = m_volumes(file.source);
+  now.made = m_volumes(file.made);
   switch (file.op) {
     case JournalOp::Copy:
-      takeBackCopy(file);
+      takeBackCopy(now);
       return;
     case JournalOp::Move:
     case JournalOp::Rename:
-      takeBackMove(file);
+      takeBackMove(now);
       return;
     case JournalOp::Remove:
-      copyAgain(file);
+      copyAgain(now);
       return;
   }
 }
@@ -119,7 +182,12 @@ void JournalUndo::takeBackCopy(const JournalFile& file) {
     tell(file.to, "", UndoStatus::Missing, 0, "the file it was copied from is gone");
     return;
   }
-  const platform::OpResult result = m_ops.removeCopy(file.to, atNew, file.from, file.tagged);
+  // A copy that got a new ID3v2 tag holds other bytes than its source: it is
+  // the run's own while nothing has written to it since it was made.
+  const platform::OpResult result =
+      file.tagged && StillAsMade(atNew, file.made)
+          ? m_ops.removeMade(file.to, file.made, file.from)
+          : m_ops.removeCopy(file.to, atNew, file.from, file.tagged);
   if (result.error == platform::ErrorNoFile)
     tell(file.to, "", UndoStatus::Changed, 0, "it is no longer the file that was copied");
   else if (!result.ok())
@@ -171,7 +239,7 @@ bool IsUndoProblem(UndoStatus status) {
 
 long UndoJournal(const JournalRun& run, const std::vector<JournalFile>& files, FileOps& ops,
                  UndoReport& report) {
-  JournalUndo undo(ops, report);
+  JournalUndo undo(ops, report, VolumesNow(run, files));
   for (auto file = files.rbegin(); file != files.rend(); ++file) undo.takeBack(*file, run.ended);
   return undo.problems();
 }

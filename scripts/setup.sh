@@ -13,7 +13,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-de
           librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian binutils
           libxcb1-dev openbox dbus-daemon at-spi2-core python3-pyatspi
           qt6-tools-dev qt6-l10n-tools qt6-translations-l10n man-db zsh fish
-          id3v2 python3-mutagen eyed3 dosfstools exfatprogs python3-fusepy fuse3 e2fsprogs)
+          id3v2 python3-mutagen eyed3 dosfstools exfatprogs python3-fusepy fuse3 e2fsprogs btrfs-progs
+          ntfs-3g exfat-fuse)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

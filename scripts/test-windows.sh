@@ -45,8 +45,8 @@ apt_get() {
 step "packages"
 packages=(cmake ninja-build pkg-config mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
           googletest dpkg-dev libutfcpp-dev libz-mingw-w64-dev libcli11-dev nlohmann-json3-dev
-          lame id3v2 qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools xz-utils
-          librsvg2-bin gzip
+          lame id3v2 qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
+          xz-utils librsvg2-bin gzip
           xvfb xauth xdotool x11-utils)
 missing=()
 for p in "${packages[@]}"; do

@@ -56,9 +56,11 @@ std::optional<QString> LogSaveDialog::choose() {
   shown.setDefaultSuffix(QFileInfo(m_proposal).suffix());
   shown.selectFile(m_proposal);
   if (shown.exec() != QDialog::Accepted || shown.selectedFiles().isEmpty()) return std::nullopt;
-  // Qt's paths use "/" on every platform; the program's use the system's.
-  m_proposal = QDir::toNativeSeparators(shown.selectedFiles().constFirst());
-  return m_proposal;
+  // Kept in Qt's form, with "/": the dialog finds the name only in a path of
+  // its own form, and would propose a path with backslashes whole. The
+  // program's paths use the system's separator.
+  m_proposal = shown.selectedFiles().constFirst();
+  return QDir::toNativeSeparators(m_proposal);
 }
 
 void SaveFileDialog::accept() {

@@ -2,9 +2,10 @@
 # Power cut at every point of a run: a real copy and a real rename run on an
 # ext4 image whose block writes are recorded through FUSE; then prefixes of
 # those writes are replayed onto the image as it was before, and each state
-# is mounted (the file system's journal recovers it) and checked: no file
-# under its final name is empty or partial, none is lost or doubled, and
-# undo from the journal in that state takes the run back.
+# is mounted on another loop device than the run's (the file system's
+# journal recovers it) and checked: no file under its final name is empty or
+# partial, none is lost or doubled, and undo from the journal in that state
+# takes the run back.
 # Usage: crash_replay.sh ORVANTA_CLI [MAX_STATES]
 set -euo pipefail
 cli=$(realpath "$1")
@@ -93,20 +94,23 @@ states=0
 replay() {
   coproc REPLAY { exec "$python" "$here/write_recorder.py" replay "$1" "$2" "$work/states" "$max_states"; }
   replay_pid=$REPLAY_PID
-  local summary state prefix kind
+  local summary state prefix kind loop held=""
   read -r -u "${REPLAY[0]}" summary || fail "the replayer ended"
   echo "$summary"
+  # Each state comes back on another device than the run's, as a loop,
+  # device-mapper or USB disk may: undo knows the volume by its UUID.
+  truncate -s 1M "$work/hold.img"
+  wait_for 10 hold_loop "$recorded_on" "$work/hold.img" || fail "cannot hold $recorded_on"
   while read -r -u "${REPLAY[0]}" state prefix kind; do
-    # The same device as the run's, as after a power cut the same disk
-    # comes back: the journal identifies files by device and inode.
-    wait_for 10 losetup "$recorded_on" "$state" 2>/dev/null || fail "$recorded_on was taken by another program"
-    loops+=("$recorded_on")
-    mount -t ext4 "$recorded_on" "$work/m" || fail "state after $prefix writes does not mount"
+    loop=$(losetup -f --show "$state")
+    loops+=("$loop")
+    [ "$loop" != "$recorded_on" ] || fail "state after $prefix writes is on the run's device"
+    mount -t ext4 "$loop" "$work/m" || fail "state after $prefix writes does not mount"
     mounts+=("$work/m")
     "$3" "$work/m" "$prefix $kind"
     umount "$work/m"
     unset 'mounts[-1]'
-    losetup -d "$recorded_on"
+    losetup -d "$loop"
     unset 'loops[-1]'
     rm -f "$state"
     states=$((states + 1))
@@ -114,6 +118,13 @@ replay() {
   done
   wait "$replay_pid" || fail "the replayer failed"
   replay_pid=""
+  [ -z "$held" ] || { losetup -d "$held"; unset 'loops[-1]'; }
+}
+
+# hold_loop LOOP IMAGE: LOOP attached to IMAGE (and detached at the end of
+# the replay), or to what another program attached to it meanwhile.
+hold_loop() {
+  if losetup "$1" "$2" 2>/dev/null; then held=$1 loops+=("$1"); else losetup "$1" > /dev/null 2>&1; fi
 }
 
 journal_in() { compgen -G "$1/state/Orvanta/runs/*.jsonl" >/dev/null; }

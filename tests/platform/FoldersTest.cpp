@@ -68,6 +68,18 @@ TEST(Folders, HomeFolderFromTheEnvironmentElseThePasswordFile) {
   }
 }
 
+// The log's path before anything is stored, and for a stored one that cannot
+// be read: the home folder's Orvanta.log, also when home is the root.
+TEST(Folders, LogPathsAreOrvantaLogInTheHomeFolder) {
+  {
+    ScopedEnv home("HOME", "/home/someone");
+    EXPECT_EQ(platform::startLogPath(), "/home/someone/Orvanta.log");
+    EXPECT_EQ(platform::fallbackLogPath(), "/home/someone/Orvanta.log");
+  }
+  ScopedEnv home("HOME", "/");
+  EXPECT_EQ(platform::startLogPath(), "/Orvanta.log");
+}
+
 TEST(Folders, CanEnterOnlyFoldersThatOpen) {
   TempDir dir;
   chmod(dir.path().c_str(), 0755);

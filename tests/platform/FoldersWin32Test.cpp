@@ -30,6 +30,13 @@ TEST(Win32Folders, FolderTextsEndInASeparatorOnlyAtADriveRoot) {
   EXPECT_TRUE(isDriveRoot(home) || home.back() != '\\') << home;
 }
 
+// The log's path before anything is stored, and for a stored one that cannot
+// be read.
+TEST(Win32Folders, LogPathsAreTheFixedOnes) {
+  EXPECT_EQ(platform::startLogPath(), "c:\\sound\\test\\Orvanta.log");
+  EXPECT_EQ(platform::fallbackLogPath(), "c:\\Orvanta.log");
+}
+
 TEST(Win32Folders, SubfoldersAndWhatCanBeEntered) {
   TempDir dir;
   for (const char* name : {"b", "A", "\xc3\x84rger"}) testing_support::makeFolder(dir / name);

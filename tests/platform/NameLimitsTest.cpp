@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -31,10 +32,19 @@ TEST(NameLimits, AFolderThatIsNotThereGivesTheUsualLimits) {
   EXPECT_GE(limits.maxBytes, 255u);
 }
 
-TEST(NameLimits, FatAndExFatVolumesKeepWindowsNames) {
+struct VolumeCase {
+  const char* label;
+  std::vector<const char*> types;
+};
+
+void PrintTo(const VolumeCase& row, std::ostream* out) { *out << row.label; }
+
+class WindowsVolumes : public testing::TestWithParam<VolumeCase> {};
+
+TEST_P(WindowsVolumes, KeepWindowsNames) {
   TempDir dir;
   std::string why;
-  for (const char* type : {"vfat", "exfat"}) {
+  for (const char* type : GetParam().types) {
     const FatVolume volume(dir / type, type);
     if (!volume.mounted()) {
       why += volume.why() + "; ";
@@ -46,5 +56,12 @@ TEST(NameLimits, FatAndExFatVolumesKeepWindowsNames) {
   }
   if (!why.empty()) GTEST_SKIP() << why;
 }
+
+// The FUSE drivers show statfs the FUSE type alone; the mount's own record
+// tells what they hold.
+INSTANTIATE_TEST_SUITE_P(Drivers, WindowsVolumes,
+                         testing::Values(VolumeCase{"FatAndExFatInTheKernel", {"vfat", "exfat"}},
+                                         VolumeCase{"NtfsAndExFatThroughFuse", {"ntfs-3g", "exfat-fuse"}}),
+                         [](const testing::TestParamInfo<VolumeCase>& info) { return info.param.label; });
 
 }  // namespace

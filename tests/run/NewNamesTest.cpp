@@ -146,8 +146,15 @@ TEST_F(NewNames, DeviceNamesGetTheSpaceCharacterOnAFatVolume) {
   std::optional<FatVolume> volume;
   std::string folder = target.path();
   if (!platform::nameLimits(folder).windowsNames) {
-    volume.emplace(mounts / "fat", "vfat");
-    if (!volume->mounted()) GTEST_SKIP() << volume->why();
+    std::string why;
+    // The first of these file systems that this machine can mount.
+    for (const char* type : {"vfat", "exfat", "ntfs-3g", "exfat-fuse"}) {
+      volume.reset();
+      volume.emplace(mounts / type, type);
+      if (volume->mounted()) break;
+      why += volume->why() + "; ";
+    }
+    if (!volume->mounted()) GTEST_SKIP() << why;
     folder = volume->path();
   }
   int number = 0;

@@ -4,10 +4,13 @@
 
 namespace testing_support {
 
-/// A small FAT ("vfat") or exFAT ("exfat") volume made in an image file and
-/// mounted on a fresh folder through a loop device for as long as the object
-/// lives, where the process may do that (root, a kernel with the file
-/// system); never on Windows. Its two sides are in Fixtures-*.cpp.
+/// A small volume of a file system that keeps Windows' names, made in an
+/// image file and mounted on a fresh folder through a loop device for as
+/// long as the object lives, where the process may do that (root, a kernel
+/// with the file system, the FUSE driver installed); never on Windows. Types
+/// as mount takes them: "vfat" and "exfat" (the kernel's), "ntfs-3g" and
+/// "exfat-fuse" (FUSE drivers, which statfs reports as FUSE alone). Its two
+/// sides are in Fixtures-*.cpp.
 class FatVolume {
  public:
   FatVolume(const std::string& folder, const std::string& type);

@@ -96,6 +96,30 @@ PrivateSettings::~PrivateSettings() {
     unsetenv("XDG_CONFIG_HOME");
 }
 
+std::string settingsFile(const std::string& folder) { return folder + "/Orvanta/Config.reg"; }
+
+const char* const WhyNoRegistryForm = nullptr;
+
+bool storeSettings(const std::string& folder, const std::vector<std::string>& lines) {
+  std::filesystem::create_directories(folder + "/Orvanta");
+  std::string text =
+      "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Orvanta\\Config]\n";
+  for (const std::string& line : lines) text += line + "\n";
+  testing_support::writeFile(settingsFile(folder), text);
+  return true;
+}
+
+std::vector<std::string> storedSettings(const std::string& folder) {
+  std::vector<std::string> lines;
+  const std::string text = testing_support::readFile(settingsFile(folder));
+  for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+       start = end + 1)
+    if (text[start] == '"') lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+const int NameTooLongCode = ENAMETOOLONG;
+
 const char* const WhyNoSymlinks = "no symbolic links on this file system";
 
 bool makeSymlink(const std::string& target, const std::string& link) {
@@ -153,18 +177,22 @@ FatVolume::FatVolume(const std::string& folder, const std::string& type)
     m_why = "not root: cannot mount a " + type + " image";
     return;
   }
-  const std::string make = "timeout 60 mkfs." + type + " '" + m_image + "' >/dev/null 2>&1";
+  // The FUSE drivers take the images their kernel twins take.
+  const std::string maker = type == "ntfs-3g"      ? "mkfs.ntfs -F -q -f"
+                            : type == "exfat-fuse" ? "mkfs.exfat"
+                                                   : "mkfs." + type;
+  const std::string make = "timeout 60 " + maker + " '" + m_image + "' >/dev/null 2>&1";
   const std::string mountIt =
       "timeout 60 mount -o loop -t " + type + " '" + m_image + "' '" + folder + "' 2>/dev/null";
   const int fd = open(m_image.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   const bool sized = fd >= 0 && ftruncate(fd, 16 * 1024 * 1024) == 0;
   if (fd >= 0) close(fd);
   if (!sized || std::system(make.c_str()) != 0) {
-    m_why = "cannot make a " + type + " image (mkfs." + type + " missing?)";
+    m_why = "cannot make a " + type + " image (" + maker + " missing?)";
     return;
   }
   m_mounted = std::system(mountIt.c_str()) == 0;
-  if (!m_mounted) m_why = "cannot mount a " + type + " image: no loop device or no " + type + " in this kernel";
+  if (!m_mounted) m_why = "cannot mount a " + type + " image: no loop device, or no " + type + " in this kernel or installed";
 }
 
 FatVolume::~FatVolume() {

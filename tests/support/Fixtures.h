@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/support/FatVolume.h"
 #include "tests/support/SmallTmpfs.h"
@@ -104,6 +105,28 @@ class PrivateSettings {
   std::string m_saved;
   bool m_restore = false;
 };
+
+/// The program's settings key (HKEY_CURRENT_USER\Software\Orvanta\Config) in
+/// the store that PrivateSettings(`folder`) keeps apart, made to hold `lines`
+/// and nothing else. Each line is a value as the registry editor exports it:
+/// "Name"="text", "Name"=dword:0000002a, "Name"=hex(N):2a,00 or "Name"=hex:2a.
+/// On POSIX they are the store's .reg file; on Windows the texts and dwords
+/// go in through the store's own writer, the other kinds with their bytes
+/// (hex(1) and hex(2) bytes as the UTF-8 text they are in the .reg file).
+/// False when a line has no registry form here (a misspelt dword can only be
+/// written into a file); the store is then left as it was.
+bool storeSettings(const std::string& folder, const std::vector<std::string>& lines);
+/// The values of that key as such lines, in the store's order: texts quoted,
+/// 32-bit integers as dword.
+std::vector<std::string> storedSettings(const std::string& folder);
+/// The file that holds that store on POSIX; "" on Windows, where it is the
+/// registry.
+std::string settingsFile(const std::string& folder);
+/// Why a line of a row cannot be stored here.
+extern const char* const WhyNoRegistryForm;
+
+/// The code the system gives for a path or name too long for it.
+extern const int NameTooLongCode;
 
 /// A symbolic link at `link` to `target`; false where none can be made,
 /// for the reason WhyNoSymlinks gives.

@@ -85,4 +85,29 @@ inline std::string utf16Be(const std::u16string& text) {
   return out;
 }
 
+/// One frame of a 2.3 or 2.4 tag as it stands in the tag's bytes.
+struct Id3FrameBytes {
+  std::string id;
+  std::string flags;    // the header's two flag bytes
+  std::string payload;  // what the header's size counts
+  bool operator==(const Id3FrameBytes&) const = default;
+};
+
+/// The frames of a 2.3 or 2.4 tag without extended header, unsynchronisation
+/// or footer, read up to the padding.
+inline std::vector<Id3FrameBytes> id3Frames(const std::string& tag) {
+  std::vector<Id3FrameBytes> frames;
+  const int version = tag[3];
+  std::uint32_t size = 0;
+  for (int i = 6; i < 10; ++i) size = size * 128 + static_cast<unsigned char>(tag[i]);
+  for (std::size_t at = 10; at + 10 <= 10 + size && tag[at] != '\0';) {
+    std::uint32_t length = 0;
+    for (std::size_t i = at + 4; i < at + 8; ++i)
+      length = length * (version == 4 ? 128 : 256) + static_cast<unsigned char>(tag[i]);
+    frames.push_back({tag.substr(at, 4), tag.substr(at + 8, 2), tag.substr(at + 10, length)});
+    at += 10 + length;
+  }
+  return frames;
+}
+
 }  // namespace testing_support

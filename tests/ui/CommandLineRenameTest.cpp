@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Path.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TagBytes.h"
 #include "tests/support/TempDir.h"
@@ -64,7 +67,9 @@ TagAnswer skipTag() {
   return answer;
 }
 
-/// One start with arguments. "$D" stands for the folder of the files.
+/// One start with arguments. Paths are written the POSIX way and "$D" stands
+/// for the folder of the files; "$MISSING" is the system's code for a
+/// missing folder on the way.
 struct Row {
   const char* what;
   Files before;
@@ -82,7 +87,11 @@ struct Row {
 void PrintTo(const Row& row, std::ostream* out) { *out << row.what; }
 
 std::string inFolder(std::string text, const std::string& folder) {
+  std::replace(text.begin(), text.end(), '/', platform::PathSeparator);
   for (std::size_t at; (at = text.find("$D")) != std::string::npos;) text.replace(at, 2, folder);
+  const std::string missing = "$MISSING";
+  for (std::size_t at; (at = text.find(missing)) != std::string::npos;)
+    text.replace(at, missing.size(), std::to_string(platform_testing::MissingFolderCode));
   return text;
 }
 
@@ -126,7 +135,8 @@ TEST_P(CommandLineTable, RenamesEachArgumentAndCloses) {
   const std::string d = m_folder.path();
   for (const auto& [name, bytes] : row.before) writeFile(m_folder / name, bytes);
   m_tagDialog.answers.assign(row.tagAnswers.begin(), row.tagAnswers.end());
-  m_nameDialog.answers.assign(row.nameAnswers.begin(), row.nameAnswers.end());
+  for (const std::optional<std::string>& answer : row.nameAnswers)
+    m_nameDialog.answers.push_back(answer ? std::optional(inFolder(*answer, d)) : std::nullopt);
   std::vector<std::string> arguments;
   for (const std::string& argument : row.arguments) arguments.push_back(inFolder(argument, d));
 
@@ -158,8 +168,8 @@ TEST_P(CommandLineTable, RenamesEachArgumentAndCloses) {
       EXPECT_TRUE(it->second == bytes) << name << " has other bytes";
   }
   // Closing saved the settings it loaded.
-  EXPECT_NE(readFile(m_config / "Orvanta/Config.reg").find("\"NewName\"=\"%A - %T\""),
-            std::string::npos);
+  const std::vector<std::string> stored = platform_testing::storedSettings(m_config.path());
+  EXPECT_NE(std::find(stored.begin(), stored.end(), "\"NewName\"=\"%A - %T\""), stored.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -248,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"$D/track01.mp3"},
             {bandSong()},
             {"nowhere/Band - Song.mp3"},
-            {error("Internal error (2)!")},
+            {error("Internal error ($MISSING)!")},
             {{"track01.mp3", Untagged}, {"Band - Song.mp3", Other}},
             "1",
             "0",

@@ -7,11 +7,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <algorithm>
 #include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/Folders.h"
+#include "platform/Path.h"
 #include "tests/ui/WhenModal.h"
 #include "ui/ID3Ask.h"
 
@@ -22,6 +25,16 @@ using ui_testing::pressKey;
 using ui_testing::whenModal;
 
 QString q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+/// The rows' paths are written the POSIX way; on Windows "\\" separates and a
+/// leading "/" is the root of the current drive, so both platforms run the
+/// same rows on their own paths.
+QString native(std::string text, bool rooted) {
+  std::replace(text.begin(), text.end(), '/', platform::PathSeparator);
+  if (rooted && !text.empty() && text.front() == platform::PathSeparator)
+    text = platform::rootOf(platform::currentFolder()).text + text.substr(1);
+  return QString::fromStdString(text);
+}
 
 // ---------------------------------------------------------------- helpers
 
@@ -145,15 +158,15 @@ TEST_P(Suggestion, FillsArtistAndTitleFromTheFileBox) {
   d.CommentsEdit1->setText(QStringLiteral("comment"));
   d.GenreComboBox1->setCurrentIndex(17);
 
-  d.FileEdit1->setText(q(row.file));
+  d.FileEdit1->setText(native(row.file, true));
   d.ArtistEdit1->setText(q(row.artistBefore));
   d.TitleEdit1->setText(q(row.titleBefore));
   d.SuggestComboBox1->setCurrentIndex(row.format);  // a change of choice applies it
   // Applying it again gives the same, also for "No suggestion" and no choice.
   d.SuggestComboBox1Change();
 
-  EXPECT_EQ(d.ArtistEdit1->text(), q(row.artist));
-  EXPECT_EQ(d.TitleEdit1->text(), q(row.title));
+  EXPECT_EQ(d.ArtistEdit1->text(), native(row.artist, false));
+  EXPECT_EQ(d.TitleEdit1->text(), native(row.title, false));
   EXPECT_EQ(d.AlbumEdit1->text(), QStringLiteral("album"));
   EXPECT_EQ(d.YearEdit1->text(), QStringLiteral("1999"));
   EXPECT_EQ(d.CommentsEdit1->text(), QStringLiteral("comment"));

@@ -3,10 +3,14 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
+#include "platform/FileSystem.h"
+#include "tests/support/Fixtures.h"
+#include "tests/ui/Languages.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/LogSaveDialog.h"
 
@@ -58,6 +62,15 @@ class LogSaveDialogTest : public WindowTest {
     return seen;
   }
 
+  /// Typing `typed` and pressing Save raises a box that says `refusal`, and
+  /// the dialog stays up with the log's path unchanged.
+  void expectRefused(const QString& typed, const char* refusal) {
+    const Visit seen = visit(typed);
+    EXPECT_TRUE(seen.refusal.contains(refusal)) << seen.refusal.toStdString();
+    EXPECT_TRUE(seen.stayedOpen);
+    EXPECT_EQ(form->LogLabel1->text(), "/elsewhere/other.log");
+  }
+
   void SetUp() override {
     WindowTest::SetUp();
     form->LogSaveDialog1->setDirectory(QString::fromStdString(folder.path()));
@@ -79,7 +92,9 @@ TEST_F(LogSaveDialogTest, ProposesOrvantaLogFirstAndAddsTheLogExtension) {
   form->LogLabel1->setText("/elsewhere/other.log");
   const Visit second = visit("again.log");
   EXPECT_EQ(second.proposedName, "mylog.log");
-  EXPECT_EQ(form->LogSaveDialog1->directory().absolutePath().toStdString(), folder.path());
+  EXPECT_EQ(
+      QDir::toNativeSeparators(form->LogSaveDialog1->directory().absolutePath()).toStdString(),
+      folder.path());
   EXPECT_EQ(form->LogLabel1->text().toStdString(), folder / "again.log");
 }
 
@@ -100,26 +115,26 @@ TEST_F(LogSaveDialogTest, AnExistingFileIsChosenWithoutAQuestion) {
 
 // The owner's missing write permission marks a file or folder read-only, as
 // the rest of the program sees it, so these hold for root as well.
-TEST_F(LogSaveDialogTest, AReadOnlyFileOrAFileInAWriteProtectedFolderCannotBeChosen) {
+TEST_F(LogSaveDialogTest, AReadOnlyFileCannotBeChosen) {
   writeFile(folder / "locked.log", "");
   ASSERT_TRUE(platform_testing::setMode(folder / "locked.log", 0444));
-  ASSERT_TRUE(makeFolder(folder / "shut"));
-  ASSERT_TRUE(platform_testing::setMode(folder / "shut", 0555));
-
-  const struct {
-    QString typed;
-    const char* refusal;
-  } rows[] = {{"locked.log", "read-only"}, {"shut/new.log", "permission"}};
-  for (const auto& row : rows) {
-    const Visit seen = visit(row.typed);
-    EXPECT_TRUE(seen.refusal.contains(row.refusal)) << seen.refusal.toStdString();
-    EXPECT_TRUE(seen.stayedOpen);
-    EXPECT_EQ(form->LogLabel1->text(), "/elsewhere/other.log");
-  }
+  expectRefused("locked.log", "read-only");
 }
 
-// The dialog is made at start-up but lists its folder only when opened.
+TEST_F(LogSaveDialogTest, AFileInAWriteProtectedFolderCannotBeChosen) {
+  ASSERT_TRUE(makeFolder(folder / "shut"));
+  ASSERT_TRUE(platform_testing::setMode(folder / "shut", 0555));
+  if (platform_testing::underWine() &&
+      (platform::attributesOf(folder / "shut") & platform::AttrReadOnly) == 0)
+    GTEST_SKIP() << "Wine keeps no read-only attribute on a folder";
+  expectRefused("shut/new.log", "permission");
+}
+
+// The dialog is made at start-up but lists its folder only when opened. (Qt
+// keeps the folder a file dialog was last in among its settings, which are
+// the test's own here.)
 TEST(LogSaveDialogFirstOpening, ShowsTheCurrentFolder) {
+  const ConfigHome settings;
   LogSaveDialog dialog;
   QString shown;
   QTimer::singleShot(0, [&] {
@@ -130,6 +145,32 @@ TEST(LogSaveDialogFirstOpening, ShowsTheCurrentFolder) {
   });
   EXPECT_FALSE(dialog.choose().has_value());
   EXPECT_EQ(shown, QDir::current().absolutePath());
+}
+
+// In German the dialog is German throughout: its title from the program's
+// translation, Qt's own labels and buttons from Qt's, which the program finds
+// where it is installed (on Windows in translations/ beside it).
+TEST(LogSaveDialogInGerman, ShowsQtsOwnTextsInGermanToo) {
+  const ConfigHome settings;
+  const ui_testing::InLanguage german("de");
+  LogSaveDialog dialog;
+  QString title;
+  QString lookIn;
+  QString cancel;
+  QTimer::singleShot(0, [&] {
+    if (auto* open = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      title = open->windowTitle();
+      if (auto* label = open->findChild<QLabel*>(QStringLiteral("lookInLabel")))
+        lookIn = label->text();
+      if (auto* buttons = open->findChild<QDialogButtonBox*>())
+        cancel = buttons->button(QDialogButtonBox::Cancel)->text();
+      open->reject();
+    }
+  });
+  EXPECT_FALSE(dialog.choose().has_value());
+  EXPECT_EQ(title.toStdString(), "Ort der Protokolldatei.");
+  EXPECT_EQ(lookIn.toStdString(), "Suchen in:");
+  EXPECT_EQ(cancel.toStdString(), "Abbrechen");
 }
 
 }  // namespace

@@ -7,17 +7,22 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
-#include <cerrno>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/ErrorText.h"
+#include "tests/support/Fixtures.h"
 #include "tests/ui/WhenModal.h"
 #include "ui/MessageBoxes.h"
 
 namespace {
 
 using ui_testing::whenModal;
+
+/// The system's own words for a name too long ("File name too long" with
+/// glibc, Windows' own sentence there).
+const std::string TooLong = platform::errorText(platform_testing::NameTooLongCode);
 
 /// What the box showed: its texts, and the texts of the labels that show
 /// them (what a screen reader reads).
@@ -59,12 +64,12 @@ Seen showAndRead(const std::function<void(WidgetMessageBoxes&)>& show) {
 TEST(MessageBoxes, FaultShowsTheSystemsWordsAndThePathBelowTheUnchangedText) {
   const Seen seen = showAndRead([](WidgetMessageBoxes& boxes) {
     boxes.showFault(MessageKind::Error, "Internal error (36)!",
-                    {"/music/<b>Live</b>.mp3", ENAMETOOLONG});
+                    {"/music/<b>Live</b>.mp3", platform_testing::NameTooLongCode});
   });
   EXPECT_EQ(seen.title, "Error");
   EXPECT_EQ(seen.icon, QMessageBox::Critical);
   EXPECT_EQ(seen.text, "Internal error (36)!");
-  EXPECT_EQ(seen.detail, "File name too long: /music/<b>Live</b>.mp3");
+  EXPECT_EQ(seen.detail.toStdString(), TooLong + ": /music/<b>Live</b>.mp3");
   EXPECT_EQ(seen.detailFormat, Qt::PlainText) << "a path is never read as markup";
 }
 
@@ -86,10 +91,11 @@ TEST(MessageBoxes, FaultWithoutAnErrorCodeShowsThePathAlone) {
 TEST(MessageBoxes, LongPathWrapsInsteadOfWideningTheBoxPastTheScreen) {
   const std::string path = "/music/" + std::string(120, 'f') + "/" + std::string(300, 'n') + ".mp3";
   const Seen seen = showAndRead([&](WidgetMessageBoxes& boxes) {
-    boxes.showFault(MessageKind::Error, "Error opening file " + path + "!", {path, ENAMETOOLONG});
+    boxes.showFault(MessageKind::Error, "Error opening file " + path + "!",
+                    {path, platform_testing::NameTooLongCode});
   });
   EXPECT_EQ(seen.text.toStdString(), "Error opening file " + path + "!");
-  EXPECT_EQ(seen.detail.toStdString(), "File name too long: " + path);
+  EXPECT_EQ(seen.detail.toStdString(), TooLong + ": " + path);
   // The wrapping is the layout's: the labels hold the texts unchanged.
   EXPECT_EQ(seen.textLabel, seen.text);
   EXPECT_EQ(seen.detailLabel, seen.detail);
@@ -113,9 +119,11 @@ TEST(MessageBoxes, CtrlCCopiesTheMessageAndNothingElse) {
     box.accept();
   });
   WidgetMessageBoxes(nullptr).showFault(MessageKind::Error, "Error opening file /m/a.mp3!",
-                                        {"/m/a.mp3", ENOENT});
+                                        {"/m/a.mp3", platform_testing::MissingFileCode});
   EXPECT_EQ(afterOtherKey, before);
-  EXPECT_EQ(afterCopy, "Error opening file /m/a.mp3!\nNo such file or directory: /m/a.mp3");
+  EXPECT_EQ(afterCopy.toStdString(), "Error opening file /m/a.mp3!\n" +
+                                         platform::errorText(platform_testing::MissingFileCode) +
+                                         ": /m/a.mp3");
 }
 
 }  // namespace

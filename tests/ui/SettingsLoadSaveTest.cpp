@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Folders.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/WindowFixture.h"
@@ -117,17 +119,21 @@ class SettingsLoadSave : public MainWindowFixture {
     m_folders = {{"$FROM", m_from.path()},
                  {"$TO", m_to.path()},
                  {"$START", platform::currentFolder()},
-                 {"$HOME", platform::homeFolder()}};
+                 {"$LOGSTART", platform::startLogPath()},
+                 {"$LOGFALLBACK", platform::fallbackLogPath()}};
   }
 
-  std::string storePath() const { return m_config / "Orvanta/Config.reg"; }
-
-  void writeStore(const std::vector<std::string>& lines) {
-    std::filesystem::create_directories(m_config / "Orvanta");
-    std::string text =
-        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Orvanta\\Config]\n";
-    for (const std::string& line : lines) text += replaced(line, m_folders) + "\n";
-    writeFile(storePath(), text);
+  /// Puts `lines` in the store; false when one of them has no form there.
+  bool writeStore(const std::vector<std::string>& lines) {
+    // Inside the quotes of a line a backslash (Windows' separator) is escaped.
+    std::map<std::string, std::string> escaped;
+    for (const auto& [mark, folder] : m_folders) {
+      const std::string text = quoted(folder);
+      escaped[mark] = text.substr(1, text.size() - 2);
+    }
+    std::vector<std::string> filled;
+    for (const std::string& line : lines) filled.push_back(replaced(line, escaped));
+    return platform_testing::storeSettings(m_config.path(), filled);
   }
 
   /// The window, made the way start-up makes it.
@@ -190,13 +196,17 @@ class SettingsLoadSave : public MainWindowFixture {
     return out;
   }
 
-  /// The value lines of the store file, in their order.
+  /// The value lines of the store, in their order.
   std::vector<std::string> storedLines() const {
-    std::vector<std::string> lines;
-    const std::string text = readFile(storePath());
-    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
-         start = end + 1)
-      if (text[start] == '"') lines.push_back(text.substr(start, end - start));
+    return platform_testing::storedSettings(m_config.path());
+  }
+
+  /// Value lines as far as the store keeps their order: a .reg file keeps
+  /// the order they were saved in; the registry none (Wine lists a key's
+  /// values by name, Windows as they were made), so they are sorted there.
+  std::vector<std::string> inOrder(std::vector<std::string> lines) const {
+    if (platform_testing::settingsFile(m_config.path()).empty())
+      std::sort(lines.begin(), lines.end());
     return lines;
   }
 
@@ -221,7 +231,7 @@ TEST_P(SettingsTable, LoadsWhatIsStoredAndSavesWhatItShows) {
       std::erase_if(lines, [&](const std::string& line) { return nameOf(line) == name; });
       if (change.front() != '-') lines.push_back(change);
     }
-    writeStore(lines);
+    if (!writeStore(lines)) GTEST_SKIP() << platform_testing::WhyNoRegistryForm;
   }
   makeWindow();
   const Shown expected = withFolders(row.shown);
@@ -232,10 +242,15 @@ TEST_P(SettingsTable, LoadsWhatIsStoredAndSavesWhatItShows) {
   EXPECT_TRUE(m_form->close());
   const std::vector<std::string> saved = savedLines(expected);
   if (row.store == Row::NoFile) {
-    std::string text =
-        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Orvanta\\Config]\n";
-    for (const std::string& line : saved) text += line + "\n";
-    EXPECT_EQ(readFile(storePath()), text);
+    EXPECT_EQ(inOrder(storedLines()), inOrder(saved));
+    const std::string file = platform_testing::settingsFile(m_config.path());
+    if (!file.empty()) {
+      std::string text =
+          "Windows Registry Editor Version 5.00\n\n"
+          "[HKEY_CURRENT_USER\\Software\\Orvanta\\Config]\n";
+      for (const std::string& line : saved) text += line + "\n";
+      EXPECT_EQ(readFile(file), text);
+    }
   } else {
     std::vector<std::string> stored = storedLines();
     // An earlier version's value is kept as it is, and read no more once a
@@ -249,8 +264,8 @@ TEST_P(SettingsTable, LoadsWhatIsStoredAndSavesWhatItShows) {
 }
 
 // Defaults that the window starts with, and that an empty key gives.
-const Shown StartState{"%A - %T", "NoChange",          "_",      0,        0,
-                       true,      "$HOME/Orvanta.log", "$START", "$START", "2,1"};
+const Shown StartState{"%A - %T", "NoChange",  "_",      0,        0,
+                       true,      "$LOGSTART", "$START", "$START", "2,1"};
 const Shown EmptyKeyState{"", "Replace", "", 0, 0, true, "", "$START", "$START", "2,1"};
 
 Shown with(Shown s, void (*change)(Shown&)) {
@@ -296,9 +311,12 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"SkipAsk far below: none",
             {"\"SkipAsk\"=dword:80000000"},
             with({}, [](Shown& s) { s.skipAsk = -1; })},
-        Row{"an integer over four bytes or misspelt: fallback",
-            {"\"CopyMoveRename\"=hex(4):02,00,00,00,00", "\"SkipAsk\"=dword:000000001"},
-            with({}, [](Shown& s) { s.copyMoveRename = s.skipAsk = 0; })},
+        Row{"an integer over four bytes: fallback",
+            {"\"CopyMoveRename\"=hex(4):02,00,00,00,00"},
+            with({}, [](Shown& s) { s.copyMoveRename = 0; })},
+        Row{"a misspelt integer: fallback",
+            {"\"SkipAsk\"=dword:000000001"},
+            with({}, [](Shown& s) { s.skipAsk = 0; })},
         Row{"integers typed by hand with fewer digits, saved with eight",
             {"\"LogCheckBox\"=dword:0", "\"SkipAsk\"=dword:1", "\"CopyMoveRename\"=dword:02"},
             with({},
@@ -315,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(
             with({},
                  [](Shown& s) {
                    s.spacesEdit = "_";
-                   s.logLabel = "$HOME/Orvanta.log";
+                   s.logLabel = "$LOGFALLBACK";
                  })},
         Row{"LogCheckBox 7: ticked, saved as 1",
             {"\"LogCheckBox\"=dword:00000007"},
@@ -382,7 +400,7 @@ TEST_F(SettingsLoadSave, EveryControlSurvivesACloseAndAStart) {
   f.setTagSources(TagSources::Block);
   const Shown before = shown();
   ASSERT_TRUE(f.close());
-  EXPECT_EQ(storedLines(), savedLines(before)) << "twelve values in their order";
+  EXPECT_EQ(inOrder(storedLines()), inOrder(savedLines(before))) << "twelve values in their order";
 
   makeWindow();
   EXPECT_EQ(shown(), before);
@@ -405,12 +423,15 @@ TEST_F(SettingsLoadSave, EveryControlSurvivesACloseAndAStart) {
 TEST_F(SettingsLoadSave, AStoreThatCannotBeReadIsLeftAloneAndShowsNothing) {
   // Something that is no file where the store belongs: neither load nor save
   // can open the key.
-  std::filesystem::create_directories(storePath());
+  const std::string file = platform_testing::settingsFile(m_config.path());
+  if (file.empty())
+    GTEST_SKIP() << "a store kept in a file only: the registry has no folder in a key's place";
+  std::filesystem::create_directories(file);
   makeWindow();
   EXPECT_EQ(shown(), withFolders(StartState));
   m_form->NewNameEdit1->setText("changed");
   EXPECT_TRUE(m_form->close());
-  EXPECT_TRUE(std::filesystem::is_directory(storePath()));
+  EXPECT_TRUE(std::filesystem::is_directory(file));
   EXPECT_EQ(listNames(m_config / "Orvanta"),
             (std::vector<std::string>{"Config.reg", "Config.reg.lock"}));
   EXPECT_TRUE(m_boxes.shown.empty());

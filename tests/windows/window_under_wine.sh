@@ -22,7 +22,9 @@ export LC_ALL=C.UTF-8
 folder=$work/Orvanta
 cmake --install "$build" --prefix "$folder" >/dev/null
 app=$folder/Orvanta.exe
-[ -f "$app" ] && [ -f "$folder/platforms/qwindows.dll" ] || fail "not installed: $(ls -R "$folder")"
+# Qt's own texts in German come from translations/ beside the program.
+[ -f "$app" ] && [ -f "$folder/platforms/qwindows.dll" ] && [ -f "$folder/translations/qtbase_de.qm" ] ||
+  fail "not installed: $(ls -R "$folder")"
 
 # Windows' own DLLs, which every Windows has; anything else must be beside
 # the program.
