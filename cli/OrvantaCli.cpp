@@ -8,8 +8,8 @@
 #include "platform/Console.h"
 #include "platform/Folders.h"
 #include "run/Journal.h"
-#include "run/JournaledFiles.h"
 #include "run/Settings.h"
+#include "run/UndoRun.h"
 
 namespace {
 
@@ -30,19 +30,10 @@ int RunUndo(const CliOptions& options) {
                       options.dryRun, printer, terminal);
   if (options.dryRun) return UndoRun(journal, files, true, printer, terminal);
   // An undo keeps a journal of its own, so that it can be taken back too.
-  JournalWriter own;
-  JournalRun run;
-  run.frontEnd = "cli";
-  run.action = "undo";
-  run.folder = journal;
-  if (!own.start(JournalFolder(), run))
+  UndoRunJournal own(system, "cli", journal);
+  if (!own.kept())
     terminal.err("warning: no journal of this undo can be kept in " + JournalFolder());
-  JournaledFiles journaled(system, own, false);
-  const int status =
-      UndoRun(journal, own.isOpen() ? static_cast<FileOps&>(journaled) : system, false, printer,
-              terminal);
-  own.finish();
-  return status;
+  return UndoRun(journal, own.files(), false, printer, terminal);
 }
 
 }  // namespace

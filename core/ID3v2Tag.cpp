@@ -5,26 +5,17 @@
 #include <taglib/id3v2header.h>
 #include <taglib/id3v2synchdata.h>
 #include <taglib/id3v2tag.h>
-#include <taglib/tbytevectorstream.h>
 #include <taglib/textidentificationframe.h>
-#include <taglib/tfile.h>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/ID3Tag.h"
 
 namespace {
-
-/// TagLib reads a tag from a TagLib::File; this one is a stream over bytes in
-/// memory, so TagLib never sees the file system.
-class TagBytes final : public TagLib::File {
- public:
-  explicit TagBytes(TagLib::IOStream* stream) : TagLib::File(stream) {}
-  TagLib::Tag* tag() const override { return nullptr; }
-  TagLib::AudioProperties* audioProperties() const override { return nullptr; }
-  bool save() override { return false; }
-};
 
 /// TagLib names the frame header's class only to its friends; a factory of
 /// our own sees its type through the function that it overrides.
@@ -103,16 +94,28 @@ std::string textOf(const TagLib::String& text) {
   return trimmed(std::string_view(bytes).substr(0, bytes.find('\0')));
 }
 
-const TagLib::ID3v2::Frame* firstFrame(const TagLib::ID3v2::Tag& tag, const char* id) {
-  const TagLib::ID3v2::FrameListMap& frames = tag.frameListMap();
-  const auto found = frames.find(id);
-  return found == frames.end() || found->second.isEmpty() ? nullptr : found->second.front();
-}
+/// The frames read from one tag, in the tag's order, under the ids TagLib
+/// gives them (2.2 and 2.3 ids as 2.4 names them).
+class Frames {
+ public:
+  void add(TagLib::ID3v2::Frame* frame) {
+    if (frame != nullptr) m_frames.emplace_back(frame);
+  }
+  const TagLib::ID3v2::Frame* first(const char* id) const {
+    for (const auto& frame : m_frames)
+      if (frame->frameID() == id) return frame.get();
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<TagLib::ID3v2::Frame>>& all() const { return m_frames; }
+
+ private:
+  std::vector<std::unique_ptr<TagLib::ID3v2::Frame>> m_frames;
+};
 
 /// The first text of a frame: a NUL ends a text, and separates the values of
 /// one that holds several.
-std::string frameText(const TagLib::ID3v2::Tag& tag, const char* id) {
-  const TagLib::ID3v2::Frame* frame = firstFrame(tag, id);
+std::string frameText(const Frames& frames, const char* id) {
+  const TagLib::ID3v2::Frame* frame = frames.first(id);
   if (frame == nullptr) return {};
   const auto* text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(frame);
   if (text == nullptr || text->fieldList().isEmpty()) return textOf(frame->toString());
@@ -125,21 +128,20 @@ bool allDigits(std::string_view text) {
 }
 
 /// The first comment with an empty description, else the first comment.
-std::string commentText(const TagLib::ID3v2::Tag& tag) {
-  const TagLib::ID3v2::FrameListMap& frames = tag.frameListMap();
-  const auto found = frames.find("COMM");
-  if (found == frames.end() || found->second.isEmpty()) return {};
-  for (const TagLib::ID3v2::Frame* frame : found->second) {
-    const auto* comment = dynamic_cast<const TagLib::ID3v2::CommentsFrame*>(frame);
-    if (comment != nullptr && comment->description().isEmpty()) return textOf(comment->text());
+std::string commentText(const Frames& frames) {
+  for (const auto& frame : frames.all()) {
+    const auto* comment = dynamic_cast<const TagLib::ID3v2::CommentsFrame*>(frame.get());
+    if (comment != nullptr && comment->description().isEmpty())
+      return textOf(comment->text());
   }
-  return textOf(found->second.front()->toString());
+  const TagLib::ID3v2::Frame* first = frames.first("COMM");
+  return first == nullptr ? std::string() : textOf(first->toString());
 }
 
 /// "2001", or the year of a time stamp such as "2001-05-03T10:00".
-std::string yearText(const TagLib::ID3v2::Tag& tag) {
-  std::string year = frameText(tag, "TDRC");
-  if (year.empty()) year = frameText(tag, "TYER");
+std::string yearText(const Frames& frames) {
+  std::string year = frameText(frames, "TDRC");
+  if (year.empty()) year = frameText(frames, "TYER");
   if (year.size() > 4 && allDigits(year.substr(0, 4))) year.resize(4);
   year.erase(std::remove(year.begin(), year.end(), ' '), year.end());
   return year;
@@ -147,8 +149,8 @@ std::string yearText(const TagLib::ID3v2::Tag& tag) {
 
 /// The number before "/" ("3/12") with two digits; a part that is no number
 /// (a vinyl side such as "A1") as it stands.
-std::string trackText(const TagLib::ID3v2::Tag& tag) {
-  std::string track = frameText(tag, "TRCK");
+std::string trackText(const Frames& frames) {
+  std::string track = frameText(frames, "TRCK");
   track = trimmed(std::string_view(track).substr(0, track.find('/')));
   if (!allDigits(track)) return track;
   return TrackText(static_cast<unsigned>(std::stoul(track)));
@@ -167,9 +169,9 @@ std::string genreOf(std::string field) {
   return field;
 }
 
-std::string genreText(const TagLib::ID3v2::Tag& tag) {
+std::string genreText(const Frames& frames) {
   const auto* frame =
-      dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(firstFrame(tag, "TCON"));
+      dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(frames.first("TCON"));
   if (frame == nullptr) return {};
   for (const TagLib::String& field : frame->fieldList()) {
     const std::string genre = trimmed(genreOf(textOf(field)));
@@ -178,37 +180,59 @@ std::string genreText(const TagLib::ID3v2::Tag& tag) {
   return {};
 }
 
-/// The tag as TagLib 1.13 reads it right. It takes the size of a 2.3
-/// extended header (which leaves out its own four bytes) for a 2.4 one (which
-/// counts them); it takes the extended header's size off the end of the
-/// frames as well as off their start, losing the last frames; and it takes a
-/// footer's ten bytes off the frames although they follow them. So the size
-/// is given as 2.4 counts it, zero padding as long as the extended header
-/// makes up for what is taken off the end, and the footer, which holds
-/// nothing of its own, is left out.
-TagLib::ByteVector forTagLib(std::string_view bytes) {
-  constexpr unsigned char ExtendedHeaderFlag = 0x40;
-  constexpr unsigned char FooterFlag = 0x10;
-  TagLib::ByteVector data(bytes.data(), static_cast<unsigned int>(bytes.size()));
-  const auto flags = static_cast<unsigned char>(data[5]);
-  if (data[3] == 4 && (flags & FooterFlag) != 0) {
-    data[5] = static_cast<char>(flags & ~FooterFlag);
-    data.resize(data.size() - ID3v2HeaderSize);
+/// Where each field of the name is read from: the frame ids as 2.3 and 2.4
+/// name them and as 2.2 does, and the reading of the frames TagLib made of
+/// them. A new field is one row.
+struct FieldFrames {
+  char letter;
+  std::array<std::string_view, 4> ids;
+  void (*read)(const Frames& frames, TagTexts& texts);
+};
+
+const std::array<FieldFrames, 7> Fields = {{
+    {'T', {"TIT2", "TT2"}, [](const Frames& f, TagTexts& t) { t.title = frameText(f, "TIT2"); }},
+    {'A', {"TPE1", "TP1"}, [](const Frames& f, TagTexts& t) { t.artist = frameText(f, "TPE1"); }},
+    {'B', {"TALB", "TAL"}, [](const Frames& f, TagTexts& t) { t.album = frameText(f, "TALB"); }},
+    // TagLib names a 2.3 TYER, and a 2.4 TRDC (an old misspelling), TDRC.
+    {'Y', {"TDRC", "TYER", "TRDC", "TYE"}, [](const Frames& f, TagTexts& t) { t.year = yearText(f); }},
+    {'C', {"COMM", "COM"}, [](const Frames& f, TagTexts& t) { t.comment = commentText(f); }},
+    {'N', {"TRCK", "TRK"}, [](const Frames& f, TagTexts& t) { t.track = trackText(f); }},
+    {'G', {"TCON", "TCO"}, [](const Frames& f, TagTexts& t) { t.genre = genreText(f); }},
+}};
+
+bool wants(std::string_view letters, const FieldFrames& field) {
+  return letters.find(field.letter) != std::string_view::npos;
+}
+
+std::uint32_t frameSize(std::string_view header, int version) {
+  std::uint32_t size = 0;
+  if (version == 2) {
+    for (const char c : header.substr(3, 3)) size = size << 8 | static_cast<unsigned char>(c);
+  } else {
+    const unsigned shift = version == 4 ? 7 : 8;
+    for (const char c : header.substr(4, 4)) size = size << shift | static_cast<unsigned char>(c);
   }
-  if ((flags & ExtendedHeaderFlag) != 0 && data.size() >= ID3v2HeaderSize + 4) {
-    if (data[3] == 3) {
-      const unsigned int size = data.toUInt(ID3v2HeaderSize, true);
-      if (size == 6 || size == 10) data[ID3v2HeaderSize + 3] = static_cast<char>(size + 4);
-    }
-    const unsigned int extended = TagLib::ID3v2::SynchData::toUInt(data.mid(ID3v2HeaderSize, 4));
-    const unsigned int frames = data.size() - ID3v2HeaderSize;
-    if (extended <= frames) {
-      data.resize(data.size() + extended, '\0');
-      const TagLib::ByteVector size = TagLib::ID3v2::SynchData::fromUInt(frames + extended);
-      for (unsigned int i = 0; i < 4; ++i) data[6 + i] = size[i];
-    }
+  return size;
+}
+
+/// The fields `letters` of a tag as ReadNameFrames gives it: each frame made
+/// by TagLib on its own, so a frame TagLib refuses drops only itself.
+TagTexts textsOf(std::string_view tag, std::string_view letters) {
+  const TagLib::ID3v2::Header header(TagLib::ByteVector(tag.data(), ID3v2HeaderSize));
+  const int version = static_cast<unsigned char>(tag[3]);
+  const std::size_t headerSize = version == 2 ? 6 : 10;
+  const BoundedFrames factory;
+  Frames frames;
+  for (std::size_t at = ID3v2HeaderSize; at + headerSize <= tag.size();) {
+    const std::size_t size = headerSize + frameSize(tag.substr(at, headerSize), version);
+    frames.add(factory.createFrame(TagLib::ByteVector(tag.data() + at, static_cast<unsigned>(size)),
+                                   &header));
+    at += size;
   }
-  return data;
+  TagTexts texts;
+  for (const FieldFrames& field : Fields)
+    if (wants(letters, field)) field.read(frames, texts);
+  return texts;
 }
 
 }  // namespace
@@ -219,27 +243,35 @@ std::size_t ID3v2TagSize(std::string_view header) {
   if (header.size() < ID3v2HeaderSize || header.substr(0, 3) != "ID3") return 0;
   const auto major = static_cast<unsigned char>(header[3]);
   if (major < 2 || major > 4 || static_cast<unsigned char>(header[4]) == 0xFF) return 0;
-  const TagLib::ID3v2::Header parsed(TagLib::ByteVector(header.data(), ID3v2HeaderSize));
-  // A size byte with its top bit set is no ID3v2 size; TagLib gives 0 then.
-  if (parsed.tagSize() == 0) return 0;
-  return parsed.completeTagSize();
+  std::size_t size = 0;
+  for (const char c : header.substr(6, 4)) {
+    const auto byte = static_cast<unsigned char>(c);
+    // A size byte with its top bit set is no ID3v2 size.
+    if ((byte & 0x80) != 0) return 0;
+    size = size << 7 | byte;
+  }
+  if (size == 0) return 0;
+  // TagLib counts a footer wherever its flag is set.
+  constexpr unsigned char FooterFlag = 0x10;
+  const bool footer = (static_cast<unsigned char>(header[5]) & FooterFlag) != 0;
+  return ID3v2HeaderSize + size + (footer ? ID3v2HeaderSize : 0);
+}
+
+std::optional<TagTexts> ReadID3v2Texts(std::string_view first, std::int64_t fileSize,
+                                       const ReadAt& readAt, std::string_view letters) {
+  WantedFrames wanted;
+  for (const FieldFrames& field : Fields)
+    if (wants(letters, field))
+      for (const std::string_view id : field.ids)
+        if (!id.empty()) wanted.add(id);
+  const std::optional<std::string> tag = ReadNameFrames(first, fileSize, readAt, wanted);
+  if (!tag) return std::nullopt;
+  return textsOf(*tag, letters);
 }
 
 std::optional<TagTexts> ParseID3v2Tag(std::string_view bytes) {
-  const std::size_t size = ID3v2TagSize(bytes);
-  if (size == 0 || bytes.size() < size) return std::nullopt;
-  TagLib::ByteVectorStream stream(forTagLib(bytes.substr(0, size)));
-  TagBytes file(&stream);
-  const BoundedFrames frames;
-  const TagLib::ID3v2::Tag tag(&file, 0, &frames);
-
-  TagTexts texts;
-  texts.title = frameText(tag, "TIT2");
-  texts.artist = frameText(tag, "TPE1");
-  texts.album = frameText(tag, "TALB");
-  texts.year = yearText(tag);
-  texts.comment = commentText(tag);
-  texts.track = trackText(tag);
-  texts.genre = genreText(tag);
-  return texts;
+  const ReadAt nothingMore = [](std::int64_t, char*, std::size_t) -> std::int64_t { return -1; };
+  std::string letters;
+  for (const FieldFrames& field : Fields) letters += field.letter;
+  return ReadID3v2Texts(bytes, static_cast<std::int64_t>(bytes.size()), nothingMore, letters);
 }

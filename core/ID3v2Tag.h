@@ -1,15 +1,18 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/ID3v2Frames.h"
 #include "core/NameBuilder.h"
 
-/// The ID3v2 tag at the start of a file (versions 2.2, 2.3 and 2.4), parsed
-/// through TagLib from bytes that the caller has read. Nothing here opens a
-/// file. A build without TagLib reads no ID3v2 tags at all.
+/// The ID3v2 tag at the start of a file (versions 2.2, 2.3 and 2.4), its
+/// frames decoded by TagLib from bytes that the caller reads. Nothing here
+/// opens a file or keeps state between calls. A build without TagLib reads no
+/// ID3v2 tags at all.
 
 /// The bytes of an ID3v2 header.
 inline constexpr std::size_t ID3v2HeaderSize = 10;
@@ -21,11 +24,20 @@ bool ID3v2Available();
 /// these header bytes; 0 when they start none.
 std::size_t ID3v2TagSize(std::string_view header);
 
-/// The name texts of the whole tag in `bytes`, header first: title TIT2,
-/// artist TPE1, album TALB, year TYER or the year of TDRC, the first comment
-/// COMM (one with an empty description first), track TRCK up to "/", genre
-/// TCON with "(n)" and plain numbers taken from the genre table.
-/// Empty texts for what the tag does not hold; nullopt when it is no tag.
+/// The texts of the fields `letters` (placeholder letters of the name
+/// pattern: A T B Y C N G) of the tag at the start of a file of `fileSize`
+/// bytes, of which `first` has been read, the rest read through `readAt` as
+/// ReadNameFrames does: title TIT2, artist TPE1, album TALB, year TYER or the
+/// year of TDRC, the first comment COMM (one with an empty description
+/// first), track TRCK up to "/", genre TCON with "(n)" and plain numbers
+/// taken from the genre table. Only the frames of those fields are read and
+/// converted. Empty texts for what the tag does not hold and for the fields
+/// not asked for; nullopt when the file starts with no tag.
+std::optional<TagTexts> ReadID3v2Texts(std::string_view first, std::int64_t fileSize,
+                                       const ReadAt& readAt, std::string_view letters);
+
+/// Every field of the whole tag in `bytes`, header first, as ReadID3v2Texts
+/// reads it; nullopt when it is no tag.
 std::optional<TagTexts> ParseID3v2Tag(std::string_view bytes);
 
 /// The bytes of an ID3v2.4 tag holding `texts` in UTF-8 frames (title TIT2,

@@ -16,22 +16,41 @@ namespace {
 /// Most tags fit in the first read.
 constexpr std::size_t FirstRead = 4096;
 
-/// The texts of the ID3v2 tag at the start of `file`; nullopt when it has
-/// none, the tag runs past the end of the file or cannot be read. Memory
-/// running out while it is read sets `outOfMemory`.
-std::optional<TagTexts> readID3v2(platform::File& file, bool& outOfMemory) {
-  if (!file.isOpen() || !ID3v2Available()) return std::nullopt;
+/// The fields the missing-tag dialog shows.
+constexpr std::string_view DialogFields = "ATBYCG";
+
+/// The start of a file as one read gives it; most tags fit in it, and so do
+/// small files whole.
+struct Head {
+  char bytes[FirstRead];
+  std::size_t size = 0;
+
+  void read(platform::File& file) {
+    // No more than the file holds: a read that comes up short is tried again.
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(file.size(), 0, sizeof bytes));
+    const std::int64_t got = file.isOpen() ? file.readAt(0, bytes, wanted) : -1;
+    size = got < 0 ? 0 : static_cast<std::size_t>(got);
+  }
+  /// True when it holds the whole of `file`, and so its block.
+  bool holdsBlockOf(const platform::File& file) const {
+    return file.isOpen() && file.size() >= static_cast<std::int64_t>(sizeof(TID3Tag)) &&
+           static_cast<std::int64_t>(size) == file.size();
+  }
+};
+
+/// The texts of the fields `letters` of the ID3v2 tag at the start of `file`,
+/// whose `head` has been read; nullopt when it has none, the tag runs past the
+/// end of the file or cannot be read. Memory running out while it is read
+/// sets `outOfMemory`.
+std::optional<TagTexts> readID3v2(platform::File& file, const Head& head, std::string_view letters,
+                                  bool& outOfMemory) {
+  if (head.size < ID3v2HeaderSize || !ID3v2Available()) return std::nullopt;
   try {
-    std::string first(FirstRead, '\0');
-    const std::int64_t got = file.readAt(0, first.data(), first.size());
-    if (got < static_cast<std::int64_t>(ID3v2HeaderSize)) return std::nullopt;
-    first.resize(static_cast<std::size_t>(got));
     const ReadAt readAt = [&file](std::int64_t offset, char* buffer, std::size_t n) {
       return file.readAt(offset, buffer, n);
     };
-    const std::optional<std::string> tag = ReadNameFrames(first, readAt);
-    if (!tag) return std::nullopt;
-    return ParseID3v2Tag(*tag);
+    return ReadID3v2Texts(std::string_view(head.bytes, head.size), file.size(), readAt, letters);
   } catch (const std::bad_alloc&) {
     outOfMemory = true;
     return std::nullopt;
@@ -167,13 +186,17 @@ TagRead::Result ReadFileTag(platform::File& file, const std::string& path, TagSo
                             std::string_view pattern, FileTag& tag, bool ask, TagDialog& dialog,
                             MessageBoxes& boxes) {
   tag.texts = TagTexts{};
+  // Only the frames of the fields the name is built from are read.
+  const std::string fields = PatternFields(pattern);
+  Head head;
+  if (sources != TagSources::Block) head.read(file);
 
   std::optional<TagTexts> id3v2;
   bool outOfMemory = false;
   if (sources == TagSources::ID3v2ThenBlock) {
-    id3v2 = readID3v2(file, outOfMemory);
+    id3v2 = readID3v2(file, head, fields, outOfMemory);
     // A tag that holds every field of the name makes the block's read needless.
-    if (id3v2 && !pattern.empty() && std::ranges::all_of(PatternFields(pattern), [&](char letter) {
+    if (id3v2 && !pattern.empty() && std::ranges::all_of(fields, [&](char letter) {
           return !((*id3v2).*(FindPatternField(letter)->text)).empty();
         })) {
       std::memset(&tag.block, 0, sizeof tag.block);
@@ -182,10 +205,29 @@ TagRead::Result ReadFileTag(platform::File& file, const std::string& path, TagSo
     }
   }
 
-  ReadBlock(file, path, tag.block, boxes);
+  if (head.holdsBlockOf(file))
+    std::memcpy(&tag.block, head.bytes + head.size - sizeof tag.block, sizeof tag.block);
+  else
+    ReadBlock(file, path, tag.block, boxes);
   const bool hasBlock = HasBlock(tag.block);
-  if (hasBlock) tag.texts = BlockTexts(tag.block);
-  if (sources == TagSources::BlockThenID3v2) id3v2 = readID3v2(file, outOfMemory);
+  if (sources == TagSources::BlockThenID3v2) id3v2 = readID3v2(file, head, fields, outOfMemory);
+  const auto combine = [&] {
+    tag.texts = hasBlock ? BlockTexts(tag.block) : TagTexts{};
+    if (sources == TagSources::Block || !id3v2) return;
+    if (!hasBlock)
+      tag.texts = *id3v2;
+    else if (sources == TagSources::BlockThenID3v2)
+      fillFromID3v2(tag.block, *id3v2, tag.texts);
+    else
+      tag.texts = eachFromID3v2(*id3v2, tag.texts);
+  };
+  combine();
+  const bool named = !outOfMemory && (hasBlock || id3v2) && namesFile(tag.texts, pattern, !hasBlock);
+  // The dialog offers more fields than the pattern may use.
+  if (!named && ask && id3v2 && !outOfMemory) {
+    id3v2 = readID3v2(file, head, fields + std::string(DialogFields), outOfMemory);
+    combine();
+  }
   file.close();
   // What this file holds cannot be read here; the next file may well be.
   if (outOfMemory) {
@@ -193,16 +235,7 @@ TagRead::Result ReadFileTag(platform::File& file, const std::string& path, TagSo
                     {path, platform::ErrorNoMemory});
     return TagRead::Skipped;
   }
-
-  if (sources != TagSources::Block && id3v2) {
-    if (!hasBlock)
-      tag.texts = *id3v2;
-    else if (sources == TagSources::BlockThenID3v2)
-      fillFromID3v2(tag.block, *id3v2, tag.texts);
-    else
-      tag.texts = eachFromID3v2(*id3v2, tag.texts);
-  }
-  if ((hasBlock || id3v2) && namesFile(tag.texts, pattern, !hasBlock)) return TagRead::Tagged;
+  if (named) return TagRead::Tagged;
 
   if (!ask) return TagRead::Skipped;
   TagAnswer answer;

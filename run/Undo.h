@@ -32,7 +32,8 @@ struct UndoOutcome {
   std::string restored;
   UndoStatus status = UndoStatus::Unchanged;
   int error = 0;
-  /// For a problem: which file it is about, in words for the user.
+  /// For a problem: which file it is about; for a file put back, what of
+  /// the run stays on it. In words for the user.
   std::string reason;
 };
 

@@ -62,6 +62,11 @@ key=$(printf '%s\n' "${configure[@]}" | sha256sum | cut -c1-12)
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/orvanta
 prefix=$cache/qt-$qt_version-mingw-$gcc_version-$key
+# One build of a key at a time: a second run waits for the first (CI starts
+# one early, in the background) and then takes what it built.
+mkdir -p "$cache"
+exec 9>"$cache/qt-$key.lock"
+flock 9
 if [ -f "$prefix/.done" ]; then
   echo "$prefix"
   exit 0

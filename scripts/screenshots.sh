@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes screenshots of Orvanta's windows (main window, missing-tag dialog,
-# name-conflict dialog, About box, the preview and results lists) from a
-# built program, under Xvfb.
+# name-conflict dialog, About box, the preview and results lists, the run
+# history and the lists of an undo) from a built program, under Xvfb.
 # Builds nothing. Usage: scripts/screenshots.sh BUILD_DIR [OUT_DIR]
 set -euo pipefail
 
@@ -23,6 +23,8 @@ fi
 
 . "$top/tests/e2e/lib.sh"
 make_home
+# The journals of the runs shot, which the run history shows.
+export XDG_STATE_HOME=$work/state
 mkdir -p "$out"
 music=$work/music
 mkdir -p "$music"
@@ -71,6 +73,14 @@ press_in "Preview" alt+t
 wait_for 30 grep -q "Log file end: " "$work/run.log" 2>/dev/null || fail "the run did not end"
 press_in "Orvanta v2.0.1" alt+r
 shoot "Results" results-list.png
+press_in "Results" Escape
+# That run taken back, picked from the run history.
+press_in "Orvanta v2.0.1" alt+h
+shoot "Run history" run-history.png
+press_in "Run history" Return
+shoot "Preview of the undo" undo-preview.png
+press_in "Preview of the undo" alt+u
+shoot "Undo" undo-list.png
 stop
 rm -f "$XDG_CONFIG_HOME/Orvanta/Config.reg"
 

@@ -149,7 +149,10 @@ if [ "$ui" = ON ]; then
   qt_arguments=(-DORVANTA_WINDOWS_QT="$qt" -DQt6_DIR="$qt/lib/cmake/Qt6" -DQT_HOST_PATH=/usr
                 -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake")
 fi
+# Line tables are all that places a fault under Wine; full debug information
+# costs a quarter of the compile time and most of the linking.
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_COMPILE_WARNING_AS_ERROR=$werror \
   -DORVANTA_WINDOWS_DEPS="$deps" -DGTest_DIR="$deps/lib/cmake/GTest" -DORVANTA_ID3V2=$id3v2 \
   -DZLIB_USE_STATIC_LIBS=ON -DORVANTA_UI=$ui "${qt_arguments[@]}"

@@ -53,6 +53,85 @@ Sie haben keine Berechtigung, an diesem Ort zu speichern.</translation>
     </message>
 </context>
 <context>
+    <name>RunHistoryDialog</name>
+    <message>
+        <source>Run history</source>
+        <translation>Verlauf der Läufe</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>Program</source>
+        <translation>Programm</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Aktion</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>Target folder</source>
+        <translation>Zielordner</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Dateien</translation>
+    </message>
+    <message>
+        <source>Kept runs, newest first</source>
+        <translation>Aufbewahrte Läufe, neueste zuerst</translation>
+    </message>
+    <message>
+        <source>No run is kept.</source>
+        <translation>Es ist kein Lauf aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>&amp;Undo this run...</source>
+        <translation>Diesen Lauf &amp;rückgängig machen...</translation>
+    </message>
+    <message>
+        <source>Shows what undo will do, before it does it</source>
+        <translation>Zeigt, was das Rückgängigmachen tun wird, bevor es das tut</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>copy</source>
+        <translation>kopieren</translation>
+    </message>
+    <message>
+        <source>move</source>
+        <translation>verschieben</translation>
+    </message>
+    <message>
+        <source>rename</source>
+        <translation>umbenennen</translation>
+    </message>
+    <message>
+        <source>rename given files</source>
+        <translation>angegebene Dateien umbenennen</translation>
+    </message>
+    <message>
+        <source>undo</source>
+        <translation>rückgängig machen</translation>
+    </message>
+    <message>
+        <source>window</source>
+        <translation>Fenster</translation>
+    </message>
+    <message>
+        <source>The run of %1 (%2, %3; files: %4): %5</source>
+        <translation>Der Lauf vom %1 (%2, %3; Dateien: %4): %5</translation>
+    </message>
+</context>
+<context>
     <name>RunListDialog</name>
     <message>
         <source>Preview</source>
@@ -181,6 +260,90 @@ Sie haben keine Berechtigung, an diesem Ort zu speichern.</translation>
     <message>
         <source>Total: %1, processed: %2, skipped: %3</source>
         <translation>Gesamt: %1, verarbeitet: %2, übersprungen: %3</translation>
+    </message>
+    <message>
+        <source>Preview of the undo</source>
+        <translation>Vorschau des Rückgängigmachens</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig machen</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Put back as</source>
+        <translation>Zurück als</translation>
+    </message>
+    <message>
+        <source>What undo will do</source>
+        <translation>Was das Rückgängigmachen tun wird</translation>
+    </message>
+    <message>
+        <source>What undo did</source>
+        <translation>Was das Rückgängigmachen getan hat</translation>
+    </message>
+    <message>
+        <source>Files of the undo preview</source>
+        <translation>Dateien der Vorschau des Rückgängigmachens</translation>
+    </message>
+    <message>
+        <source>Files of the undo</source>
+        <translation>Dateien des Rückgängigmachens</translation>
+    </message>
+    <message>
+        <source>&amp;Undo the run</source>
+        <translation>Lauf &amp;rückgängig machen</translation>
+    </message>
+    <message>
+        <source>move back</source>
+        <translation>zurückverschieben</translation>
+    </message>
+    <message>
+        <source>moved back</source>
+        <translation>zurückverschoben</translation>
+    </message>
+    <message>
+        <source>rename back</source>
+        <translation>zurückbenennen</translation>
+    </message>
+    <message>
+        <source>renamed back</source>
+        <translation>zurückbenannt</translation>
+    </message>
+    <message>
+        <source>remove the copy</source>
+        <translation>Kopie entfernen</translation>
+    </message>
+    <message>
+        <source>copy removed</source>
+        <translation>Kopie entfernt</translation>
+    </message>
+    <message>
+        <source>copy again</source>
+        <translation>erneut kopieren</translation>
+    </message>
+    <message>
+        <source>copied again</source>
+        <translation>erneut kopiert</translation>
+    </message>
+    <message>
+        <source>skip: %1</source>
+        <translation>überspringen: %1</translation>
+    </message>
+    <message>
+        <source>skipped: %1</source>
+        <translation>übersprungen: %1</translation>
+    </message>
+    <message>
+        <source>Total: %1, to be undone: %2, to be skipped: %3</source>
+        <translation>Gesamt: %1, rückgängig zu machen: %2, zu überspringen: %3</translation>
+    </message>
+    <message>
+        <source>Total: %1, undone: %2, skipped: %3</source>
+        <translation>Gesamt: %1, rückgängig gemacht: %2, übersprungen: %3</translation>
     </message>
 </context>
 <context>
@@ -372,6 +535,22 @@ Sie haben keine Berechtigung, an diesem Ort zu speichern.</translation>
         <source>&amp;Results...</source>
         <translation>Er&amp;gebnisse...</translation>
     </message>
+    <message>
+        <source>No run is kept that undo could take back.</source>
+        <translation>Es ist kein Lauf aufbewahrt, der rückgängig gemacht werden könnte.</translation>
+    </message>
+    <message>
+        <source>The journal %1 cannot be read.</source>
+        <translation>Das Journal %1 kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>&amp;Undo last run...</source>
+        <translation>Lauf &amp;rückgängig...</translation>
+    </message>
+    <message>
+        <source>Run &amp;history...</source>
+        <translation>Ver&amp;lauf...</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -465,6 +644,41 @@ Sie haben keine Berechtigung, an diesem Ort zu speichern.</translation>
     <message>
         <source>&amp;Ok</source>
         <translation>&amp;OK</translation>
+    </message>
+</context>
+<context>
+    <name>UndoReason</name>
+    <message>
+        <source>it is no longer there</source>
+        <translation>sie ist nicht mehr da</translation>
+    </message>
+    <message>
+        <source>the old name is taken</source>
+        <translation>der alte Name ist vergeben</translation>
+    </message>
+    <message>
+        <source>the name of the copy is taken</source>
+        <translation>der Name der Kopie ist vergeben</translation>
+    </message>
+    <message>
+        <source>it is no longer the file that was copied</source>
+        <translation>sie ist nicht mehr die Datei, die kopiert wurde</translation>
+    </message>
+    <message>
+        <source>the file it was copied from is gone</source>
+        <translation>die Datei, von der sie kopiert wurde, ist fort</translation>
+    </message>
+    <message>
+        <source>no run of Orvanta writes this line</source>
+        <translation>kein Lauf von Orvanta schreibt diese Zeile</translation>
+    </message>
+    <message>
+        <source>the line can be read in more than one way</source>
+        <translation>die Zeile lässt sich auf mehr als eine Art lesen</translation>
+    </message>
+    <message>
+        <source>the tag appended to it stays</source>
+        <translation>das angehängte Tag bleibt</translation>
     </message>
 </context>
 </TS>

@@ -19,11 +19,14 @@
 #include "platform/Path.h"
 #include "run/CommandLine.h"
 #include "run/JournaledFiles.h"
+#include "run/Undo.h"
+#include "run/UndoRun.h"
 #include "ui/FolderList.h"
 #include "ui/LogSaveDialog.h"
 #include "ui/ModalDialog.h"
 #include "ui/ProgressBar.h"
 #include "ui/RadioGroup.h"
+#include "ui/RunHistory.h"
 #include "ui/RunList.h"
 #include "ui/Settings.h"
 #include "ui/Text.h"
@@ -70,6 +73,8 @@ void TForm1::bindRules() {
   connect(Start1, &QPushButton::clicked, this, &TForm1::Start1Click);
   connect(Preview1, &QPushButton::clicked, this, &TForm1::Preview1Click);
   connect(Results1, &QPushButton::clicked, this, &TForm1::Results1Click);
+  connect(Undo1, &QPushButton::clicked, this, &TForm1::Undo1Click);
+  connect(History1, &QPushButton::clicked, this, &TForm1::History1Click);
   connect(Cancel1, &QPushButton::clicked, this, &TForm1::Cancel1Click);
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(Quit1, &QPushButton::clicked, this, &TForm1::Quit1Click);
@@ -127,6 +132,67 @@ void TForm1::Results1Click() {
   list.exec();
 }
 
+void TForm1::Undo1Click() {
+  const std::vector<JournalRun> runs = ListJournals(JournalFolder());
+  if (runs.empty()) {
+    m_boxes->showMessage(MessageKind::Warning,
+                         fromQt(tr("No run is kept that undo could take back.")));
+    return;
+  }
+  undoRun(runs.back());
+}
+
+void TForm1::History1Click() {
+  RunHistoryDialog history(ListJournals(JournalFolder()), this);
+  if (history.exec() != QDialog::Accepted || history.chosen() == nullptr) return;
+  undoRun(*history.chosen());
+}
+
+// Undo, as a preview, is quick and only reads; the real undo lets no event
+// in either, so that nothing starts under it.
+void TForm1::undoRun(const JournalRun& listed) {
+  JournalRun run;
+  std::vector<JournalFile> files;
+  if (!ReadJournal(listed.path, run, files)) {
+    m_boxes->showMessage(MessageKind::Error,
+                         fromQt(tr("The journal %1 cannot be read.").arg(toQt(listed.path))));
+    return;
+  }
+  const QString runText = RunHistoryDialog::RunText(listed);
+  UndoCollector preview;
+  PreviewFileOps overlay;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const long predicted = UndoJournal(run, files, overlay, preview);
+  QApplication::restoreOverrideCursor();
+  RunListDialog list(RunListDialog::Kind::UndoPreview, this);
+  list.setRunText(runText);
+  list.setUndoOutcomes(preview.outcomes, predicted);
+  if (list.exec() != QDialog::Accepted) return;
+
+  const bool results = Results1->isEnabled();
+  enableListButtons(false);
+  Start1->setEnabled(false);
+  repaint();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  UndoCollector done;
+  long problems = 0;
+  {
+    SystemFileOps system;
+    UndoRunJournal own(system, "window", listed.path);
+    problems = UndoJournal(run, files, own.files(), done);
+  }
+  QApplication::restoreOverrideCursor();
+  Start1->setEnabled(true);
+  enableListButtons(true);
+  // Results list the last batch run, which an undo does not replace.
+  Results1->setEnabled(results);
+
+  RunListDialog outcome(RunListDialog::Kind::UndoResults, this);
+  outcome.setRunText(runText);
+  outcome.setUndoOutcomes(done.outcomes, problems);
+  outcome.exec();
+}
+
 /// The controls a run disables at its start, in this order, and enables
 /// again at its end (ToGroupBox1 first, by its own rule).
 std::vector<QWidget*> TForm1::settingControls() const {
@@ -143,9 +209,8 @@ void TForm1::lockSettings() {
   for (QWidget* control : settingControls()) control->setEnabled(false);
   LogButton1->setEnabled(LogCheckBox1->isChecked());
   Quit1->setEnabled(true);
-  // Neither list may start inside the run.
-  Preview1->setEnabled(false);
-  Results1->setEnabled(false);
+  // Neither list nor an undo may start inside the run.
+  enableListButtons(false);
   repaintNow();
 }
 
@@ -157,8 +222,11 @@ void TForm1::unlockSettings() {
   Quit1->setEnabled(true);
   Cancel1->setVisible(false);
   Start1->setVisible(true);
-  Preview1->setEnabled(true);
-  Results1->setEnabled(true);
+  enableListButtons(true);
+}
+
+void TForm1::enableListButtons(bool enabled) {
+  for (QPushButton* button : {Preview1, Results1, Undo1, History1}) button->setEnabled(enabled);
 }
 
 void TForm1::Cancel1Click() { m_flags.AbortRequested = true; }

@@ -7,6 +7,7 @@
 
 #include "platform/Clock.h"
 #include "run/BatchRun.h"
+#include "run/Journal.h"
 #include "run/RunSettings.h"
 #include "run/RunStatus.h"
 #include "ui/ID3FilterControls.h"
@@ -47,6 +48,11 @@ class TForm1 : public QWidget, public TForm1Controls, private RunStatus {
   void Preview1Click();
   /// Lists what the last run did.
   void Results1Click();
+  /// Shows what undo would do with the last run kept, of either program;
+  /// from that list the user takes the run back.
+  void Undo1Click();
+  /// Lists the kept runs; the user picks one to undo as Undo1Click does.
+  void History1Click();
   void Cancel1Click();
   void SpacesReplace1Exit();
   void CopyMoveRename1Exit();
@@ -104,6 +110,12 @@ class TForm1 : public QWidget, public TForm1Controls, private RunStatus {
   void endOnInterrupt();
   /// The batch run of `settings`, as Start runs it.
   void startRun(const RunSettings& settings);
+  /// Shows what undo would do with `run`, then undoes it if the user asks,
+  /// and shows what it did.
+  void undoRun(const JournalRun& run);
+  /// The buttons below the classic window, which neither a run nor an undo
+  /// lets start.
+  void enableListButtons(bool enabled);
   std::vector<QWidget*> settingControls() const;
   /// The run's start: Abort in place of Start, the settings disabled.
   void lockSettings();

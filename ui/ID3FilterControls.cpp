@@ -176,6 +176,8 @@ void TForm1::createButtons() {
   Quit1 = button(this, tr("&Quit"), {464, 288, 81, 25});
   Preview1 = button(this, tr("Pre&view..."), {8, 320, 129, 25});
   Results1 = button(this, tr("&Results..."), {144, 320, 129, 25});
+  Undo1 = button(this, tr("&Undo last run..."), {280, 320, 129, 25});
+  History1 = button(this, tr("Run &history..."), {416, 320, 129, 25});
   // There are results only once a run has ended.
   Results1->setEnabled(false);
 }
@@ -202,6 +204,8 @@ void TForm1::setTabOrders() {
                                        Button1,
                                        Quit1,
                                        Preview1,
-                                       Results1};
+                                       Results1,
+                                       Undo1,
+                                       History1};
   for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }

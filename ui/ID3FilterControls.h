@@ -56,8 +56,11 @@ struct TForm1Controls {
   QPushButton* Cancel1 = nullptr;
   QPushButton* Button1 = nullptr;
   QPushButton* Quit1 = nullptr;
-  /// Below the classic window: what a run would do, and what the last did.
+  /// Below the classic window: what a run would do, what the last did, and
+  /// taking back the last run or an older one.
   QPushButton* Preview1 = nullptr;
   QPushButton* Results1 = nullptr;
+  QPushButton* Undo1 = nullptr;
+  QPushButton* History1 = nullptr;
   LogSaveDialog* LogSaveDialog1 = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -75,12 +76,51 @@ class OutcomeItem final : public QTreeWidgetItem {
   bool m_problem;
 };
 
+/// The reasons undo gives, in English, for a file it leaves as it is, and
+/// what it says stays of a run on a file it puts back.
+constexpr const char* UndoReasons[] = {
+    QT_TRANSLATE_NOOP("UndoReason", "it is no longer there"),
+    QT_TRANSLATE_NOOP("UndoReason", "the old name is taken"),
+    QT_TRANSLATE_NOOP("UndoReason", "the name of the copy is taken"),
+    QT_TRANSLATE_NOOP("UndoReason", "it is no longer the file that was copied"),
+    QT_TRANSLATE_NOOP("UndoReason", "the file it was copied from is gone"),
+    QT_TRANSLATE_NOOP("UndoReason", "no run of Orvanta writes this line"),
+    QT_TRANSLATE_NOOP("UndoReason", "the line can be read in more than one way"),
+    QT_TRANSLATE_NOOP("UndoReason", "the tag appended to it stays"),
+};
+
+/// A reason of undo in the user's language, when it is a known one.
+QString ReasonText(const std::string& reason) {
+  for (const char* known : UndoReasons)
+    if (reason == known) return QCoreApplication::translate("UndoReason", known);
+  return toQt(reason);
+}
+
 }  // namespace
 
 RunListDialog::RunListDialog(Kind kind, QWidget* parent) : QDialog(parent), m_kind(kind) {
-  setWindowTitle(kind == Kind::Preview ? tr("Preview") : tr("Results"));
+  const bool undo = kind == Kind::UndoPreview || kind == Kind::UndoResults;
+  switch (kind) {
+    case Kind::Preview:
+      setWindowTitle(tr("Preview"));
+      break;
+    case Kind::Results:
+      setWindowTitle(tr("Results"));
+      break;
+    case Kind::UndoPreview:
+      setWindowTitle(tr("Preview of the undo"));
+      break;
+    case Kind::UndoResults:
+      setWindowTitle(tr("Undo"));
+      break;
+  }
   resize(640, 420);
   auto* layout = new QVBoxLayout(this);
+  m_run = new QLabel(this);
+  m_run->setTextFormat(Qt::PlainText);
+  m_run->setWordWrap(true);
+  m_run->hide();
+  layout->addWidget(m_run);
   m_counts = new QLabel(this);
   m_counts->setTextFormat(Qt::PlainText);
   layout->addWidget(m_counts);
@@ -89,10 +129,16 @@ RunListDialog::RunListDialog(Kind kind, QWidget* parent) : QDialog(parent), m_ki
   m_list->setRootIsDecorated(false);
   m_list->setUniformRowHeights(true);
   m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  m_list->setHeaderLabels({tr("#"), tr("Old name"), tr("New name"),
-                           kind == Kind::Preview ? tr("What will happen") : tr("What happened")});
-  m_list->setAccessibleName(kind == Kind::Preview ? tr("Files of the preview")
-                                                  : tr("Files of the run"));
+  if (undo) {
+    m_list->setHeaderLabels({tr("#"), tr("File"), tr("Put back as"),
+                             isPreview() ? tr("What undo will do") : tr("What undo did")});
+    m_list->setAccessibleName(isPreview() ? tr("Files of the undo preview")
+                                          : tr("Files of the undo"));
+  } else {
+    m_list->setHeaderLabels({tr("#"), tr("Old name"), tr("New name"),
+                             isPreview() ? tr("What will happen") : tr("What happened")});
+    m_list->setAccessibleName(isPreview() ? tr("Files of the preview") : tr("Files of the run"));
+  }
   m_list->header()->setSectionResizeMode(QHeaderView::Interactive);
   m_list->setColumnWidth(OrderColumn, 48);
   m_list->setColumnWidth(OldColumn, 200);
@@ -115,11 +161,11 @@ RunListDialog::RunListDialog(Kind kind, QWidget* parent) : QDialog(parent), m_ki
   m_copy = new QPushButton(tr("&Copy"), this);
   m_copy->setToolTip(tr("Copies the rows shown, with whole paths"));
   buttons->addWidget(m_copy);
-  if (kind == Kind::Preview) {
-    m_start = new QPushButton(tr("S&tart the run"), this);
+  if (isPreview()) {
+    m_start = new QPushButton(undo ? tr("&Undo the run") : tr("S&tart the run"), this);
     buttons->addWidget(m_start);
     connect(m_start, &QPushButton::clicked, this, &QDialog::accept);
-  } else {
+  } else if (kind == Kind::Results) {
     m_openLog = new QPushButton(tr("Open &log"), this);
     m_openLog->hide();
     buttons->addWidget(m_openLog);
@@ -185,17 +231,82 @@ void RunListDialog::setOutcomes(const std::vector<FileOutcome>& outcomes, const 
   m_list->sortByColumn(OrderColumn, Qt::AscendingOrder);
   if (m_problemsOnly->isChecked()) showProblemsOnly(true);
 
-  m_counts->setText(m_kind == Kind::Preview ? tr("Total: %1, to be done: %2, to be skipped: %3")
-                                                  .arg(counts.total)
-                                                  .arg(counts.processed)
-                                                  .arg(counts.skipped)
-                                            : tr("Total: %1, processed: %2, skipped: %3")
-                                                  .arg(counts.total)
-                                                  .arg(counts.processed)
-                                                  .arg(counts.skipped));
-  m_counts->setAccessibleName(m_counts->text());
+  setCounts(counts.total, counts.processed, counts.skipped);
   m_notes->setText(QStringList(notes.begin(), notes.end()).join(QLatin1Char('\n')));
   m_notes->setVisible(!notes.empty());
+}
+
+QString RunListDialog::WhatUndoDoes(Kind kind, const UndoOutcome& outcome) {
+  const bool preview = kind == Kind::Preview || kind == Kind::UndoPreview;
+  switch (outcome.status) {
+    case UndoStatus::Renamed:
+    case UndoStatus::Moved: {
+      const bool moved = outcome.status == UndoStatus::Moved;
+      const QString what = moved ? (preview ? tr("move back") : tr("moved back"))
+                                 : (preview ? tr("rename back") : tr("renamed back"));
+      // What of the run stays on the file put back.
+      return outcome.reason.empty() ? what
+                                    : what + QStringLiteral("; ") + ReasonText(outcome.reason);
+    }
+    case UndoStatus::Removed:
+      return preview ? tr("remove the copy") : tr("copy removed");
+    case UndoStatus::Copied:
+      return preview ? tr("copy again") : tr("copied again");
+    case UndoStatus::Unchanged:
+      return tr("unchanged");
+    case UndoStatus::Failed:
+      return (preview ? tr("would fail: %1") : tr("failed: %1"))
+          .arg(toQt(platform::errorText(outcome.error)));
+    case UndoStatus::Missing:
+    case UndoStatus::Taken:
+    case UndoStatus::Changed:
+    case UndoStatus::Foreign:
+    case UndoStatus::Ambiguous:
+      break;
+  }
+  return (preview ? tr("skip: %1") : tr("skipped: %1")).arg(ReasonText(outcome.reason));
+}
+
+void RunListDialog::setUndoOutcomes(const std::vector<UndoOutcome>& outcomes, long problems) {
+  m_list->setSortingEnabled(false);
+  m_list->clear();
+  QList<QTreeWidgetItem*> items;
+  items.reserve(static_cast<qsizetype>(outcomes.size()));
+  for (const UndoOutcome& outcome : outcomes)
+    items.append(new OutcomeItem(static_cast<int>(items.size()) + 1, toQt(outcome.path),
+                                 toQt(outcome.restored), WhatUndoDoes(m_kind, outcome),
+                                 IsUndoProblem(outcome.status)));
+  m_list->addTopLevelItems(items);
+  m_list->setSortingEnabled(true);
+  m_list->sortByColumn(OrderColumn, Qt::AscendingOrder);
+  if (m_problemsOnly->isChecked()) showProblemsOnly(true);
+  const long total = static_cast<long>(outcomes.size());
+  setCounts(total, total - problems, problems);
+}
+
+void RunListDialog::setRunText(const QString& text) {
+  m_run->setText(text);
+  m_run->setVisible(!text.isEmpty());
+}
+
+void RunListDialog::setCounts(long total, long done, long skipped) {
+  QString text;
+  switch (m_kind) {
+    case Kind::Preview:
+      text = tr("Total: %1, to be done: %2, to be skipped: %3");
+      break;
+    case Kind::Results:
+      text = tr("Total: %1, processed: %2, skipped: %3");
+      break;
+    case Kind::UndoPreview:
+      text = tr("Total: %1, to be undone: %2, to be skipped: %3");
+      break;
+    case Kind::UndoResults:
+      text = tr("Total: %1, undone: %2, skipped: %3");
+      break;
+  }
+  m_counts->setText(text.arg(total).arg(done).arg(skipped));
+  m_counts->setAccessibleName(m_counts->text());
 }
 
 void RunListDialog::setLog(const std::optional<QString>& path) {

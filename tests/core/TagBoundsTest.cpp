@@ -75,8 +75,8 @@ std::optional<TagTexts> parsed(const std::string& bytes) {
     std::copy_n(bytes.data() + offset, count, buffer);
     return static_cast<std::int64_t>(count);
   };
-  const std::optional<std::string> tag = ReadNameFrames(std::string_view(bytes).substr(0, 4096), readAt);
-  return tag ? ParseID3v2Tag(*tag) : std::nullopt;
+  return ReadID3v2Texts(std::string_view(bytes).substr(0, 4096),
+                        static_cast<std::int64_t>(bytes.size()), readAt, "ATBYCNG");
 }
 
 TEST(TagFrames, InconsistentFramesArePassedOverAndTheRestNamesTheFile) {
@@ -99,6 +99,68 @@ TEST(TagFrames, InconsistentFramesArePassedOverAndTheRestNamesTheFile) {
   // A tag that runs past the end of the file is no tag.
   const std::string whole = id3Tag(4, {title, artist});
   EXPECT_FALSE(parsed(whole.substr(0, whole.size() - 1)).has_value());
+}
+
+/// What a read of a tag asked of the file.
+struct Reads {
+  int calls = 0;
+  std::size_t bytes = 0;
+};
+
+/// The fields `letters` of the tag at the start of `bytes`, read as the tag
+/// reader reads a file (4 KiB first), the further reads counted in `reads`.
+std::optional<TagTexts> counted(const std::string& bytes, std::string_view letters, Reads& reads) {
+  const ReadAt readAt = [&](std::int64_t offset, char* buffer, std::size_t n) -> std::int64_t {
+    ++reads.calls;
+    if (offset < 0 || static_cast<std::size_t>(offset) >= bytes.size()) return 0;
+    const std::size_t count = std::min(n, bytes.size() - static_cast<std::size_t>(offset));
+    std::copy_n(bytes.data() + offset, count, buffer);
+    reads.bytes += count;
+    return static_cast<std::int64_t>(count);
+  };
+  return ReadID3v2Texts(std::string_view(bytes).substr(0, 4096),
+                        static_cast<std::int64_t>(bytes.size()), readAt, letters);
+}
+
+TEST(TagFrames, OnlyTheFramesOfThePatternsFieldsAreReadAndTheRestCostsNoBound) {
+  SKIP_WITHOUT_ID3V2();
+  const std::string title = id3Text(4, "TIT2", Latin1, "Title");
+  const std::string artist = id3Text(4, "TPE1", Latin1, "Artist");
+  const std::string audio(4096, '\x55');
+  // A 20 KB tag, the names after a frame the first read does not hold: the
+  // rest of the tag in one read, nothing beyond it.
+  Reads small;
+  const std::string smallTag = id3Tag(4, {id3Frame(4, "PRIV", std::string(16000, 'x')), title, artist}, 0, 4000);
+  const std::optional<TagTexts> read = counted(smallTag + audio, "AT", small);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->artist, "Artist");
+  EXPECT_EQ(small.calls, 1);
+  EXPECT_LE(small.bytes, smallTag.size() - 4096);
+
+  // Frames no field of the pattern reads, as large as the bound on all frames
+  // read together, and a picture of 3 MB: passed over by their headers, never
+  // read.
+  std::vector<std::string> frames;
+  for (int i = 0; i < 4; ++i)
+    frames.push_back(id3Text(4, "TIT3", Latin1, std::string(MaxFrameBytes - 11, 's')));
+  frames.push_back(id3Frame(4, "APIC", std::string(3000000, 'p')));
+  frames.push_back(title);
+  frames.push_back(artist);
+  frames.push_back(id3Text(4, "TALB", Latin1, "Album"));
+  Reads large;
+  const std::string largeTag = id3Tag(4, frames);
+  const std::optional<TagTexts> named = counted(largeTag + audio, "AT", large);
+  ASSERT_TRUE(named.has_value());
+  EXPECT_EQ(named->title, "Title");
+  EXPECT_EQ(named->artist, "Artist");
+  EXPECT_EQ(named->album, "") << "a field the pattern does not use";
+  EXPECT_LE(large.calls, 12);
+  EXPECT_LT(large.bytes, 1u << 20) << "of a tag of " << largeTag.size() << " bytes";
+  // The same tag by a pattern that uses the album.
+  Reads album;
+  const std::optional<TagTexts> withAlbum = counted(largeTag + audio, "ATB", album);
+  ASSERT_TRUE(withAlbum.has_value());
+  EXPECT_EQ(withAlbum->album, "Album");
 }
 
 /// Runs `body` in a child whose address space may grow by `limitMiB` at

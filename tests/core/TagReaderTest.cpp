@@ -51,9 +51,15 @@ class TagReader : public testing::Test {
   ScriptedBoxes boxes;
 };
 
+/// A pattern of every field: only the fields a pattern uses are read. A tag
+/// without a comment names no file by a pattern that needs one.
+const std::string EveryField = "%A %T %B %Y %C %N %G";
+const std::string NoComment = "%A %T %B %Y %N %G";
+
 struct TaggerRow {
   const char* file;
   TagTexts expected;
+  std::string pattern = EveryField;
 };
 
 void PrintTo(const TaggerRow& row, std::ostream* out) { *out << row.file; }
@@ -62,7 +68,7 @@ class TaggerFiles : public TagReader, public testing::WithParamInterface<TaggerR
 
 TEST_P(TaggerFiles, AreNamedWithTheDefaultOrder) {
   SKIP_WITHOUT_ID3V2();
-  EXPECT_EQ(read(DataFolder + GetParam().file, DefaultTagSources), 0);
+  EXPECT_EQ(read(DataFolder + GetParam().file, DefaultTagSources, false, GetParam().pattern), 0);
   EXPECT_EQ(tag.texts, GetParam().expected);
   EXPECT_TRUE(boxes.shown.empty());
   EXPECT_TRUE(dialog.fileNames.empty());
@@ -76,13 +82,17 @@ INSTANTIATE_TEST_SUITE_P(
         TaggerRow{"v24-utf8-eyed3.mp3",
                   {"日本の歌", "Röyksopp", "Melody A.M.", "2001", "Nice", "07", "Electronic"}},
         TaggerRow{"v23-utf16-eyed3.mp3",
-                  {"Ελληνικά", "Čapek", "Ünïcödé", "1999", "", "11", "Jazz"}},
-        TaggerRow{"v24-utf16be-mutagen.mp3", {"Żółw", "Łucja", "Zoo", "2004", "", "02", "Metal"}},
+                  {"Ελληνικά", "Čapek", "Ünïcödé", "1999", "", "11", "Jazz"},
+                  NoComment},
+        TaggerRow{"v24-utf16be-mutagen.mp3", {"Żółw", "Łucja", "Zoo", "2004", "", "02", "Metal"},
+                  NoComment},
         TaggerRow{"both-cut-mutagen.mp3",
                   {CutTitle, "Röyksopp", "Melody A.M.", "2001", "Comment", "04", "Electronic"}},
-        // The ID3v2 tag holds both fields of the name; the block is not read.
+        // The ID3v2 tag holds both fields of the name; the block is not read,
+        // nor the tag's other frames.
         TaggerRow{"both-whole-mutagen.mp3",
-                  {"A title of the ID3v2 tag only", "Another Artist", "", "", "", "", ""}}),
+                  {"A title of the ID3v2 tag only", "Another Artist", "", "", "", "", ""},
+                  "%A - %T"}),
     [](const testing::TestParamInfo<TaggerRow>& info) {
       std::string name;
       for (const char c : std::string(info.param.file))

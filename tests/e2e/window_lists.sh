@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The window's Preview and Results through the real program under a window
-# manager (openbox): Alt+V lists what a Rename would do and changes nothing,
-# Alt+T in the list starts that run, Alt+R lists what it did. Where AT-SPI
-# is at hand, a screen reader finds a name for every control of both lists.
+# The window's Preview, Results and Undo through the real program under a
+# window manager (openbox): Alt+V lists what a Rename would do and changes
+# nothing, Alt+T in the list starts that run, Alt+R lists what it did; Alt+U
+# lists what undo would do and changes nothing, Alt+U in that list takes the
+# run back, and Alt+H lists the kept runs, the undo among them. Where AT-SPI
+# is at hand, a screen reader finds a name for every control of the lists.
 # Usage: window_lists.sh PROGRAM (under Xvfb)
 set -euo pipefail
 app=$(realpath "$1")
@@ -15,6 +17,7 @@ if command -v dbus-run-session >/dev/null && [ -x /usr/libexec/at-spi-bus-launch
   a11y=1
 fi
 make_home
+export XDG_STATE_HOME=$work/state
 openbox --sm-disable >/dev/null 2>&1 & wm_pid=$!
 bus_pid=
 if [ -n "$a11y" ]; then
@@ -63,7 +66,32 @@ press_in "Results" Escape
 wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Results\$' >/dev/null" ||
   fail "Escape did not close the results"
 
+after_run=$(listing)
+state=$XDG_STATE_HOME
+state_listing() { (cd "$state" && find . -type f -exec md5sum {} + | sort); }
+state_before=$(state_listing)
+press_in "Orvanta v2.0.1" alt+u
+wait_for 60 has_window "Preview of the undo" || fail "Alt+U showed no preview of the undo"
+[ "$(listing)" = "$after_run" ] || fail "the preview of the undo changed the folder"
+[ "$(state_listing)" = "$state_before" ] || fail "the preview of the undo changed the state folder"
+read_window "Preview of the undo"
+press_in "Preview of the undo" alt+u
+wait_for 60 has_window "Undo" || fail "Alt+U in the preview did not undo"
+[ "$(listing)" = "$before" ] || fail "the undo did not put the files back: $(ls "$music")"
+read_window "Undo"
+press_in "Undo" Escape
+wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Undo\$' >/dev/null" ||
+  fail "Escape did not close the undo's list"
+
+press_in "Orvanta v2.0.1" alt+h
+wait_for 60 has_window "Run history" || fail "Alt+H showed no run history"
+read_window "Run history"
+press_in "Run history" Escape
+wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Run history\$' >/dev/null" ||
+  fail "Escape did not close the run history"
+[ "$(ls "$state/Orvanta/runs" | wc -l)" -eq 2 ] || fail "the run and its undo were not kept"
+
 press_in "Orvanta v2.0.1" alt+q
 wait_for 20 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "Alt+Q did not end the program"
 app_pid=
-echo "preview and results end to end: passed"
+echo "preview, results and undo end to end: passed"

@@ -70,6 +70,8 @@ TEST_F(MainWindowTest, OpensAsTheClassicWindowLaidItOut) {
       {form->Quit1, {464, 288, 81, 25}},
       {form->Preview1, {8, 320, 129, 25}},
       {form->Results1, {144, 320, 129, 25}},
+      {form->Undo1, {280, 320, 129, 25}},
+      {form->History1, {416, 320, 129, 25}},
   };
   for (const Row& row : rows) EXPECT_EQ(row.control->geometry(), row.place) << row.control;
 
@@ -158,7 +160,9 @@ TEST_F(MainWindowTest, FocusStartsOnTheSourceDriveAndTabFollowsTheClassicOrder) 
                                           form->Button1,
                                           form->Quit1,
                                           form->Preview1,
-                                          form->Results1};
+                                          form->Results1,
+                                          form->Undo1,
+                                          form->History1};
   std::vector<QWidget*> chain;
   QWidget* widget = form->FromDrive1;
   do {
@@ -186,6 +190,8 @@ TEST_F(MainWindowTest, FocusStartsOnTheSourceDriveAndTabFollowsTheClassicOrder) 
                                        form->Button1,
                                        form->Quit1,
                                        form->Preview1,
+                                       form->Undo1,
+                                       form->History1,
                                        form->FromDrive1};
   std::vector<QWidget*> reached;
   for (std::size_t i = 0; i < stops.size(); ++i) {
