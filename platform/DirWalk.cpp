@@ -32,6 +32,8 @@ struct DirWalk::State {
   std::vector<Sorted> names;  // in the order folder lists show them
   std::size_t nextName = 0;
   unsigned filter = 0;
+  /// Whether attributes the listing told are taken without a look.
+  bool takeListed = false;
   bool anyMatched = false;
   unsigned attributes = 0;  // of the entry last reported
   /// The hashes of the listed names, sorted: the walk reports listed names
@@ -76,7 +78,13 @@ struct DirWalk::State {
       const listing::ListedName& listed = names[position].listed;
       if (!passedOver.empty() && passedOver.contains(listed.name)) continue;
       unsigned found = 0;
-      const Looked looked = look ? look(position, found) : Looked::Unknown;
+      Looked looked = Looked::Unknown;
+      if (takeListed && listed.listedAttributes != listing::ListedName::NotTold) {
+        found = listed.listedAttributes;
+        looked = Looked::Attributes;
+      } else if (look) {
+        looked = look(position, found);
+      }
       if (looked == Looked::Gone) continue;
       if (looked == Looked::Unknown && !listing::attributesOf(*listing, listed, found)) continue;
       anyMatched = true;
@@ -120,6 +128,7 @@ int DirWalk::first(const std::string& pattern, unsigned filter, std::string& nam
   m_result = listing::open(pattern, state->listing);
   if (!m_result.found()) return m_result.code;
   state->filter = filter;
+  state->takeListed = m_takeListed;
   m_state = std::move(state);
   m_result = m_state->list(lastElementOf(pattern));
   if (m_result.found()) m_result = m_state->advance(name, m_look);
@@ -137,6 +146,8 @@ int DirWalk::next(std::string& name) {
 }
 
 void DirWalk::lookWith(Look look) { m_look = std::move(look); }
+
+void DirWalk::takeListedAttributes() { m_takeListed = true; }
 
 std::size_t DirWalk::listedCount() const { return m_state == nullptr ? 0 : m_state->names.size(); }
 
