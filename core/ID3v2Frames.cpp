@@ -7,31 +7,9 @@
 
 namespace {
 
+using namespace id3v2;
+
 constexpr std::size_t ReadStep = 64 * 1024;
-constexpr unsigned char Unsynchronised = 0x80;
-constexpr unsigned char ExtendedHeader = 0x40;
-constexpr unsigned char Footer = 0x10;
-
-std::uint32_t bigEndian(std::string_view bytes) {
-  std::uint32_t value = 0;
-  for (const char c : bytes) value = value << 8 | static_cast<unsigned char>(c);
-  return value;
-}
-
-/// A size of four bytes of seven bits each; nullopt when a top bit is set.
-std::optional<std::uint32_t> syncsafe(std::string_view bytes) {
-  std::uint32_t value = 0;
-  for (const char c : bytes.substr(0, 4)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte & 0x80) != 0) return std::nullopt;
-    value = value << 7 | byte;
-  }
-  return value;
-}
-
-void putSyncsafe(char* bytes, std::uint32_t value) {
-  for (int i = 3; i >= 0; --i, value >>= 7) bytes[i] = static_cast<char>(value & 0x7F);
-}
 
 bool isFrameIdCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 

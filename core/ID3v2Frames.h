@@ -16,6 +16,37 @@
 /// Nothing here keeps state between calls, so files may be read on several
 /// threads at once.
 
+/// The tag header's bytes as both the reader and the writer take them apart.
+namespace id3v2 {
+
+inline constexpr unsigned char Unsynchronised = 0x80;  // header flags
+inline constexpr unsigned char ExtendedHeader = 0x40;
+inline constexpr unsigned char Footer = 0x10;
+
+/// Up to four bytes, most significant first (a 2.3 size, three in 2.2).
+inline std::uint32_t bigEndian(std::string_view bytes) {
+  std::uint32_t value = 0;
+  for (const char c : bytes.substr(0, 4)) value = value << 8 | static_cast<unsigned char>(c);
+  return value;
+}
+
+/// A size of four bytes of seven bits each; nullopt when a top bit is set.
+inline std::optional<std::uint32_t> syncsafe(std::string_view bytes) {
+  std::uint32_t value = 0;
+  for (const char c : bytes.substr(0, 4)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0x80) != 0) return std::nullopt;
+    value = value << 7 | byte;
+  }
+  return value;
+}
+
+inline void putSyncsafe(char* bytes, std::uint32_t value) {
+  for (int i = 3; i >= 0; --i, value >>= 7) bytes[i] = static_cast<char>(value & 0x7F);
+}
+
+}  // namespace id3v2
+
 /// Reads up to n bytes at an offset from the start of the file; the count
 /// read, or -1 on failure.
 using ReadAt = std::function<std::int64_t(std::int64_t offset, char* buffer, std::size_t n)>;

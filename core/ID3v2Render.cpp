@@ -18,33 +18,15 @@
 
 namespace {
 
+using namespace id3v2;
+
 constexpr std::size_t FrameHeaderSize = 10;
-constexpr unsigned char Unsynchronised = 0x80;
-constexpr unsigned char ExtendedHeader = 0x40;
-constexpr unsigned char Footer = 0x10;
 /// Room left after the frames, so a tagger can change the tag in place.
 constexpr std::size_t Padding = 1024;
 
-std::uint32_t bigEndian(std::string_view bytes) {
-  std::uint32_t value = 0;
-  for (const char c : bytes.substr(0, 4)) value = value << 8 | static_cast<unsigned char>(c);
-  return value;
-}
-
-std::optional<std::uint32_t> syncsafe(std::string_view bytes) {
-  std::uint32_t value = 0;
-  for (const char c : bytes.substr(0, 4)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte & 0x80) != 0) return std::nullopt;
-    value = value << 7 | byte;
-  }
-  return value;
-}
-
 std::string syncsafeBytes(std::uint32_t value) {
   std::string bytes(4, '\0');
-  for (int i = 3; i >= 0; --i, value >>= 7)
-    bytes[static_cast<std::size_t>(i)] = static_cast<char>(value & 0x7F);
+  putSyncsafe(bytes.data(), value);
   return bytes;
 }
 

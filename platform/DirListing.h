@@ -37,8 +37,10 @@ struct ListedName {
 /// The next listed name, "." and ".." left out: Found with `listed`,
 /// NoMoreEntries at the end, or Failed.
 WalkResult nextName(Listing& listing, ListedName& listed);
-/// The attribute bits of the listed entry, as they are now; false when it is
-/// gone since the folder was read (renamed or removed).
-bool attributesOf(const Listing& listing, const ListedName& listed, unsigned& attributes);
+/// The attribute bits of the entry listed as `name` with `listedKind`, as
+/// they are now; false when it is gone since the folder was read (renamed or
+/// removed).
+bool attributesOf(const Listing& listing, const char* name, unsigned listedKind,
+                  unsigned& attributes);
 
 }  // namespace platform::listing

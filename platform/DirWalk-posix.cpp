@@ -49,19 +49,20 @@ WalkResult nextName(Listing& listing, ListedName& listed) {
   }
 }
 
-bool attributesOf(const Listing& listing, const ListedName& listed, unsigned& attributes) {
+bool attributesOf(const Listing& listing, const char* name, unsigned listedKind,
+                  unsigned& attributes) {
   // A symbolic link counts as what it points to; a dangling one as a file.
   struct stat st;
-  if (fstatat(dirfd(listing.dir), listed.name.c_str(), &st, 0) == 0) {
+  if (fstatat(dirfd(listing.dir), name, &st, 0) == 0) {
     attributes = posix::attributeBits(st.st_mode);
     return true;
   }
   if (errno != ENOENT) {
     // Listed but not searchable: the listing's own type is all there is.
-    attributes = listed.listedKind;
+    attributes = listedKind;
     return true;
   }
-  if (fstatat(dirfd(listing.dir), listed.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (fstatat(dirfd(listing.dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   attributes = AttrArchive;
   return true;
 }

@@ -65,11 +65,12 @@ WalkResult nextName(Listing& listing, ListedName& listed) {
   }
 }
 
-bool attributesOf(const Listing& listing, const ListedName& listed, unsigned& attributes) {
+bool attributesOf(const Listing& listing, const char* name, unsigned,
+                  unsigned& attributes) {
   // The listing comes in batches: an entry renamed or removed since then is
   // gone, and one that is there has its attributes as they are now. A name
   // with a lone surrogate is gone too: its path names no entry.
-  const DWORD now = GetFileAttributesW(win32::widePath(listing.folder + listed.name).c_str());
+  const DWORD now = GetFileAttributesW(win32::widePath(listing.folder + name).c_str());
   if (now == INVALID_FILE_ATTRIBUTES) return false;
   attributes = now & AttrAll;
   return true;

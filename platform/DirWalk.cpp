@@ -5,7 +5,8 @@
 #include "platform/DirWalk.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstdint>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -19,28 +20,35 @@ namespace platform {
 
 namespace {
 
-/// A listed name that matches the wildcard, with the key that sorts it.
-struct Sorted {
-  std::u32string key;  // until the listing is sorted
-  listing::ListedName listed;
+/// Where a listed name lies in the walk's store of names, and what the
+/// listing told of it: eight bytes a name, however many the folder holds.
+struct Listed {
+  std::uint64_t offset : 40;     // of its first byte; a NUL ends it
+  std::uint64_t size : 16;       // a name is at most a few hundred bytes
+  std::uint64_t folder : 1;      // listed as a directory
+  std::uint64_t told : 1;        // the listing told the attributes below
+  std::uint64_t attributes : 6;  // as the listing told them
 };
 
 }  // namespace
 
 struct DirWalk::State {
   listing::ListingPtr listing;
-  std::vector<Sorted> names;  // in the order folder lists show them
+  /// The matching names one after another, each ended by a NUL: no string,
+  /// key or allocation of its own for any of them.
+  std::string store;
+  std::vector<Listed> names;  // in the order folder lists show them
   std::size_t nextName = 0;
   unsigned filter = 0;
   /// Whether attributes the listing told are taken without a look.
   bool takeListed = false;
   bool anyMatched = false;
   unsigned attributes = 0;  // of the entry last reported
-  /// The hashes of the listed names, sorted: the walk reports listed names
-  /// alone, so only a name among them needs passing over. A run passes over
-  /// every name it makes, and almost none is listed.
-  std::vector<std::size_t> listedHashes;
   std::unordered_set<std::string> passedOver;
+
+  std::string_view nameOf(const Listed& listed) const {
+    return {store.data() + listed.offset, listed.size};
+  }
 
   /// Reads the whole listing once, keeping the names that match the
   /// wildcard, and sorts them.
@@ -50,23 +58,29 @@ struct DirWalk::State {
       const WalkResult step = listing::nextName(*listing, listed);
       if (step.status == WalkStatus::NoMoreEntries) break;
       if (!step.found()) return step;
-      if (wildcardMatches(wildcard.c_str(), listed.name.c_str()))
-        names.push_back({ListingKey(listed.name), listed});
+      if (!wildcardMatches(wildcard.c_str(), listed.name.c_str())) continue;
+      const bool told = listed.listedAttributes != listing::ListedName::NotTold;
+      names.push_back({store.size(), listed.name.size(), listed.listedKind == AttrDirectory, told,
+                       told ? listed.listedAttributes & AttrAll : 0});
+      store.append(listed.name.c_str(), listed.name.size() + 1);
     }
-    std::sort(names.begin(), names.end(), [](const Sorted& a, const Sorted& b) {
-      return a.key != b.key ? a.key < b.key : a.listed.name < b.listed.name;
+    // Names are compared where they lie, so the sort moves eight bytes a name.
+    std::sort(names.begin(), names.end(), [this](const Listed& a, const Listed& b) {
+      return ListedBefore(nameOf(a), nameOf(b));
     });
-    for (Sorted& sorted : names) std::u32string().swap(sorted.key);
-    listedHashes.reserve(names.size());
-    for (const Sorted& sorted : names)
-      listedHashes.push_back(std::hash<std::string>{}(sorted.listed.name));
-    std::sort(listedHashes.begin(), listedHashes.end());
     return {};
   }
 
+  /// Whether the folder listed `name`: the walk reports listed names alone,
+  /// so only a name among them needs passing over. A run passes over every
+  /// name it makes, and almost none is listed.
   bool isListed(const std::string& name) const {
-    return std::binary_search(listedHashes.begin(), listedHashes.end(),
-                              std::hash<std::string>{}(name));
+    const auto found = std::lower_bound(
+        names.begin(), names.end(), name,
+        [this](const Listed& listed, const std::string& wanted) {
+          return ListedBefore(nameOf(listed), wanted);
+        });
+    return found != names.end() && nameOf(*found) == name;
   }
 
   /// The next entry that passes the filter, looked at as it is now. The names
@@ -75,21 +89,25 @@ struct DirWalk::State {
     constexpr unsigned skippable = AttrHidden | AttrSystem | AttrVolume | AttrDirectory;
     while (nextName < names.size()) {
       const std::size_t position = nextName++;
-      const listing::ListedName& listed = names[position].listed;
-      if (!passedOver.empty() && passedOver.contains(listed.name)) continue;
+      const Listed& listed = names[position];
+      const char* listedName = store.c_str() + listed.offset;
+      if (!passedOver.empty() && passedOver.contains(listedName)) continue;
       unsigned found = 0;
       Looked looked = Looked::Unknown;
-      if (takeListed && listed.listedAttributes != listing::ListedName::NotTold) {
-        found = listed.listedAttributes;
+      if (takeListed && listed.told) {
+        found = listed.attributes;
         looked = Looked::Attributes;
       } else if (look) {
         looked = look(position, found);
       }
       if (looked == Looked::Gone) continue;
-      if (looked == Looked::Unknown && !listing::attributesOf(*listing, listed, found)) continue;
+      if (looked == Looked::Unknown &&
+          !listing::attributesOf(*listing, listedName, listed.folder ? AttrDirectory : AttrArchive,
+                                 found))
+        continue;
       anyMatched = true;
       if ((found & skippable & ~filter) != 0) continue;
-      name = listed.name;
+      name.assign(nameOf(listed));
       attributes = found;
       return {};
     }
@@ -151,8 +169,8 @@ void DirWalk::takeListedAttributes() { m_takeListed = true; }
 
 std::size_t DirWalk::listedCount() const { return m_state == nullptr ? 0 : m_state->names.size(); }
 
-const std::string& DirWalk::listedName(std::size_t position) const {
-  return m_state->names[position].listed.name;
+std::string_view DirWalk::listedName(std::size_t position) const {
+  return m_state->nameOf(m_state->names[position]);
 }
 
 unsigned DirWalk::attributes() const { return m_state == nullptr ? 0 : m_state->attributes; }

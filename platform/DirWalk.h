@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/FileSystem.h"
 
@@ -76,7 +77,7 @@ class DirWalk {
   /// How many names the walk listed that match, and the one at `position`
   /// (below that count), in the walk's order; during a walk.
   std::size_t listedCount() const;
-  const std::string& listedName(std::size_t position) const;
+  std::string_view listedName(std::size_t position) const;
   /// From now on an entry whose attributes the listing itself told is taken
   /// as the listing told it, without a look: for a walk that counts entries.
   /// On POSIX a listing tells a regular file by its type and never by its

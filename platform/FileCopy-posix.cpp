@@ -375,7 +375,9 @@ OpResult copyFramed(const std::string& from, const std::string& to, const CopyFr
 ReadyCopy::ReadyCopy(ReadyCopy&& other) noexcept
     : m_handle(std::exchange(other.m_handle, -1)),
       m_folderHandle(std::exchange(other.m_folderHandle, -1)),
-      m_folder(std::move(other.m_folder)) {}
+      m_folder(std::move(other.m_folder)),
+      m_read(other.m_read),
+      m_made(other.m_made) {}
 
 ReadyCopy& ReadyCopy::operator=(ReadyCopy&& other) noexcept {
   if (this != &other) {
@@ -383,22 +385,37 @@ ReadyCopy& ReadyCopy::operator=(ReadyCopy&& other) noexcept {
     m_handle = std::exchange(other.m_handle, -1);
     m_folderHandle = std::exchange(other.m_folderHandle, -1);
     m_folder = std::move(other.m_folder);
+    m_read = other.m_read;
+    m_made = other.m_made;
   }
   return *this;
 }
 
-int ReadyCopy::make(File& from, const std::string& folder) {
+int ReadyCopy::make(File& from, const std::string& folder, For purpose) {
   discard();
   const int in = static_cast<int>(from.m_handle);
   struct stat source;
   if (fstat(in, &source) != 0) return errno;
   posix::UniqueFd dir(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!dir.valid()) return errno;
+  if (purpose == For::Move) {
+    // Within one volume a move is a rename, and makes no copy.
+    struct stat target;
+    if (fstat(dir.get(), &target) != 0) return errno;
+    if (target.st_dev == source.st_dev) return -1;
+  }
   // Only a file without a name may wait for its turn: a named temporary one
   // would be left behind by a killed process.
   posix::UniqueFd out(openat(dir.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
   if (!out.valid()) return posix::unnamedFileUnsupported(errno) ? -1 : errno;
-  if (const int error = posix::fillNewFile(in, out.get(), source, posix::Flush::Data)) return error;
+  const posix::Flush flush = purpose == For::Move ? posix::Flush::ToDisk : posix::Flush::Data;
+  if (const int error = posix::fillNewFile(in, out.get(), source, flush)) return error;
+  struct stat made;
+  if (fstat(out.get(), &made) != 0) return errno;
+  m_read = {static_cast<std::uint64_t>(source.st_dev), static_cast<std::uint64_t>(source.st_ino),
+            static_cast<std::int64_t>(source.st_size), 0};
+  m_made = {static_cast<std::uint64_t>(made.st_dev), static_cast<std::uint64_t>(made.st_ino),
+            static_cast<std::int64_t>(made.st_size), 0};
   m_handle = out.release();
   m_folderHandle = dir.release();
   m_folder = folder;
@@ -413,6 +430,22 @@ OpResult ReadyCopy::place(const std::string& to) {
   int error = posix::targetFree(to);
   if (error == 0) error = posix::linkUnnamed(static_cast<int>(m_handle),
                                              static_cast<int>(m_folderHandle), lastElementOf(to));
+  discard();
+  return {error};
+}
+
+OpResult ReadyCopy::placeMoving(const std::string& from, const std::string& to) {
+  int error = posix::targetFree(to);
+  if (error == 0)
+    error = posix::linkUnnamed(static_cast<int>(m_handle), static_cast<int>(m_folderHandle),
+                               lastElementOf(to));
+  if (error == 0) {
+    posix::syncFolder(static_cast<int>(m_folderHandle));
+    const posix::FileId read{static_cast<dev_t>(m_read.volume), static_cast<ino_t>(m_read.file)};
+    const posix::FileId made{static_cast<dev_t>(m_made.volume), static_cast<ino_t>(m_made.file)};
+    error = posix::removeIfItIs(from, read, posix::Links::PointingAtItAreIt);
+    if (error != 0) posix::removeIfItIs(to, made, posix::Links::AreNotIt);
+  }
   discard();
   return {error};
 }

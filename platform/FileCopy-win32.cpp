@@ -285,11 +285,15 @@ ReadyCopy::ReadyCopy(ReadyCopy&&) noexcept {}
 
 ReadyCopy& ReadyCopy::operator=(ReadyCopy&&) noexcept { return *this; }
 
-int ReadyCopy::make(File&, const std::string&) { return -1; }
+int ReadyCopy::make(File&, const std::string&, For) { return -1; }
 
 bool ReadyCopy::madeFor(const std::string&) const { return false; }
 
 OpResult ReadyCopy::place(const std::string&) { return {ERROR_INVALID_FUNCTION}; }
+
+OpResult ReadyCopy::placeMoving(const std::string&, const std::string&) {
+  return {ERROR_INVALID_FUNCTION};
+}
 
 void ReadyCopy::discard() {}
 

@@ -58,16 +58,23 @@ class ReadyCopy {
   ReadyCopy(const ReadyCopy&) = delete;
   ReadyCopy& operator=(const ReadyCopy&) = delete;
 
+  /// What the copy is made for: a copy, or a move to another volume.
+  enum class For { Copy, Move };
   /// Copies the file open in `from` (File::openEntry), its mode and times,
-  /// into a new file of `folder` without a name, its data flushed, as
-  /// copyFile copies; 0 when made, -1 where the file system cannot make it
-  /// so, or the system's code of the failure.
-  int make(File& from, const std::string& folder);
+  /// into a new file of `folder` without a name, flushed as copyFile (or,
+  /// for a Move, moveFile across volumes) flushes it; 0 when made, -1 where
+  /// it is not made so (no files without names there; for a Move, the same
+  /// volume), or the system's code of the failure.
+  int make(File& from, const std::string& folder, For purpose);
   /// True when made for a new file at `to`.
   bool madeFor(const std::string& to) const;
   /// Gives the copy the name `to` (madeFor it), as copyFile names its copy:
   /// never over an entry, and the copy is gone after any failure.
   OpResult place(const std::string& to);
+  /// For a Move: gives the copy the name `to`, makes it durable and
+  /// removes the source `from` as moveFile does across volumes: only the
+  /// file that was copied, and when it cannot go, the copy goes again.
+  OpResult placeMoving(const std::string& from, const std::string& to);
   /// Drops the copy made.
   void discard();
 
@@ -75,6 +82,8 @@ class ReadyCopy {
   std::intptr_t m_handle = -1;
   std::intptr_t m_folderHandle = -1;
   std::string m_folder;
+  FileIdentity m_read;
+  FileIdentity m_made;
 };
 
 /// Removes the entry `path` only when it is the file `id` and `stillIt`,

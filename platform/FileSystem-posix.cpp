@@ -148,36 +148,37 @@ VolumeName volumeNameOf(const std::string& folder) {
   return volume;
 }
 
-std::vector<std::pair<std::string, FileIdentity>> filesIn(const std::string& folder) {
-  std::vector<std::pair<std::string, FileIdentity>> files;
+void forEachFileIn(const std::string& folder,
+                   const std::function<void(std::string_view, const FileIdentity&)>& each) {
   DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return files;
+  if (dir == nullptr) return;
   while (const dirent* entry = readdir(dir)) {
     if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
     struct stat st;
     if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     const FileIdentity identity = identityFrom(st);
-    if (identity.found()) files.emplace_back(entry->d_name, identity);
+    if (identity.found()) each(entry->d_name, identity);
   }
   closedir(dir);
-  return files;
 }
 
-std::vector<std::pair<std::string, FileIdentity>> listedFilesIn(const std::string& folder) {
+bool forEachListedFileIn(const std::string& folder,
+                         const std::function<void(std::string_view, const FileIdentity&)>& each) {
   // Every so many files one is looked at, to see that the listing's numbers
   // are the files' own (FUSE and some overlays number them otherwise).
   constexpr int SampleEvery = 64;
-  std::vector<std::pair<std::string, FileIdentity>> files;
   DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return files;
+  if (dir == nullptr) return true;
   struct stat folderStat;
   bool numbersHold = fstat(dirfd(dir), &folderStat) == 0;
   int untilSample = 0;
-  while (const dirent* entry = readdir(dir)) {
+  while (numbersHold) {
+    const dirent* entry = readdir(dir);
+    if (entry == nullptr) break;
     if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
-    if (entry->d_type == DT_REG && numbersHold && untilSample-- > 0) {
-      files.emplace_back(entry->d_name, FileIdentity{static_cast<std::uint64_t>(folderStat.st_dev),
-                                                     static_cast<std::uint64_t>(entry->d_ino), 0, 0});
+    if (entry->d_type == DT_REG && untilSample-- > 0) {
+      each(entry->d_name, FileIdentity{static_cast<std::uint64_t>(folderStat.st_dev),
+                                       static_cast<std::uint64_t>(entry->d_ino), 0, 0});
       continue;
     }
     struct stat st;
@@ -186,13 +187,13 @@ std::vector<std::pair<std::string, FileIdentity>> listedFilesIn(const std::strin
     if (!identity.found()) continue;
     if (entry->d_type == DT_REG) {
       untilSample = SampleEvery - 1;
-      numbersHold = numbersHold && st.st_dev == folderStat.st_dev && st.st_ino == entry->d_ino;
+      numbersHold = st.st_dev == folderStat.st_dev && st.st_ino == entry->d_ino;
       if (!numbersHold) break;
     }
-    files.emplace_back(entry->d_name, identity);
+    each(entry->d_name, identity);
   }
   closedir(dir);
-  return numbersHold ? files : filesIn(folder);
+  return numbersHold;
 }
 
 bool posix::makeFolders(const std::string& folder, mode_t mode) {

@@ -79,27 +79,28 @@ std::uint64_t volumeOf(const std::string& folder) {
 
 VolumeName volumeNameOf(const std::string& folder) { return {volumeOf(folder), {}}; }
 
-std::vector<std::pair<std::string, FileIdentity>> filesIn(const std::string& folder) {
-  std::vector<std::pair<std::string, FileIdentity>> files;
+void forEachFileIn(const std::string& folder,
+                   const std::function<void(std::string_view, const FileIdentity&)>& each) {
   std::string prefix = folder;
   if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/') prefix += '\\';
   WIN32_FIND_DATAW found;
   const HANDLE find = FindFirstFileW(widePath(prefix + "*").c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return files;
+  if (find == INVALID_HANDLE_VALUE) return;
   do {
     if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
       continue;
     const std::string name = win32::narrow(found.cFileName);
     const FileIdentity identity = identityOf(prefix + name);
-    if (identity.found()) files.emplace_back(name, identity);
+    if (identity.found()) each(name, identity);
   } while (FindNextFileW(find, &found));
   FindClose(find);
-  return files;
 }
 
-std::vector<std::pair<std::string, FileIdentity>> listedFilesIn(const std::string& folder) {
+bool forEachListedFileIn(const std::string& folder,
+                         const std::function<void(std::string_view, const FileIdentity&)>& each) {
   // The find data hold no file numbers: each file is looked at.
-  return filesIn(folder);
+  forEachFileIn(folder, each);
+  return true;
 }
 
 OpResult removeFile(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -118,13 +119,25 @@ struct VolumeName {
   std::string lasting;
 };
 VolumeName volumeNameOf(const std::string& folder);
+/// Calls `each` with every regular file of `folder`, its name and identity,
+/// as the folder lists them.
+void forEachFileIn(const std::string& folder,
+                   const std::function<void(std::string_view, const FileIdentity&)>& each);
 /// The regular files of `folder`, each name with its identity.
-std::vector<std::pair<std::string, FileIdentity>> filesIn(const std::string& folder);
-/// filesIn as the folder's listing tells it, without a look at each file
-/// where the listing gives its kind and number: such an identity has the
-/// folder's volume, and size and time 0 (unknown). Where a sample of the files
-/// shows the listing's numbers are not their own, it is filesIn.
-std::vector<std::pair<std::string, FileIdentity>> listedFilesIn(const std::string& folder);
+inline std::vector<std::pair<std::string, FileIdentity>> filesIn(const std::string& folder) {
+  std::vector<std::pair<std::string, FileIdentity>> files;
+  forEachFileIn(folder, [&files](std::string_view name, const FileIdentity& identity) {
+    files.emplace_back(name, identity);
+  });
+  return files;
+}
+/// forEachFileIn as the folder's listing tells it, without a look at each
+/// file where the listing gives its kind and number: such an identity has the
+/// folder's volume, and size and time 0 (unknown). False where a sample of the
+/// files shows that the listing's numbers are not their own: what `each` was
+/// given then is not to be used, and forEachFileIn is the way.
+bool forEachListedFileIn(const std::string& folder,
+                         const std::function<void(std::string_view, const FileIdentity&)>& each);
 /// Makes the folder and any missing folder above it; true when it is there.
 bool makeFolderTree(const std::string& folder);
 

@@ -73,41 +73,50 @@ std::string_view takeNumber(std::string_view& text) {
   return number;
 }
 
-}  // namespace
-
-std::u32string ListingKey(std::string_view name) {
-  // A run of digits is "0", the count of its digits without leading zeros,
-  // then those digits: a longer number is a larger one, and against any other
-  // character the run sorts as a digit would.
-  std::u32string key;
-  key.reserve(name.size());
-  while (!name.empty()) {
-    if (isDigit(name.front())) {
-      const std::string_view number = takeNumber(name);
-      key += U'0';
-      key += static_cast<char32_t>(number.size());
-      for (const char digit : number) key += static_cast<char32_t>(digit);
-      continue;
-    }
-    key += static_cast<char32_t>(folded(takeCodePoint(name)));
+/// How the first piece of `a` orders against the first piece of `b`, both
+/// taken off: a piece is a run of digits or one character. A run is a digit
+/// that knows its value: against a character it orders as the digit "0"
+/// would, against a run by its count of digits (leading zeros left out),
+/// then by those digits.
+int comparePieces(std::string_view& a, std::string_view& b) {
+  const bool aNumber = isDigit(a.front());
+  const bool bNumber = isDigit(b.front());
+  if (aNumber && bNumber) {
+    const std::string_view x = takeNumber(a);
+    const std::string_view y = takeNumber(b);
+    if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
+    return x.compare(y);
   }
-  return key;
+  const std::uint32_t x = aNumber ? (takeNumber(a), std::uint32_t{'0'}) : folded(takeCodePoint(a));
+  const std::uint32_t y = bNumber ? (takeNumber(b), std::uint32_t{'0'}) : folded(takeCodePoint(b));
+  return x == y ? 0 : x < y ? -1 : 1;
 }
 
+}  // namespace
 
 bool ListedBefore(std::string_view a, std::string_view b) {
-  const std::u32string x = ListingKey(a);
-  const std::u32string y = ListingKey(b);
-  return x != y ? x < y : a < b;
+  // The bytes both names start with order alike, as far as they are whole
+  // pieces: characters of one byte that are no digit. Back from the first
+  // difference over digits (a run counts as a whole) and over bytes of
+  // longer characters.
+  std::size_t same = static_cast<std::size_t>(
+      std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+  if (same == a.size() && same == b.size()) return false;
+  while (same > 0 && (isDigit(a[same - 1]) || static_cast<unsigned char>(a[same - 1]) >= 0x80))
+    --same;
+  std::string_view x = a.substr(same);
+  std::string_view y = b.substr(same);
+  while (!x.empty() && !y.empty()) {
+    const int order = comparePieces(x, y);
+    if (order != 0) return order < 0;
+  }
+  if (x.empty() != y.empty()) return x.empty();
+  return a < b;
 }
 
 void SortAsListed(std::vector<std::string>& names) {
-  // One key per name, not two per comparison.
-  std::vector<std::pair<std::u32string, std::string>> keyed;
-  keyed.reserve(names.size());
-  for (std::string& name : names) keyed.emplace_back(ListingKey(name), std::move(name));
-  std::sort(keyed.begin(), keyed.end());
-  for (std::size_t i = 0; i < keyed.size(); ++i) names[i] = std::move(keyed[i].second);
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return ListedBefore(a, b); });
 }
 
 }  // namespace platform

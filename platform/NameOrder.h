@@ -12,10 +12,6 @@ namespace platform {
 /// are UTF-8; a byte that is none counts as itself.
 bool ListedBefore(std::string_view a, std::string_view b);
 
-/// The key that orders a name so: two names list in the order of their keys,
-/// and in the order of their bytes where the keys are equal.
-std::u32string ListingKey(std::string_view name);
-
 /// Sorts `names` into that order.
 void SortAsListed(std::vector<std::string>& names);
 

@@ -135,10 +135,13 @@ void BatchRun::processEntries() {
   const unsigned filter = m_settings.preview
                               ? platform::AttrArchive | platform::AttrHidden | platform::AttrSystem
                               : platform::AttrArchive;
-  const bool copying = m_settings.action == FileAction::Copy && !m_settings.preview;
+  const bool copying = m_settings.action != FileAction::Rename &&
+                       m_settings.action != FileAction::None && !m_settings.preview;
   m_readAhead.emplace(fromDir, m_settings.tagSources, m_settings.pattern,
                       ReadAhead::threadsHere(), copying ? CopiesAhead : ReadAheadFiles,
-                      copying ? platform::folderOf(JoinPath(m_settings.toDir, Mp3Pattern)) : "");
+                      copying ? platform::folderOf(JoinPath(m_settings.toDir, Mp3Pattern)) : "",
+                      m_settings.action == FileAction::Move ? platform::ReadyCopy::For::Move
+                                                            : platform::ReadyCopy::For::Copy);
   m_walk.lookWith(
       [this](std::size_t position, unsigned& attributes) { return look(position, attributes); });
   m_walk.first(JoinPath(fromDir, Mp3Pattern), filter, entry);
@@ -169,7 +172,7 @@ void BatchRun::processEntries() {
 /// is comes from that open.
 platform::Looked BatchRun::look(std::size_t position, unsigned& attributes) {
   m_ahead = m_readAhead->take(position, m_walk.listedCount(),
-                              [this](std::size_t at) -> const std::string& {
+                              [this](std::size_t at) -> std::string_view {
                                 return m_walk.listedName(at);
                               });
   switch (m_ahead.kind) {
@@ -244,7 +247,7 @@ void BatchRun::handleFile(const std::string& entry) {
       return made;
     }
     return action == FileAction::Copy   ? m_files.copyReady(source, newPath, m_ahead.copy)
-           : action == FileAction::Move ? m_files.move(source, newPath)
+           : action == FileAction::Move ? m_files.moveReady(source, newPath, m_ahead.copy)
                                         : m_files.rename(source, newPath);
   };
   // Most new paths are free. The operations refuse a taken name and then

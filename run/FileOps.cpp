@@ -76,6 +76,11 @@ platform::OpResult SystemFileOps::move(const std::string& from, const std::strin
   return platform::moveFile(from, to);
 }
 
+platform::OpResult SystemFileOps::moveReady(const std::string& from, const std::string& to,
+                                            platform::ReadyCopy& ready) {
+  return ready.madeFor(to) ? ready.placeMoving(from, to) : move(from, to);
+}
+
 platform::OpResult SystemFileOps::rename(const std::string& from, const std::string& to) {
   return platform::renameFile(from, to);
 }

@@ -25,6 +25,12 @@ class FileOps {
     return copy(from, to);
   }
   virtual platform::OpResult move(const std::string& from, const std::string& to) = 0;
+  /// move(), taking the copy `ready` made ahead where it was made for `to`.
+  virtual platform::OpResult moveReady(const std::string& from, const std::string& to,
+                                       platform::ReadyCopy& ready) {
+    (void)ready;
+    return move(from, to);
+  }
   virtual platform::OpResult rename(const std::string& from, const std::string& to) = 0;
   virtual platform::OpResult remove(const std::string& path) = 0;
   /// Removes `path` only as an unchanged copy of `source`: the file
@@ -61,6 +67,8 @@ class SystemFileOps : public FileOps {
   platform::OpResult copyReady(const std::string& from, const std::string& to,
                                platform::ReadyCopy& ready) override;
   platform::OpResult move(const std::string& from, const std::string& to) override;
+  platform::OpResult moveReady(const std::string& from, const std::string& to,
+                               platform::ReadyCopy& ready) override;
   platform::OpResult rename(const std::string& from, const std::string& to) override;
   platform::OpResult remove(const std::string& path) override;
   platform::OpResult removeCopy(const std::string& path, const platform::FileIdentity& identity,

@@ -436,9 +436,8 @@ bool JournalWriter::start(const std::string& folder, JournalRun run) {
   return isOpen();
 }
 
-void JournalWriter::announce(const std::string& folder,
-                             const std::vector<std::pair<std::string, platform::FileIdentity>>& files,
-                             JournalOp op, const std::string& target) {
+void JournalWriter::announce(const std::string& folder, JournalOp op, const std::string& target,
+                             const AnnouncedFiles::Folder& files) {
   if (!isOpen()) return;
   // In records of a bounded size, so that a reader never holds a huge line.
   constexpr std::size_t PerRecord = 1000;
@@ -449,11 +448,11 @@ void JournalWriter::announce(const std::string& folder,
         .path(folder)
         .put(",\"files\":[");
     for (std::size_t i = first; i < files.size() && i < first + PerRecord; ++i)
-      RecordText(m_pending, RecordText::PathBound(files[i].first) + RecordText::IdentityBound + 8)
+      RecordText(m_pending, RecordText::PathBound(files.name(i)) + RecordText::IdentityBound + 8)
           .put(i == first ? "[" : ",[")
-          .path(files[i].first)
+          .path(files.name(i))
           .put(',')
-          .identity(files[i].second)
+          .identity(files.identity(i))
           .put(']');
     RecordText(m_pending, RecordText::PathBound(target) + 48)
         .put("],\"op\":\"")

@@ -9,6 +9,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/RecordFile.h"
+#include "run/AnnouncedFiles.h"
 
 /// The journal of one run: a file of its own under the user's state folder,
 /// one JSON object a line, which undo reads to take the run back whatever
@@ -88,13 +89,12 @@ class JournalWriter {
   const std::string& path() const { return m_path; }
   int error() const { return m_file.error(); }
 
-  /// Names the regular files of `folder`, `files` (its listing), each with
-  /// its identity, as files that `op` may move into `target`, and has that on
+  /// Names every regular file of `folder`, as `files` lists them, with its
+  /// identity, as a file that `op` may move into `target`, and has that on
   /// disk before it returns. A file named so needs no durable intent: undo
   /// finds it by its identity.
-  void announce(const std::string& folder,
-                const std::vector<std::pair<std::string, platform::FileIdentity>>& files,
-                JournalOp op, const std::string& target);
+  void announce(const std::string& folder, JournalOp op, const std::string& target,
+                const AnnouncedFiles::Folder& files);
   /// The intent for one file; returns its number for done() and tagged().
   long intent(const JournalFile& file, bool durable);
   void done(long number, int error, const platform::FileIdentity& made);

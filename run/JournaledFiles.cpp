@@ -1,18 +1,6 @@
 #include "run/JournaledFiles.h"
 
-#include <algorithm>
-#include <functional>
-
-#include "run/Paths.h"
-
 namespace {
-
-/// Where the name of the last element of `path` starts.
-std::size_t NameStart(const std::string& path) {
-  std::size_t start = path.size();
-  while (start > 0 && !platform::isPathSeparator(path[start - 1])) --start;
-  return start;
-}
 
 JournalFile Record(JournalOp op, const std::string& from, const std::string& to,
                    const platform::FileIdentity& source) {
@@ -40,6 +28,14 @@ platform::OpResult JournaledFiles::copyReady(const std::string& from, const std:
 
 platform::OpResult JournaledFiles::move(const std::string& from, const std::string& to) {
   return change(JournalOp::Move, from, to);
+}
+
+platform::OpResult JournaledFiles::moveReady(const std::string& from, const std::string& to,
+                                             platform::ReadyCopy& ready) {
+  m_ready = &ready;
+  const platform::OpResult result = change(JournalOp::Move, from, to);
+  m_ready = nullptr;
+  return result;
 }
 
 platform::OpResult JournaledFiles::rename(const std::string& from, const std::string& to) {
@@ -79,8 +75,7 @@ platform::OpResult JournaledFiles::copyFramed(const std::string& from, const std
   // its own and its identity recorded, so undo finds it under the new name.
   const JournalOp op = keepSource ? JournalOp::Copy : rename ? JournalOp::Rename : JournalOp::Move;
   m_lastTarget.clear();
-  // The source goes: its announced identity no longer names what is there.
-  if (!keepSource) forget(from);
+  if (!keepSource) m_identities.changed(from);
   JournalFile file = Record(op, from, to, platform::identityOf(from));
   file.targetFree = platform::storedName(to).empty();
   m_last = m_journal.intent(file, true);
@@ -98,75 +93,25 @@ void JournaledFiles::flushFolder(const std::string& folder) {
   m_journal.write();
 }
 
-JournaledFiles::Announced JournaledFiles::AnnouncedFrom(
-    const std::vector<std::pair<std::string, platform::FileIdentity>>& files) {
-  Announced announced;
-  announced.reserve(files.size());
-  for (const auto& [name, identity] : files)
-    announced.emplace_back(std::hash<std::string>{}(name), identity);
-  std::sort(announced.begin(), announced.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  // A hash that two names share tells neither: both take durable intents.
-  for (std::size_t i = 1; i < announced.size(); ++i) {
-    if (announced[i].first != announced[i - 1].first) continue;
-    announced[i].second = {};
-    announced[i - 1].second = {};
-  }
-  return announced;
-}
-
-platform::FileIdentity JournaledFiles::Take(Announced& files, std::string_view name) {
-  const std::size_t hash = std::hash<std::string_view>{}(name);
-  const auto found = std::lower_bound(files.begin(), files.end(), hash,
-                                      [](const auto& entry, std::size_t h) { return entry.first < h; });
-  if (found == files.end() || found->first != hash) return {};
-  return std::exchange(found->second, platform::FileIdentity{});
-}
-
-JournaledFiles::Announced* JournaledFiles::announcedFolder(const std::string& path,
-                                                           std::size_t nameStart) {
-  // A run takes its files from one folder after another: the last one is
-  // known without a lookup.
-  const std::string_view prefix(path.data(), nameStart);
-  if (m_lastFolder != nullptr && prefix == m_lastPrefix) return m_lastFolder;
-  const auto known = m_announced.find(platform::folderOf(path));
-  if (known == m_announced.end()) return nullptr;
-  m_lastPrefix = prefix;
-  m_lastFolder = &known->second;
-  return m_lastFolder;
-}
-
-platform::FileIdentity JournaledFiles::announced(JournalOp op, const std::string& from,
-                                                 const std::string& to) {
-  if (op == JournalOp::Copy || !m_announceFolders) return {};
-  const std::size_t nameStart = NameStart(from);
-  Announced* files = announcedFolder(from, nameStart);
-  if (files == nullptr) {
-    const std::string folder = platform::folderOf(from);
-    const auto listed = platform::listedFilesIn(folder);
-    m_journal.announce(folder, listed, op, platform::folderOf(to));
-    m_announced.emplace(folder, AnnouncedFrom(listed));
-    files = announcedFolder(from, nameStart);
-  }
-  const platform::FileIdentity source =
-      Take(*files, std::string_view(from).substr(nameStart));
-  if (!source.found() || op != JournalOp::Move) return source;
-  // Across volumes the move makes a new file, which no identity finds.
+bool JournaledFiles::announced(JournalOp op, const std::string& from, const std::string& to) {
+  if (op == JournalOp::Copy || !m_announceFolders) return false;
   const std::string target = platform::folderOf(to);
+  const std::string folder = platform::folderOf(from);
+  if (m_announced.insert(folder).second)
+    m_journal.announce(folder, op, target, m_identities.add(folder));
+  const platform::FileIdentity* known = m_identities.find(from);
+  if (known == nullptr) return false;
+  if (op != JournalOp::Move) return true;
+  // Across volumes the move makes a new file, which no identity finds.
   auto volume = m_volumes.find(target);
   if (volume == m_volumes.end()) volume = m_volumes.emplace(target, platform::volumeOf(target)).first;
-  return volume->second == source.volume ? source : platform::FileIdentity{};
-}
-
-void JournaledFiles::forget(const std::string& path) {
-  const std::size_t nameStart = NameStart(path);
-  if (Announced* files = announcedFolder(path, nameStart))
-    Take(*files, std::string_view(path).substr(nameStart));
+  return volume->second == known->volume;
 }
 
 platform::OpResult JournaledFiles::operate(JournalOp op, const std::string& from,
                                            const std::string& to) {
   if (op == JournalOp::Copy && m_ready != nullptr) return m_inner.copyReady(from, to, *m_ready);
+  if (op == JournalOp::Move && m_ready != nullptr) return m_inner.moveReady(from, to, *m_ready);
   return op == JournalOp::Copy   ? m_inner.copy(from, to)
          : op == JournalOp::Move ? m_inner.move(from, to)
                                  : m_inner.rename(from, to);
@@ -175,9 +120,12 @@ platform::OpResult JournaledFiles::operate(JournalOp op, const std::string& from
 platform::OpResult JournaledFiles::change(JournalOp op, const std::string& from,
                                           const std::string& to) {
   m_lastTarget.clear();
-  const platform::FileIdentity source = announced(op, from, to);
-  if (source.found()) {
-    // The announcement was the intent; the file keeps its identity.
+  if (announced(op, from, to)) {
+    // The announcement was the intent; the file keeps its identity. Changed
+    // again in this run, it is known no longer, and takes an intent of its
+    // own like any file the run did not announce.
+    const platform::FileIdentity source = *m_identities.find(from);
+    m_identities.changed(from);
     const platform::OpResult result = operate(op, from, to);
     m_last = m_journal.outcome(op, from, to, source, result.error);
     if (result.ok()) m_lastTarget = to;

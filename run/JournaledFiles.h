@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
-#include <vector>
+#include <set>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 
+#include "run/AnnouncedFiles.h"
 #include "run/FileOps.h"
 #include "run/Journal.h"
 #include "run/RunSettings.h"
@@ -34,6 +33,8 @@ class JournaledFiles final : public FileOps {
   platform::OpResult copyReady(const std::string& from, const std::string& to,
                                platform::ReadyCopy& ready) override;
   platform::OpResult move(const std::string& from, const std::string& to) override;
+  platform::OpResult moveReady(const std::string& from, const std::string& to,
+                               platform::ReadyCopy& ready) override;
   platform::OpResult rename(const std::string& from, const std::string& to) override;
   platform::OpResult remove(const std::string& path) override { return m_inner.remove(path); }
   platform::OpResult removeCopy(const std::string& path, const platform::FileIdentity& identity,
@@ -52,34 +53,18 @@ class JournaledFiles final : public FileOps {
  private:
   platform::OpResult change(JournalOp op, const std::string& from, const std::string& to);
   platform::OpResult operate(JournalOp op, const std::string& from, const std::string& to);
-  /// The identity an announcement gave `from`, when it keeps that identity
-  /// through `op` (not found otherwise); announces its folder first where
-  /// needed. Each announced file is taken once: after its first change the
-  /// run's later changes of that path are of a file of their own.
-  platform::FileIdentity announced(JournalOp op, const std::string& from, const std::string& to);
-
-  /// Takes the announced identity of `path`, if it has one, out of use.
-  void forget(const std::string& path);
-
-  /// The files of one announced folder by the hashes of their names, sorted,
-  /// 40 bytes a file; not found once taken, and where two names share a hash.
-  using Announced = std::vector<std::pair<std::size_t, platform::FileIdentity>>;
-  static Announced AnnouncedFrom(
-      const std::vector<std::pair<std::string, platform::FileIdentity>>& files);
-  static platform::FileIdentity Take(Announced& files, std::string_view name);
-  /// The announced files of the folder of `path`, whose name starts at
-  /// `nameStart`; null when that folder has not been announced.
-  Announced* announcedFolder(const std::string& path, std::size_t nameStart);
+  /// Whether `from` is a file that an announcement names and that keeps its
+  /// identity through `op`; announces its folder first where needed.
+  bool announced(JournalOp op, const std::string& from, const std::string& to);
 
   FileOps& m_inner;
   JournalWriter& m_journal;
   bool m_announceFolders;
-  std::unordered_map<std::string, Announced> m_announced;
-  /// The folder announcedFolder() found last, by the text before the name.
-  std::string m_lastPrefix;
-  Announced* m_lastFolder = nullptr;
+  std::set<std::string> m_announced;
+  /// The files of the announced folders that the run has not changed yet.
+  AnnouncedFiles m_identities;
   std::unordered_map<std::string, std::uint64_t> m_volumes;
-  /// The copy made ahead for the copy in progress, if any.
+  /// The copy made ahead for the copy or move in progress, if any.
   platform::ReadyCopy* m_ready = nullptr;
   long m_last = 0;
   std::string m_lastTarget;

@@ -45,13 +45,15 @@ void ReadAhead::Entry::showBoxes(MessageBoxes& shown) const {
 }
 
 ReadAhead::ReadAhead(std::string folder, TagSources sources, std::string pattern,
-                     unsigned threads, std::size_t window, std::string copyFolder)
+                     unsigned threads, std::size_t window, std::string copyFolder,
+                     platform::ReadyCopy::For purpose)
     : m_folder(std::move(folder)),
       m_sources(sources),
       m_pattern(std::move(pattern)),
       m_maxThreads(threads),
       m_window(std::max<std::size_t>(window, 1)),
       m_copyFolder(std::move(copyFolder)),
+      m_purpose(purpose),
       m_copying(!m_copyFolder.empty()) {}
 
 ReadAhead::~ReadAhead() {
@@ -80,20 +82,22 @@ ReadAhead::Entry ReadAhead::take(std::size_t position, std::size_t count, const 
   // for each one.
   if (m_fed < count && m_fed - position <= m_window / 2)
     feed(std::min(count, position + m_window), nameAt);
-  if (m_threads.empty()) {
-    // No thread could be started: the run reads for itself.
-    Slot& slot = m_slots.front();
-    lock.unlock();
-    Entry entry = read(slot.name);
-    lock.lock();
-    m_slots.pop_front();
-    ++m_first;
-    m_nextRead = std::max(m_nextRead, m_first);
-    return entry;
-  }
-  if (!m_slots.front().done) {
+  Slot& front = m_slots.front();
+  if (!front.done) {
     // The reads fall behind: one more thread, as far as the machine goes.
-    if (m_threads.size() < m_maxThreads && m_nextRead < m_fed) startThread();
+    if (m_threads.size() < m_maxThreads) startThread();
+    if (m_nextRead == m_first) {
+      // No thread has begun this one (or none could be started): the run
+      // reads it itself rather than wait for a thread to get the processor.
+      ++m_nextRead;
+      const std::string name = front.name;
+      lock.unlock();
+      Entry entry = read(name);
+      lock.lock();
+      m_slots.pop_front();
+      ++m_first;
+      return entry;
+    }
     m_runWaits = true;
     m_read.wait(lock, [this] { return m_slots.front().done; });
     m_runWaits = false;
@@ -107,7 +111,7 @@ ReadAhead::Entry ReadAhead::take(std::size_t position, std::size_t count, const 
 void ReadAhead::feed(std::size_t end, const NameAt& nameAt) {
   bool added = false;
   for (; m_fed < end; ++m_fed) {
-    m_slots.push_back({nameAt(m_fed), false, {}});
+    m_slots.push_back({std::string(nameAt(m_fed)), false, {}});
     added = true;
   }
   if (!added) return;
@@ -161,13 +165,14 @@ void ReadAhead::makeCopy(platform::File& file, const std::string& path, Entry& e
   try {
     unsigned attributes = 0;
     if (file.isOpen() || file.openEntry(path, attributes) == platform::File::Entry::File)
-      entry.copyError = entry.copy.make(file, m_copyFolder);
+      entry.copyError = entry.copy.make(file, m_copyFolder, m_purpose);
   } catch (...) {
     entry.copy.discard();
     entry.copyError = platform::ErrorNoMemory;
   }
   const std::lock_guard lock(m_mutex);
-  // Failed for lack of a file without a name: no other copy can be made.
+  // Not made for lack of files without names, or for a move within one
+  // volume: nor is any other.
   if (entry.copyError < 0) m_copying = false;
   if (!m_copying) entry.copy.discard();
   if (--m_making == 0) m_made.notify_all();

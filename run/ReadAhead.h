@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -22,8 +23,9 @@
 /// one at a time, and a file it changes is never one read ahead for later
 /// (File::openEntry keeps only files of a single name).
 ///
-/// For a Copy, the copies of the files read are made ahead too, data on
-/// disk and without a name, which each gets at its turn (ReadyCopy).
+/// For a Copy, and a Move to another volume, the copies of the files read
+/// are made ahead too, data on disk and without a name, which each gets at
+/// its turn (ReadyCopy).
 class ReadAhead {
  public:
   /// What was learned of one listed entry.
@@ -33,7 +35,7 @@ class ReadAhead {
     /// For a File, what the tag reader made of it, asking nobody.
     TagRead::Result result = TagRead::Skipped;
     FileTag tag;
-    /// For a Copy of a file its tag names, the copy made ahead.
+    /// For a Copy or Move of a file its tag names, the copy made ahead.
     platform::ReadyCopy copy;
     /// The system's code when that copy could not be made.
     int copyError = 0;
@@ -50,13 +52,14 @@ class ReadAhead {
   };
 
   /// The name listed at a position.
-  using NameAt = std::function<const std::string&(std::size_t position)>;
+  using NameAt = std::function<std::string_view(std::size_t position)>;
 
   /// Reads in `folder` the tags by `sources` for `pattern` on at most
   /// `threads` threads, at most `window` files ahead; copies into
-  /// `copyFolder` unless it is empty.
+  /// `copyFolder` for `purpose` unless it is empty.
   ReadAhead(std::string folder, TagSources sources, std::string pattern, unsigned threads,
-            std::size_t window, std::string copyFolder = {});
+            std::size_t window, std::string copyFolder = {},
+            platform::ReadyCopy::For purpose = platform::ReadyCopy::For::Copy);
   /// Stops the threads; what they read and no one took is dropped.
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
@@ -96,6 +99,7 @@ class ReadAhead {
   const unsigned m_maxThreads;
   const std::size_t m_window;
   const std::string m_copyFolder;
+  const platform::ReadyCopy::For m_purpose;
 
   std::mutex m_mutex;
   std::condition_variable m_toRead;

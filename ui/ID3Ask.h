@@ -39,4 +39,5 @@ class TID3Form1 : public ModalDialog, public TagDialog, public TID3Form1Controls
  protected:
   void showEvent(QShowEvent* event) override;
   void closeAsOk() override;
+  void closeForEnd() override { Skip1Click(); }
 };

@@ -242,6 +242,14 @@ void TForm1::watchForInterrupt() {
 void TForm1::endOnInterrupt() {
   if (!platform::interruptRequested()) return;
   Cancel1Click();
+  // A dialog the run waits on would keep the run, and so the program, alive.
+  if (QWidget* waiting = QApplication::activeModalWidget()) {
+    if (auto* ours = dynamic_cast<ModalDialog*>(waiting)) {
+      ours->closeForEnd();
+    } else if (auto* other = qobject_cast<QDialog*>(waiting)) {
+      other->reject();
+    }
+  }
   close();
 }
 

@@ -21,6 +21,10 @@ class ModalDialog : public QDialog {
   /// Escape lands here; these dialogs have no cancel.
   void reject() override;
 
+  /// The program is asked to end while the dialog waits: it goes the way
+  /// that changes no file (Skip where the dialog has one).
+  virtual void closeForEnd() { closeAsOk(); }
+
  protected:
   ModalDialog(const QString& title, int clientWidth, int clientHeight, QWidget* parent);
 

@@ -29,6 +29,7 @@ class TForm2 : public ModalDialog, public NameDialog, public TForm2Controls {
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeAsOk() override;
+  void closeForEnd() override { Skip1Click(); }
 
  private:
   void showOldName();

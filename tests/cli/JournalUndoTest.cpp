@@ -3,6 +3,8 @@
 // or SIGHUP at random moments.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -25,16 +27,16 @@ std::map<std::string, std::string> Contents(const std::string& folder) {
   return files;
 }
 
-void MakeMusic(const TempDir& home, int files) {
-  std::filesystem::create_directories(home / "music");
+void MakeMusic(const std::string& folder, int files) {
+  std::filesystem::create_directories(folder);
   for (int i = 0; i < files; ++i)
-    writeFile(home.path() + "/music/" + std::to_string(i) + ".mp3",
+    writeFile(folder + "/" + std::to_string(i) + ".mp3",
               "audio " + std::to_string(i) + tagBlock({"Song " + std::to_string(i), "Band", "", "", "", 1}));
 }
 
 TEST(JournalUndo, TakesBackTheLastRunOrAKeptOneByName) {
   TempDir home;
-  MakeMusic(home, 3);
+  MakeMusic(home / "music", 3);
   const auto original = Contents(home / "music");
   ASSERT_EQ(runCli(home, {"-a", "copy", "--no-log", "-t", home / "out", home / "music"}).status,
             ExitDone);
@@ -62,7 +64,7 @@ TEST(JournalUndo, TakesBackTheLastRunOrAKeptOneByName) {
 
 TEST(JournalUndo, AFileListIsJournaledToo) {
   TempDir home;
-  MakeMusic(home, 2);
+  MakeMusic(home / "music", 2);
   const auto original = Contents(home / "music");
   ASSERT_EQ(runCli(home, {"--files", home / "music/0.mp3", home / "music/1.mp3"}).status, ExitDone);
   EXPECT_NE(Contents(home / "music"), original);
@@ -86,7 +88,7 @@ TEST(JournalUndo, AfterARunEndedByASignalAtARandomMomentUndoRestoresEveryFile) {
       SCOPED_TRACE(std::string(kind.action) + " signal " + std::to_string(kind.signal) +
                    " round " + std::to_string(round));
       TempDir home;
-      MakeMusic(home, 200);
+      MakeMusic(home / "music", 200);
       const auto original = Contents(home / "music");
       std::vector<std::string> arguments{"-a", kind.action, "-l", home / "run.log"};
       if (std::string(kind.action) != "rename") {
@@ -109,6 +111,61 @@ TEST(JournalUndo, AfterARunEndedByASignalAtARandomMomentUndoRestoresEveryFile) {
       EXPECT_EQ(Contents(home / "music"), original);
       EXPECT_TRUE(Contents(home / "out").empty());
     }
+  }
+}
+
+/// A folder on another file system than the temporary folder's (the tmpfs
+/// of /dev/shm), or "" where there is none.
+std::string OtherFileSystem() {
+  struct stat shm;
+  struct stat temporary;
+  if (stat("/dev/shm", &shm) != 0 || !S_ISDIR(shm.st_mode) || access("/dev/shm", W_OK) != 0 ||
+      stat(testing_support::temporaryFolder().c_str(), &temporary) != 0 ||
+      temporary.st_dev == shm.st_dev)
+    return {};
+  return "/dev/shm";
+}
+
+TEST(JournalUndo, AMoveAcrossFileSystemsKilledAtAnyMomentIsUndoneWhole) {
+  const std::string other = OtherFileSystem();
+  if (other.empty()) GTEST_SKIP() << "no writable /dev/shm apart from the temporary folder";
+  constexpr int Files = 40;
+  constexpr int Rounds = 16;
+  const auto move = [](const TempDir& home, const TempDir& music) {
+    return std::vector<std::string>{"-a", "move", "--no-log", "-t", home / "out", music.path()};
+  };
+  // A whole run first: the kills are spread over the time a run takes here.
+  std::chrono::microseconds whole;
+  {
+    TempDir home;
+    TempDir music(other);
+    MakeMusic(music.path(), Files);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(runCli(home, move(home, music)).status, ExitDone);
+    whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                  start);
+    ASSERT_TRUE(listNames(music.path()).empty());
+  }
+  std::mt19937 random{20261226};
+  for (int round = 0; round < Rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    TempDir home;
+    TempDir music(other);
+    MakeMusic(music.path(), Files);
+    const auto original = Contents(music.path());
+    CliProcess process(home, move(home, music));
+    const auto share = whole.count() / Rounds;
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(share * round + static_cast<long>(random() % (share + 1))));
+    kill(process.pid(), SIGKILL);
+    process.wait();
+
+    // Each file back once, whole, and no copy left in the target.
+    const Finished undone = runCli(home, {"undo"});
+    EXPECT_TRUE(undone.status == ExitDone || undone.status == ExitUsage)
+        << undone.out << undone.err;
+    EXPECT_EQ(Contents(music.path()), original) << undone.out;
+    EXPECT_TRUE(Contents(home / "out").empty()) << undone.out;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "core/TagReader.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/ID3v2Bytes.h"
+#include "tests/support/Sanitized.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TagBytes.h"
 #include "tests/support/TempDir.h"
@@ -165,11 +166,8 @@ TEST(TagFrames, OnlyTheFramesOfThePatternsFieldsAreReadAndTheRestCostsNoBound) {
 
 /// Runs `body` in a child whose address space may grow by `limitMiB` at
 /// most, and gives its result; skips where that cannot be done.
-#if defined(__SANITIZE_ADDRESS__)
-#define SKIP_UNDER_ADDRESS_LIMIT() GTEST_SKIP() << "the address sanitizer reserves more than any limit"
-#else
-#define SKIP_UNDER_ADDRESS_LIMIT() (void)0
-#endif
+#define SKIP_UNDER_ADDRESS_LIMIT() \
+  if (Sanitized) GTEST_SKIP() << "the address sanitizer reserves more than any limit"
 
 TEST(TagBounds, ReadingStaysWithinTimeAndMemoryWhateverTheTagClaims) {
   SKIP_WITHOUT_ID3V2();

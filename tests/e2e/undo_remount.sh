@@ -73,36 +73,39 @@ hold_loop() {
 # again MOUNTPOINT...: each volume unmounted and attached again where it
 # was, under another device number than it had.
 again() {
-  local m before=() i=0
-  for m in "$@"; do before+=("$(stat -c %d "$m")"); done
+  local m dev tries
   for m in "$@"; do
-    local old=${loop_of[$m]} k
-    detach "$m"
-    # Its old loop device is taken meanwhile, and so is its old device
-    # number where that is an anonymous one (btrfs), which tmpfs mounts
-    # take lowest first.
-    truncate -s 1M "$work/hold-$(basename "$old").img"
-    wait_for 10 hold_loop "$old" "$work/hold-$(basename "$old").img" || fail "cannot hold $old"
-    if [ $(((before[i] >> 8) & 0xfff)) -eq 0 ]; then
-      for ((k = 0; k < 50; k++)); do
-        mkdir -p "$work/hold/$k"
-        mountpoint -q "$work/hold/$k" && continue
-        mount -t tmpfs hold "$work/hold/$k"
-        hold_mounts+=("$work/hold/$k")
-        [ "$(stat -c %d "$work/hold/$k")" != "${before[i]}" ] || break
-      done
-    fi
-    i=$((i + 1))
-  done
-  for m in "$@"; do attach "${image_of[$m]}" "$m"; done
-  i=0
-  for m in "$@"; do
-    [ "$(stat -c %d "$m")" != "${before[i]}" ] || fail "$m came back under its old device number"
-    i=$((i + 1))
+    dev=$(stat -c %d "$m")
+    # Other programs attach and free loop devices too: a device they freed
+    # meanwhile may come back; then once more, the first one held as well.
+    for ((tries = 0; tries < 5; tries++)); do
+      renumber "$m" "$dev"
+      [ "$(stat -c %d "$m")" = "$dev" ] || break
+    done
+    [ "$(stat -c %d "$m")" != "$dev" ] || fail "$m came back under its old device number"
   done
   for h in "${holds[@]}"; do losetup -d "$h"; done
   for h in "${hold_mounts[@]}"; do umount "$h"; done
   holds=() hold_mounts=()
+}
+# renumber MOUNTPOINT DEVICE: detached, its loop device held by another image
+# and, where its device number is an anonymous one (btrfs), that number held
+# by tmpfs mounts (they take the lowest free one), then attached again.
+renumber() {
+  local m=$1 old=${loop_of[$1]} k hold
+  detach "$m"
+  truncate -s 1M "$work/hold-$(basename "$old").img"
+  wait_for 10 hold_loop "$old" "$work/hold-$(basename "$old").img" || fail "cannot hold $old"
+  if [ $((($2 >> 8) & 0xfff)) -eq 0 ]; then
+    for ((k = 0; k < 50; k++)); do
+      hold=$work/hold/${#hold_mounts[@]}
+      mkdir -p "$hold"
+      mount -t tmpfs hold "$hold"
+      hold_mounts+=("$hold")
+      [ "$(stat -c %d "$hold")" != "$2" ] || break
+    done
+  fi
+  attach "${image_of[$m]}" "$m"
 }
 
 undo_all() { # EXPECTED_STATUS

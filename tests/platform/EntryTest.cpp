@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,15 @@ TEST_F(Entries, TheListingNamesTheRegularFilesByTheirOwnNumbers) {
   std::map<std::string, platform::FileIdentity> looked;
   for (const auto& [name, identity] : platform::filesIn(m_dir.path())) looked[name] = identity;
   std::map<std::string, platform::FileIdentity> listed;
-  for (const auto& [name, identity] : platform::listedFilesIn(m_dir.path())) listed[name] = identity;
+  const auto add = [&listed](std::string_view name, const platform::FileIdentity& identity) {
+    listed[std::string(name)] = identity;
+  };
+  // Where the sample finds the listing's numbers are not the files' own, the
+  // files are looked at after all, as the journal does.
+  if (!platform::forEachListedFileIn(m_dir.path(), add)) {
+    listed.clear();
+    platform::forEachFileIn(m_dir.path(), add);
+  }
   ASSERT_EQ(listed.size(), looked.size());
   EXPECT_TRUE(listed.contains("locked.mp3"));
   // Links and folders are no regular files of the folder.
@@ -85,7 +94,9 @@ TEST_F(Entries, TheListingNamesTheRegularFilesByTheirOwnNumbers) {
     ASSERT_TRUE(listed.contains(name));
     EXPECT_TRUE(listed[name].sameFile(identity));
   }
-  EXPECT_TRUE(platform::listedFilesIn(m_dir / "missing").empty());
+  listed.clear();
+  EXPECT_TRUE(platform::forEachListedFileIn(m_dir / "missing", add));
+  EXPECT_TRUE(listed.empty());
 }
 
 TEST(SetAttributes, ArchiveAndNoneBothClearReadOnlyAndKeepEveryOtherBit) {

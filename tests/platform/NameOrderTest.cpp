@@ -37,7 +37,12 @@ INSTANTIATE_TEST_SUITE_P(
         OrderRow{"a name before its longer forms", {"Song", "Song 2", "Song 10"}},
         OrderRow{"letters beyond ASCII in any case alike",
                  {"Ärger.mp3", "ärgerlich.mp3", "Ωmega.mp3", "ωmega2.mp3", "Жук.mp3", "жук2.mp3"}},
-        OrderRow{"bytes that are no UTF-8 count as themselves", {"a.mp3", "a\xff.mp3", "b.mp3"}}),
+        OrderRow{"bytes that are no UTF-8 count as themselves", {"a.mp3", "a\xff.mp3", "b.mp3"}},
+        // Names that start alike are told apart from the first difference on,
+        // but never from inside a number or inside a character.
+        OrderRow{"alike up to inside a number",
+                 {"track1.mp3", "x1a.mp3", "x9.mp3", "x12.mp3", "x102.mp3", "x120.mp3"}},
+        OrderRow{"alike up to inside a character", {"äa.mp3", "Äb.mp3", "Жа.mp3", "жб.mp3"}}),
     [](const testing::TestParamInfo<OrderRow>& info) { return "Row" + std::to_string(info.index); });
 
 }  // namespace

@@ -33,23 +33,12 @@
 
 #include "platform/SettingsKey.h"
 #include "tests/platform/SettingsKeyFixture.h"
+#include "tests/support/Sanitized.h"
 
 using platform::SettingsKey;
 using testing_support::listNames;
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool Sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool Sanitized = true;
-#else
-constexpr bool Sanitized = false;
-#endif
-#else
-constexpr bool Sanitized = false;
-#endif
 
 /// How a child process ended.
 struct Ended {

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "run/JournaledFiles.h"
 #include "run/Undo.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Sanitized.h"
 
 namespace {
 
@@ -145,6 +147,48 @@ INSTANTIATE_TEST_SUITE_P(
                       CrashCase{JournalOp::Move, 99}, CrashCase{JournalOp::Copy, 1},
                       CrashCase{JournalOp::Copy, 3}, CrashCase{JournalOp::Copy, 99}));
 
+/// A file renamed twice in one run, the second time by its new name, as a
+/// run over a folder listed twice does; killed after `crashAfter` renames.
+void RenameTwice(const std::string& dir, int crashAfter) {
+  KilledAfter inner(crashAfter);
+  JournalWriter journal;
+  JournalRun run;
+  run.frontEnd = "test";
+  if (!journal.start(dir + "/runs", run)) _exit(2);
+  JournaledFiles files(inner, journal, true);
+  files.rename(dir + "/music/a.mp3", dir + "/music/b.mp3");
+  files.rename(dir + "/music/b.mp3", dir + "/music/c.mp3");
+  journal.finish();
+  _exit(0);
+}
+
+TEST(Journal, AFileRenamedTwiceGoesBackToItsFirstName) {
+  for (const int crashAfter : {1, 2, 99}) {
+    SCOPED_TRACE(crashAfter);
+    TempDir dir;
+    testing_support::makeFolder(dir / "music");
+    writeFile(dir / "music/a.mp3", "song");
+    writeFile(dir / "music/other.mp3", "other song");
+    const auto before = Contents(dir / "music");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) RenameTwice(dir.path(), crashAfter);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    const std::vector<std::string> journals = listNames(dir / "runs");
+    ASSERT_EQ(journals.size(), 1u);
+    JournalRun run;
+    std::vector<JournalFile> files;
+    ASSERT_TRUE(ReadJournal(dir / ("runs/" + journals[0]), run, files));
+    SystemFileOps system;
+    Collected report;
+    EXPECT_EQ(UndoJournal(run, files, system, report), 0);
+    EXPECT_EQ(Contents(dir / "music"), before);
+  }
+}
+
 TEST(Journal, ReadsBackEveryPathByteForByteAndPassesOverACutLine) {
   TempDir dir;
   JournalWriter journal;
@@ -192,7 +236,7 @@ TEST(Journal, EveryKindOfRecordReadsBackEveryNameByteForByte) {
   for (char c = 1; c < 0x20; ++c) controls += c;
   const std::string names[] = {
       "plain.mp3",
-      "\"quoted\" back\\slash/.mp3",
+      "\"quoted\" back\\slash.mp3",
       controls + "\x7f.mp3",
       "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5.mp3",
       "latin1 \xe9.mp3",
@@ -204,15 +248,17 @@ TEST(Journal, EveryKindOfRecordReadsBackEveryNameByteForByte) {
       "lone \x80 continuation.mp3",
   };
   TempDir dir;
+  const std::string folder = dir / "in \xff";
+  testing_support::makeFolder(folder);
+  for (const std::string& name : names) writeFile(folder + "/" + name, "x");
   JournalWriter journal;
   JournalRun run;
   run.frontEnd = "test";
   ASSERT_TRUE(journal.start(dir / "runs", run));
-  std::vector<std::pair<std::string, platform::FileIdentity>> listing;
-  for (std::size_t i = 0; i < std::size(names); ++i)
-    listing.emplace_back(names[i], platform::FileIdentity{7, 100 + i, 0, 0});
-  const std::string folder = dir / "in \xff";
-  journal.announce(folder, listing, JournalOp::Rename, folder);
+  AnnouncedFiles announcedFiles;
+  const AnnouncedFiles::Folder& listing = announcedFiles.add(folder);
+  ASSERT_EQ(listing.size(), std::size(names));
+  journal.announce(folder, JournalOp::Rename, folder, listing);
   for (std::size_t i = 0; i < std::size(names); ++i) {
     JournalFile file;
     file.op = JournalOp::Move;
@@ -220,8 +266,9 @@ TEST(Journal, EveryKindOfRecordReadsBackEveryNameByteForByte) {
     file.to = dir / ("to " + names[i]);
     file.source = {7, 200 + i, 5, -1};
     journal.intent(file, false);
-    journal.outcome(JournalOp::Rename, folder + "/" + names[i], folder + "/new " + names[i],
-                    listing[i].second, static_cast<int>(i));
+    const std::string name(listing.name(i));
+    journal.outcome(JournalOp::Rename, folder + "/" + name, folder + "/new " + name,
+                    listing.identity(i), static_cast<int>(i));
   }
   const std::string path = journal.path();
   journal.finish();
@@ -233,14 +280,17 @@ TEST(Journal, EveryKindOfRecordReadsBackEveryNameByteForByte) {
   // The outcomes complete the announced files; the intents are files of
   // their own.
   ASSERT_EQ(files.size(), 2 * std::size(names));
+  std::set<std::string> announcedNames;
   for (std::size_t i = 0; i < std::size(names); ++i) {
     SCOPED_TRACE(i);
+    const std::string name(listing.name(i));
+    announcedNames.insert(name);
     const JournalFile& announced = files[i];
-    EXPECT_EQ(announced.from, folder + "/" + names[i]);
-    EXPECT_EQ(announced.to, folder + "/new " + names[i]);
+    EXPECT_EQ(announced.from, folder + "/" + name);
+    EXPECT_EQ(announced.to, folder + "/new " + name);
     EXPECT_TRUE(announced.done);
     EXPECT_EQ(announced.error, static_cast<int>(i));
-    EXPECT_EQ(announced.source.file, 100 + i);
+    EXPECT_TRUE(announced.source.sameFile(listing.identity(i)));
     const JournalFile& intended = files[std::size(names) + i];
     EXPECT_EQ(intended.op, JournalOp::Move);
     EXPECT_EQ(intended.from, dir / ("intent " + names[i]));
@@ -249,6 +299,7 @@ TEST(Journal, EveryKindOfRecordReadsBackEveryNameByteForByte) {
     EXPECT_EQ(intended.source.modified, -1);
     EXPECT_FALSE(intended.done);
   }
+  EXPECT_EQ(announcedNames, std::set<std::string>(std::begin(names), std::end(names)));
 }
 
 TEST(Journal, KeepsTheNewestRunsWithinTheirCountAndSize) {
@@ -337,18 +388,6 @@ TEST(RemoveCopy, AnEntryThatIsNotTheCopyGoesBackUnderItsName) {
             platform::ErrorNoFile);
   EXPECT_EQ(listNames(dir.path()), std::vector<std::string>{"copy.mp3"});
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool Sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool Sanitized = true;
-#else
-constexpr bool Sanitized = false;
-#endif
-#else
-constexpr bool Sanitized = false;
-#endif
 
 TEST(UndoMemory, AGigabyteCopyIsComparedAndRemovedWithinTwoHundredMegabytes) {
   if (Sanitized) GTEST_SKIP() << "the sanitizer's own mappings do not fit a memory limit";

@@ -249,10 +249,13 @@ TEST_F(RunOrderTest, AnAbortedCopyLeavesExactlyTheCopiesBeforeIt) {
   EXPECT_EQ(listNames(source.path()).size(), static_cast<std::size_t>(Files));
 }
 
-TEST_F(RunOrderTest, OnAFullDiskTheCopiesMadeAreThoseOfOneFileAtATime) {
+class FullDiskTest : public RunOrderTest, public ::testing::WithParamInterface<FileAction> {};
+
+TEST_P(FullDiskTest, TheCopiesMadeAreThoseOfOneFileAtATime) {
   SmallTmpfs disk(target / "small", "size=256k");
   if (!disk.mounted()) GTEST_SKIP() << disk.why();
-  settings.action = FileAction::Copy;
+  settings.action = GetParam();
+  const bool move = GetParam() == FileAction::Move;
   settings.toDir = disk.path();
   // 40 KiB and 4 KiB files: six large ones fill most of the 64 pages, after
   // which only the small ones still fit, as long as no copy of a later file
@@ -260,6 +263,7 @@ TEST_F(RunOrderTest, OnAFullDiskTheCopiesMadeAreThoseOfOneFileAtATime) {
   const std::vector<std::size_t> sizes = {40, 40, 40, 40, 40, 40, 40, 4, 40, 4, 40, 40, 4};
   std::vector<std::string> expected;
   std::vector<std::string> copies;
+  std::vector<std::string> left;
   std::size_t pages = 0;
   for (std::size_t i = 0; i < sizes.size(); ++i) {
     const std::string title = "T" + std::to_string(i);
@@ -269,11 +273,14 @@ TEST_F(RunOrderTest, OnAFullDiskTheCopiesMadeAreThoseOfOneFileAtATime) {
     const std::string newPath = disk.path() + Sep + "A - " + title + ".mp3";
     if (pages + sizes[i] / 4 <= 64) {
       pages += sizes[i] / 4;
-      expected.push_back(at(source / numbered(n) + " COPIED TO " + newPath));
+      expected.push_back(
+          at(source / numbered(n) + (move ? " MOVED TO " : " COPIED TO ") + newPath));
       copies.push_back("A - " + title + ".mp3");
+      if (!move) left.push_back(numbered(n));
     } else {
       expected.push_back(at(source / numbered(n) + " INTERNAL ERROR (" +
                             std::to_string(ENOSPC) + ") ON " + newPath));
+      left.push_back(numbered(n));
     }
   }
   std::sort(copies.begin(), copies.end());
@@ -282,6 +289,46 @@ TEST_F(RunOrderTest, OnAFullDiskTheCopiesMadeAreThoseOfOneFileAtATime) {
 
   EXPECT_EQ(events(), expected);
   EXPECT_EQ(listNames(disk.path()), copies);
+  EXPECT_EQ(listNames(source.path()), left);
+}
+
+INSTANTIATE_TEST_SUITE_P(CopyAndMove, FullDiskTest,
+                         ::testing::Values(FileAction::Copy, FileAction::Move),
+                         [](const auto& info) {
+                           return std::string(info.param == FileAction::Copy ? "Copy" : "Move");
+                         });
+
+TEST_F(RunOrderTest, MovesToAnotherVolumeTakeTheFirstListedFileAndLeaveTheOthers) {
+  SmallTmpfs disk(target / "other", "size=4m");
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  settings.action = FileAction::Move;
+  settings.toDir = disk.path();
+  constexpr int Files = 40;
+  constexpr int Names = 5;
+  std::vector<std::string> expected;
+  std::vector<std::string> left;
+  for (int i = 0; i < Files; ++i) {
+    const std::string title = "T" + std::to_string(i % Names);
+    writeFile(source / numbered(i), taggedFile({title, "A", "", "", "", 0}, 3000 + 51 * i));
+    const std::string newPath = disk.path() + Sep + "A - " + title + ".mp3";
+    expected.push_back(at(source / numbered(i) + (i < Names ? " MOVED TO " + newPath
+                                                           : " SKIPPED: " + newPath +
+                                                                 " already exists!")));
+    if (i >= Names) left.push_back(numbered(i));
+  }
+
+  run();
+
+  EXPECT_EQ(events(), expected);
+  EXPECT_EQ(listNames(source.path()), left);
+  std::vector<std::string> moved;
+  for (int i = 0; i < Names; ++i) {
+    const std::string name = "A - T" + std::to_string(i) + ".mp3";
+    moved.push_back(name);
+    EXPECT_TRUE(HasBytes(disk.path() + Sep + name,
+                         taggedFile({"T" + std::to_string(i), "A", "", "", "", 0}, 3000 + 51 * i)));
+  }
+  EXPECT_EQ(listNames(disk.path()), moved);
 }
 
 }  // namespace
