@@ -7,13 +7,11 @@ const AnnouncedFiles::Folder& AnnouncedFiles::add(const std::string& folder) {
   files = {};
   platform::forEachFileIn(folder, [&files](std::string_view name,
                                            const platform::FileIdentity& identity) {
-    files.m_files.push_back({files.m_names.size(), name.size(), false, identity});
-    files.m_names.append(name);
+    files.m_files.push_back({files.m_names.add(name), name.size(), false, identity});
   });
   std::sort(files.m_files.begin(), files.m_files.end(),
             [&files](const Folder::File& a, const Folder::File& b) {
-              return std::string_view(files.m_names).substr(a.offset, a.size) <
-                     std::string_view(files.m_names).substr(b.offset, b.size);
+              return files.nameOf(a) < files.nameOf(b);
             });
   return files;
 }
@@ -26,14 +24,12 @@ AnnouncedFiles::Folder::File* AnnouncedFiles::fileAt(const std::string& path) {
   if (folder == m_folders.end()) return nullptr;
   Folder& files = folder->second;
   const std::string_view name = std::string_view(path).substr(cut + 1);
-  const std::string_view names = files.m_names;
   const auto found = std::lower_bound(
       files.m_files.begin(), files.m_files.end(), name,
-      [names](const Folder::File& file, std::string_view wanted) {
-        return names.substr(file.offset, file.size) < wanted;
+      [&files](const Folder::File& file, std::string_view wanted) {
+        return files.nameOf(file) < wanted;
       });
-  if (found == files.m_files.end() || names.substr(found->offset, found->size) != name)
-    return nullptr;
+  if (found == files.m_files.end() || files.nameOf(*found) != name) return nullptr;
   return &*found;
 }
 

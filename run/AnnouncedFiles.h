@@ -1,17 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/NameStore.h"
 
 /// The regular files of the folders a run announced, each with the identity
 /// it had when its folder was listed, until the run changes it. A folder may
-/// hold a million files, so its names lie in one buffer and a file takes its
-/// name's bytes and forty more.
+/// hold a million files, so its names lie in one store, and a file takes its
+/// name's bytes and forty more, in blocks that grow without moving them.
 class AnnouncedFiles {
  public:
   /// One folder's files, by name.
@@ -19,21 +20,21 @@ class AnnouncedFiles {
    public:
     std::size_t size() const { return m_files.size(); }
     bool empty() const { return m_files.empty(); }
-    std::string_view name(std::size_t i) const {
-      return {m_names.data() + m_files[i].offset, m_files[i].size};
-    }
+    std::string_view name(std::size_t i) const { return nameOf(m_files[i]); }
     const platform::FileIdentity& identity(std::size_t i) const { return m_files[i].identity; }
 
    private:
     friend class AnnouncedFiles;
     struct File {
-      std::uint64_t offset : 40;
+      std::uint64_t place : 40;
       std::uint64_t size : 23;  // a name is never near 8 MB
       std::uint64_t changed : 1;
       platform::FileIdentity identity;
     };
-    std::string m_names;
-    std::vector<File> m_files;
+    std::string_view nameOf(const File& file) const { return {m_names.at(file.place), file.size}; }
+
+    platform::NameStore m_names;
+    std::deque<File> m_files;
   };
 
   /// Lists the regular files of `folder`, the folder text that the run's
