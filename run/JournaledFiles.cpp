@@ -98,14 +98,16 @@ bool JournaledFiles::announced(JournalOp op, const std::string& from, const std:
   const std::string target = platform::folderOf(to);
   const std::string folder = platform::folderOf(from);
   if (m_announced.insert(folder).second)
-    m_journal.announce(folder, op, target, m_identities.add(folder));
-  const platform::FileIdentity* known = m_identities.find(from);
-  if (known == nullptr) return false;
+    m_journal.announce(folder, op, target, [this, &folder](const AnnouncedFiles::Each& each) {
+      m_identities.add(folder, each);
+    });
+  const platform::FileIdentity known = m_identities.find(from);
+  if (!known.found()) return false;
   if (op != JournalOp::Move) return true;
   // Across volumes the move makes a new file, which no identity finds.
   auto volume = m_volumes.find(target);
   if (volume == m_volumes.end()) volume = m_volumes.emplace(target, platform::volumeOf(target)).first;
-  return volume->second == known->volume;
+  return volume->second == known.volume;
 }
 
 platform::OpResult JournaledFiles::operate(JournalOp op, const std::string& from,
@@ -124,7 +126,7 @@ platform::OpResult JournaledFiles::change(JournalOp op, const std::string& from,
     // The announcement was the intent; the file keeps its identity. Changed
     // again in this run, it is known no longer, and takes an intent of its
     // own like any file the run did not announce.
-    const platform::FileIdentity source = *m_identities.find(from);
+    const platform::FileIdentity source = m_identities.find(from);
     m_identities.changed(from);
     const platform::OpResult result = operate(op, from, to);
     m_last = m_journal.outcome(op, from, to, source, result.error);
