@@ -2,7 +2,9 @@
 # Cross-builds Orvanta for 64-bit Windows with mingw-w64, Orvanta.exe and
 # orvanta-cli.exe with their tests, and runs them under Wine (the window
 # program on Xvfb).
-# Usage: scripts/test-windows.sh [BUILD_DIR]      (default: build-windows)
+# Usage: scripts/test-windows.sh [--build-only] [BUILD_DIR]   (default: build-windows)
+# --build-only stops once everything is built, before Wine (CI builds ahead
+# while other tests run, then runs this again for the tests).
 #
 # Qt for Windows is built by scripts/qt-windows.sh from Debian's sources and
 # cached outside the clone; GoogleTest and TagLib are cross-built once from
@@ -23,12 +25,17 @@ step() {
 at_exit() {
   step ""
   echo "test-windows.sh: all steps: $((SECONDS - started)) s" >&2
-  wineserver -k >/dev/null 2>&1 || true
+  [ -z "${wine_started:-}" ] || wineserver -k >/dev/null 2>&1 || true
   [ -z "${second_temporary:-}" ] || rm -rf "$second_temporary"
   [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2>/dev/null || true
 }
 trap at_exit EXIT
 
+build_only=""
+if [ "${1:-}" = "--build-only" ]; then
+  build_only=yes
+  shift
+fi
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(mkdir -p "${1:-$top/build-windows}" && cd "${1:-$top/build-windows}" && pwd)
 toolchain=$top/cmake/mingw-w64-x86_64.cmake
@@ -187,6 +194,7 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DORVANTA_WINDOWS_DEPS="$deps" -DGTest_DIR="$deps/lib/cmake/GTest" -DORVANTA_ID3V2=$id3v2 \
   -DZLIB_USE_STATIC_LIBS=ON -DORVANTA_UI=$ui "${qt_arguments[@]}"
 cmake --build "$build" -j "$jobs"
+[ -z "$build_only" ] || exit 0
 
 step "Wine prefix"
 
@@ -200,6 +208,7 @@ export WINEDEBUG=-all
 export WINEARCH=win64
 # No Mono or Gecko: nothing here needs them, and Wine would ask to install them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
+wine_started=yes
 wineserver -k >/dev/null 2>&1 || true
 rm -rf "$WINEPREFIX"
 # One X display for every Wine program of the run, from the prefix's making
