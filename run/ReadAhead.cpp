@@ -147,6 +147,13 @@ void ReadAhead::work() {
   }
 }
 
+void ReadAhead::forEachRead(
+    const std::function<bool(std::string_view name, const Entry& entry)>& each) {
+  const std::lock_guard lock(m_mutex);
+  for (const Slot& slot : m_slots)
+    if (!slot.done || !each(slot.name, slot.entry)) return;
+}
+
 void ReadAhead::stopCopies() {
   std::unique_lock lock(m_mutex);
   m_copying = false;

@@ -69,6 +69,11 @@ class ReadAhead {
   /// asked grow, and those between are dropped unread where they can be.
   Entry take(std::size_t position, std::size_t count, const NameAt& nameAt);
 
+  /// Calls `each` with the name and the entry of each file after the one
+  /// taken last, in order, as far as their reads are done, until it returns
+  /// false. The entries stay the read ahead's.
+  void forEachRead(const std::function<bool(std::string_view name, const Entry& entry)>& each);
+
   /// No copy is made ahead from now on, and those made are dropped: a copy
   /// that failed is made again at its turn, with no other copy made ahead
   /// taking the room it may need.
