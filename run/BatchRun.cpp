@@ -278,16 +278,15 @@ void BatchRun::handleFile(const std::string& entry) {
   succeed(source, newPath, verb, done);
 }
 
-/// The copies made ahead of the files after this one, each with the new
-/// path in `folder` its turn gives it unless the run finds that taken.
+/// The copies being made ahead of the files after this one, each with the
+/// new path in `folder` its turn gives it unless the run finds that taken.
 std::vector<FileOps::Coming> BatchRun::madeAhead(const std::string& folder) {
   std::vector<FileOps::Coming> coming;
-  m_readAhead->forEachRead([&](std::string_view name, const ReadAhead::Entry& entry) {
-    if (entry.result != TagRead::Tagged) return true;
+  m_readAhead->forEachTagged([&](std::string_view name, const TagTexts& texts) {
     std::string to = JoinPath(
-        folder, FitNewName(BuildNewName(entry.tag.texts, m_settings.pattern, m_spaceCharacter),
+        folder, FitNewName(BuildNewName(texts, m_settings.pattern, m_spaceCharacter),
                            m_spaceCharacter, m_limits));
-    if (PathFits(to, m_limits) && entry.copy.madeFor(to))
+    if (PathFits(to, m_limits))
       coming.push_back({JoinPath(m_settings.fromDir, std::string(name)), std::move(to)});
     return true;
   });
