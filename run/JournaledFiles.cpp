@@ -88,7 +88,9 @@ platform::OpResult JournaledFiles::copyFramed(const std::string& from, const std
 
 void JournaledFiles::flushFolder(const std::string& folder) {
   m_inner.flushFolder(folder);
-  m_journal.flush();
+  // On disk at the journal's end; until then a lost record is found by the
+  // announcement or the durable intent before it.
+  m_journal.write();
 }
 
 bool JournaledFiles::announced(JournalOp op, const std::string& from, const std::string& to) {
@@ -125,7 +127,7 @@ platform::OpResult JournaledFiles::change(JournalOp op, const std::string& from,
     const platform::FileIdentity source = *m_identities.find(from);
     m_identities.changed(from);
     const platform::OpResult result = operate(op, from, to);
-    m_last = m_journal.outcome(Record(op, from, to, source), result.error);
+    m_last = m_journal.outcome(op, from, to, source, result.error);
     if (result.ok()) m_lastTarget = to;
     return result;
   }
