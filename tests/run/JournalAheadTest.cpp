@@ -3,7 +3,9 @@
 // copy is named, and an intent the run never acted on is closed, so undo
 // leaves alone whatever comes to stand at its name later.
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "run/Journal.h"
@@ -67,7 +69,12 @@ class Undone final : public UndoReport {
 class JournalAheadTest : public BatchRunTest {
  protected:
   JournalAheadTest() {
-    status.onKeepResponsive = [this] { return ++turns == stopAfter; };
+    status.onKeepResponsive = [this] {
+      // The reads ahead are given time to come to the next files, so the
+      // turn before the last plans their copies.
+      if (++turns + 1 == stopAfter) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      return turns == stopAfter;
+    };
     for (int i = 0; i < Files; ++i)
       writeFile(source / ("f" + std::to_string(100 + i) + ".mp3"), bytesOf(i));
   }
