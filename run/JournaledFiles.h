@@ -81,9 +81,9 @@ class JournaledFiles final : public FileOps {
 
   platform::OpResult change(JournalOp op, const std::string& from, const std::string& to);
   platform::OpResult operate(JournalOp op, const std::string& from, const std::string& to);
-  /// Whether `from` is a file that an announcement names and that keeps its
-  /// identity through `op`; announces its folder first where needed.
-  bool announced(JournalOp op, const std::string& from, const std::string& to);
+  /// The identity an announcement gave `from`, when `from` keeps it through
+  /// `op` (not found otherwise); announces its folder first where needed.
+  platform::FileIdentity announced(JournalOp op, const std::string& from, const std::string& to);
 
   FileOps& m_inner;
   JournalWriter& m_journal;
