@@ -161,7 +161,7 @@ void JournaledFiles::willMake(bool move, const std::string& from, const std::str
     return;
   // A move within one volume is announced with its folder, which also comes
   // before the intents of the moves from that folder.
-  if (move && announced(op, from, to)) return;
+  if (move && announced(op, from, to).found()) return;
   // A file after this one, planned for the name this one takes, finds that
   // name taken at its turn: its intent is written then, and says so.
   for (auto p = m_planned.begin(); p != m_planned.end();) {
