@@ -231,7 +231,8 @@ median() { printf '%s\n' $1 | sort -n | awk '{ t[NR] = $1 } END { print t[int(NR
 best() { printf '%s\n' $1 | sort -n | head -n 1; }
 
 # stat -f names every ext file system "ext2/ext3"; the mount table says which.
-fs_type=$(findmnt -n -o FSTYPE -T "$folder" 2>/dev/null) || fs_type=$(stat -f -c %T "$folder")
+fs_type=$(findmnt -n -o FSTYPE -T "$folder" 2>/dev/null | head -n 1) || true
+[ -n "$fs_type" ] || fs_type=$(stat -f -c %T "$folder")
 echo "whole process, $files files in $folder ($fs_type), $rounds rounds," \
   "limit $limit s; load before $load_before, after $(cut -d ' ' -f 1-3 /proc/loadavg)"
 for name in floor parallel; do
