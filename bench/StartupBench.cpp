@@ -151,7 +151,8 @@ int StartupChild(const std::string& which, int, char** argv) {
     window = &windows->Form1;
   } else {
     bare = std::make_unique<QWidget>();
-    bare->setFixedSize(553, 320);
+    // The main window's fixed size, its row of buttons included.
+    bare->setFixedSize(553, 352);
     window = bare.get();
   }
   const FirstPaint watch(window);
