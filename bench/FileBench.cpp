@@ -94,11 +94,19 @@ void FloorRename(const std::string& folder) {
 std::vector<Measurement> MeasureRename(const Options& options) {
   int runVisits = 0;
   int walkingVisits = 0;
-  Measurement m = Measure("rename", "floor", options.files, SmallFile, options.rounds,
-                          {[&](const std::string& from, const std::string&) {
-                            runVisits = RunBatchOn(from, from, FileAction::Rename);
-                          }},
-                          {[](const std::string& from, const std::string&) { FloorRename(from); }});
+  // The run without its journal, timed in the same rounds, shows what the
+  // journal itself costs.
+  const std::vector<Measurement> measured = MeasureAgainst(
+      "rename", options.files, SmallFile, options.rounds,
+      {[&](const std::string& from, const std::string&) {
+        runVisits = RunBatchOn(from, from, FileAction::Rename);
+      }},
+      {{"floor", {[](const std::string& from, const std::string&) { FloorRename(from); }}},
+       {"run without its journal", {[](const std::string& from, const std::string&) {
+          RunBatchOn(from, from, FileAction::Rename, false);
+        }}}});
+  Measurement m = measured.front();
+  const double unjournaled = measured.back().baseSeconds;
   double walking = 1e300;
   for (int round = 0; round < options.rounds; ++round)
     walking = std::min(walking, TimeOnFreshFiles(options.files, SmallFile,
@@ -111,6 +119,10 @@ std::vector<Measurement> MeasureRename(const Options& options) {
   m.notes.emplace_back(line);
   std::snprintf(line, sizeof line, "rename: walk floor %.3f s (%d entries met), %.2f x the floor",
                 walking, walkingVisits, walking / m.baseSeconds);
+  m.notes.emplace_back(line);
+  std::snprintf(line, sizeof line,
+                "rename: without its journal %.3f s, %.2f x the floor; the journal adds %.2f",
+                unjournaled, unjournaled / m.baseSeconds, (m.runSeconds - unjournaled) / m.baseSeconds);
   m.notes.emplace_back(line);
   return {m};
 }

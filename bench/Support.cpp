@@ -155,7 +155,7 @@ void ReportSkipped(const std::string& skipped) {
   if (skipped != "0") std::fprintf(stderr, "run skipped %s files\n", skipped.c_str());
 }
 
-int RunBatchOn(const std::string& from, const std::string& to, FileAction action) {
+int RunBatchOn(const std::string& from, const std::string& to, FileAction action, bool journaled) {
   RunSettings settings;
   settings.fromDir = from;
   settings.toDir = to;
@@ -166,15 +166,19 @@ int RunBatchOn(const std::string& from, const std::string& to, FileAction action
   NoTagDialog tagDialog;
   NoNameDialog nameDialog;
   const platform::SystemClock clock;
-  // Every real run keeps its journal; the bench's go to a folder of its own.
-  static const ScratchFolder journals;
-  JournalWriter journal;
-  JournalRun run;
-  run.frontEnd = "bench";
-  if (!journal.start(journals.path(), run)) Fail("journal");
-  JournaledFiles files(SystemFiles(), journal, true);
-  RunBatch(settings, {status, boxes, tagDialog, nameDialog, clock, files});
-  journal.finish();
+  if (!journaled) {
+    RunBatch(settings, {status, boxes, tagDialog, nameDialog, clock, SystemFiles()});
+  } else {
+    // Every real run keeps its journal; the bench's go to a folder of its own.
+    static const ScratchFolder journals;
+    JournalWriter journal;
+    JournalRun run;
+    run.frontEnd = "bench";
+    if (!journal.start(journals.path(), run)) Fail("journal");
+    JournaledFiles files(SystemFiles(), journal, true);
+    RunBatch(settings, {status, boxes, tagDialog, nameDialog, clock, files});
+    journal.finish();
+  }
   ReportSkipped(std::to_string(status.counts.skipped));
   return status.counts.processed + status.counts.skipped;
 }

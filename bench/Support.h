@@ -136,8 +136,10 @@ void ReportSkipped(const std::string& skipped);
 
 /// The batch run as the Start button runs it, with logging and asking off,
 /// through a window that draws nothing. Gives the entries the run handled
-/// (its Processed and Skipped counters).
-int RunBatchOn(const std::string& from, const std::string& to, FileAction action);
+/// (its Processed and Skipped counters). Keeps a journal unless `journaled`
+/// is false.
+int RunBatchOn(const std::string& from, const std::string& to, FileAction action,
+               bool journaled = true);
 
 /// Reads the last 128 bytes of an open file.
 TID3Tag ReadTag(int fd);

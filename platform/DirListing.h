@@ -24,8 +24,14 @@ WalkResult open(const std::string& pattern, ListingPtr& listing);
 /// A name as the listing gave it, with the kind the listing told for it
 /// (AttrDirectory or AttrArchive), for when the entry cannot be looked at.
 struct ListedName {
+  /// listedAttributes of an entry the listing told too little of.
+  static constexpr unsigned NotTold = ~0u;
   std::string name;
   unsigned listedKind = 0;
+  /// The entry's attribute bits as the listing itself told them, NotTold
+  /// where it did not: every bit on Windows, from the find data; on POSIX only
+  /// that a regular file is one (archive), never whether it is read-only.
+  unsigned listedAttributes = NotTold;
 };
 
 /// The next listed name, "." and ".." left out: Found with `listed`,

@@ -44,6 +44,7 @@ WalkResult nextName(Listing& listing, ListedName& listed) {
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
     listed.name = entry->d_name;
     listed.listedKind = entry->d_type == DT_DIR ? AttrDirectory : AttrArchive;
+    listed.listedAttributes = entry->d_type == DT_REG ? AttrArchive : ListedName::NotTold;
     return {};
   }
 }

@@ -60,6 +60,7 @@ WalkResult nextName(Listing& listing, ListedName& listed) {
     if (listed.name == "." || listed.name == "..") continue;
     const bool folder = (listing.data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     listed.listedKind = folder ? AttrDirectory : AttrArchive;
+    listed.listedAttributes = listing.data.dwFileAttributes & AttrAll;
     return {};
   }
 }

@@ -20,12 +20,14 @@ namespace platform {
 
 namespace {
 
-/// Where a listed name lies in the walk's store of names, and the kind the
-/// listing told for it: eight bytes a name, however many the folder holds.
+/// Where a listed name lies in the walk's store of names, and what the
+/// listing told of it: eight bytes a name, however many the folder holds.
 struct Listed {
-  std::uint64_t offset : 40;  // of its first byte; a NUL ends it
-  std::uint64_t size : 23;    // a name is never near 8 MB
-  std::uint64_t folder : 1;   // listed as a directory
+  std::uint64_t offset : 40;     // of its first byte; a NUL ends it
+  std::uint64_t size : 16;       // a name is at most a few hundred bytes
+  std::uint64_t folder : 1;      // listed as a directory
+  std::uint64_t told : 1;        // the listing told the attributes below
+  std::uint64_t attributes : 6;  // as the listing told them
 };
 
 }  // namespace
@@ -38,6 +40,8 @@ struct DirWalk::State {
   std::vector<Listed> names;  // in the order folder lists show them
   std::size_t nextName = 0;
   unsigned filter = 0;
+  /// Whether attributes the listing told are taken without a look.
+  bool takeListed = false;
   bool anyMatched = false;
   unsigned attributes = 0;  // of the entry last reported
   std::unordered_set<std::string> passedOver;
@@ -55,7 +59,9 @@ struct DirWalk::State {
       if (step.status == WalkStatus::NoMoreEntries) break;
       if (!step.found()) return step;
       if (!wildcardMatches(wildcard.c_str(), listed.name.c_str())) continue;
-      names.push_back({store.size(), listed.name.size(), listed.listedKind == AttrDirectory});
+      const bool told = listed.listedAttributes != listing::ListedName::NotTold;
+      names.push_back({store.size(), listed.name.size(), listed.listedKind == AttrDirectory, told,
+                       told ? listed.listedAttributes & AttrAll : 0});
       store.append(listed.name.c_str(), listed.name.size() + 1);
     }
     // Names are compared where they lie, so the sort moves eight bytes a name.
@@ -87,7 +93,13 @@ struct DirWalk::State {
       const char* listedName = store.c_str() + listed.offset;
       if (!passedOver.empty() && passedOver.contains(listedName)) continue;
       unsigned found = 0;
-      const Looked looked = look ? look(position, found) : Looked::Unknown;
+      Looked looked = Looked::Unknown;
+      if (takeListed && listed.told) {
+        found = listed.attributes;
+        looked = Looked::Attributes;
+      } else if (look) {
+        looked = look(position, found);
+      }
       if (looked == Looked::Gone) continue;
       if (looked == Looked::Unknown &&
           !listing::attributesOf(*listing, listedName, listed.folder ? AttrDirectory : AttrArchive,
@@ -134,6 +146,7 @@ int DirWalk::first(const std::string& pattern, unsigned filter, std::string& nam
   m_result = listing::open(pattern, state->listing);
   if (!m_result.found()) return m_result.code;
   state->filter = filter;
+  state->takeListed = m_takeListed;
   m_state = std::move(state);
   m_result = m_state->list(lastElementOf(pattern));
   if (m_result.found()) m_result = m_state->advance(name, m_look);
@@ -151,6 +164,8 @@ int DirWalk::next(std::string& name) {
 }
 
 void DirWalk::lookWith(Look look) { m_look = std::move(look); }
+
+void DirWalk::takeListedAttributes() { m_takeListed = true; }
 
 std::size_t DirWalk::listedCount() const { return m_state == nullptr ? 0 : m_state->names.size(); }
 

@@ -78,6 +78,12 @@ class DirWalk {
   /// (below that count), in the walk's order; during a walk.
   std::size_t listedCount() const;
   std::string_view listedName(std::size_t position) const;
+  /// From now on an entry whose attributes the listing itself told is taken
+  /// as the listing told it, without a look: for a walk that counts entries.
+  /// On POSIX a listing tells a regular file by its type and never by its
+  /// permissions, so attributes() has no read-only bit for such a file, and
+  /// whoever handles the file clears read-only from what it finds itself.
+  void takeListedAttributes();
   /// How the last step ended.
   const WalkResult& result() const { return m_result; }
   /// The attribute bits of the entry last reported, as the walk found them.
@@ -93,6 +99,7 @@ class DirWalk {
   std::unique_ptr<State> m_state;
   WalkResult m_result;
   Look m_look;
+  bool m_takeListed = false;
 };
 
 }  // namespace platform

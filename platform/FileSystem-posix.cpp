@@ -162,6 +162,40 @@ void forEachFileIn(const std::string& folder,
   closedir(dir);
 }
 
+bool forEachListedFileIn(const std::string& folder,
+                         const std::function<void(std::string_view, const FileIdentity&)>& each) {
+  // Every so many files one is looked at, to see that the listing's numbers
+  // are the files' own (FUSE and some overlays number them otherwise).
+  constexpr int SampleEvery = 64;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return true;
+  struct stat folderStat;
+  bool numbersHold = fstat(dirfd(dir), &folderStat) == 0;
+  int untilSample = 0;
+  while (numbersHold) {
+    const dirent* entry = readdir(dir);
+    if (entry == nullptr) break;
+    if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
+    if (entry->d_type == DT_REG && untilSample-- > 0) {
+      each(entry->d_name, FileIdentity{static_cast<std::uint64_t>(folderStat.st_dev),
+                                       static_cast<std::uint64_t>(entry->d_ino), 0, 0});
+      continue;
+    }
+    struct stat st;
+    if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    const FileIdentity identity = identityFrom(st);
+    if (!identity.found()) continue;
+    if (entry->d_type == DT_REG) {
+      untilSample = SampleEvery - 1;
+      numbersHold = st.st_dev == folderStat.st_dev && st.st_ino == entry->d_ino;
+      if (!numbersHold) break;
+    }
+    each(entry->d_name, identity);
+  }
+  closedir(dir);
+  return numbersHold;
+}
+
 bool posix::makeFolders(const std::string& folder, mode_t mode) {
   struct stat st;
   if (stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);

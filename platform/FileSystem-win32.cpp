@@ -96,6 +96,13 @@ void forEachFileIn(const std::string& folder,
   FindClose(find);
 }
 
+bool forEachListedFileIn(const std::string& folder,
+                         const std::function<void(std::string_view, const FileIdentity&)>& each) {
+  // The find data hold no file numbers: each file is looked at.
+  forEachFileIn(folder, each);
+  return true;
+}
+
 OpResult removeFile(const std::string& path) {
   const std::wstring wide = widePath(path);
   const DWORD attributes = GetFileAttributesW(wide.c_str());

@@ -131,6 +131,13 @@ inline std::vector<std::pair<std::string, FileIdentity>> filesIn(const std::stri
   });
   return files;
 }
+/// forEachFileIn as the folder's listing tells it, without a look at each
+/// file where the listing gives its kind and number: such an identity has the
+/// folder's volume, and size and time 0 (unknown). False where a sample of the
+/// files shows that the listing's numbers are not their own: what `each` was
+/// given then is not to be used, and forEachFileIn is the way.
+bool forEachListedFileIn(const std::string& folder,
+                         const std::function<void(std::string_view, const FileIdentity&)>& each);
 /// Makes the folder and any missing folder above it; true when it is there.
 bool makeFolderTree(const std::string& folder);
 

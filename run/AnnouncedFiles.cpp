@@ -5,11 +5,14 @@
 const AnnouncedFiles::Folder& AnnouncedFiles::add(const std::string& folder) {
   Folder& files = m_folders[folder];
   files = {};
-  platform::forEachFileIn(folder, [&files](std::string_view name,
-                                           const platform::FileIdentity& identity) {
+  const auto put = [&files](std::string_view name, const platform::FileIdentity& identity) {
     files.m_files.push_back({files.m_names.size(), name.size(), false, identity});
     files.m_names.append(name);
-  });
+  };
+  if (!platform::forEachListedFileIn(folder, put)) {
+    files = {};
+    platform::forEachFileIn(folder, put);
+  }
   std::sort(files.m_files.begin(), files.m_files.end(),
             [&files](const Folder::File& a, const Folder::File& b) {
               return std::string_view(files.m_names).substr(a.offset, a.size) <

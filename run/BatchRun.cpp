@@ -109,9 +109,12 @@ void BatchRun::start() {
 
 /// Counts every matching entry, directories and hidden ones too, and leaves
 /// each with exactly the archive attribute so the processing walk takes it.
+/// What the listing tells of an entry is not looked up again; on POSIX that
+/// leaves a regular file's read-only bit to handleFile.
 int BatchRun::countEntries() {
   int total = 0;
   platform::DirWalk counting;
+  counting.takeListedAttributes();
   std::string entry;
   for (int code =
            counting.first(JoinPath(m_settings.fromDir, Mp3Pattern), platform::AttrAll, entry);
@@ -203,6 +206,9 @@ void BatchRun::readTag(const std::string& source) {
 
 void BatchRun::handleFile(const std::string& entry) {
   const std::string source = JoinPath(m_settings.fromDir, entry);
+  // The counting walk saw no read-only bit that the listing did not tell.
+  if ((m_walk.attributes() & platform::AttrReadOnly) != 0)
+    m_files.setAttributes(source, platform::AttrArchive, m_walk.attributes());
   const std::string& pattern = m_settings.pattern;
   readTag(source);
   if (m_tagResult == TagRead::Skipped) {

@@ -1,11 +1,15 @@
 #include "run/Journal.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/File.h"
@@ -20,7 +24,7 @@ constexpr std::size_t WriteGroupBytes = 64 * 1024;
 
 constexpr const char* OpNames[] = {"copy", "move", "rename", "remove"};
 
-std::string OpName(JournalOp op) { return OpNames[static_cast<int>(op)]; }
+const char* OpName(JournalOp op) { return OpNames[static_cast<int>(op)]; }
 
 bool OpFromName(const std::string& name, JournalOp& op) {
   for (int i = 0; i < 4; ++i) {
@@ -31,14 +35,45 @@ bool OpFromName(const std::string& name, JournalOp& op) {
   return false;
 }
 
+/// The length of the UTF-8 sequence that starts with the byte at `i` (0x80
+/// or above), or 0 when it is not valid UTF-8: overlong forms, surrogates and
+/// code points past U+10FFFF are not (nlohmann-json refuses them).
+std::size_t Utf8Length(std::string_view text, std::size_t i) {
+  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char byte = at(i);
+  // The bounds of the second byte tell overlong forms, surrogates and too
+  // large code points from the rest.
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (byte >= 0xC2 && byte <= 0xDF) {
+    length = 2;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    length = 3;
+    if (byte == 0xE0) low = 0xA0;
+    if (byte == 0xED) high = 0x9F;
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    length = 4;
+    if (byte == 0xF0) low = 0x90;
+    if (byte == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + length > text.size() || at(i + 1) < low || at(i + 1) > high) return 0;
+  for (std::size_t k = 2; k < length; ++k)
+    if ((at(i + k) & 0xC0) != 0x80) return 0;
+  return length;
+}
+
 /// True when `text` is valid UTF-8, which JSON texts must be.
-bool IsUtf8(const std::string& text) {
+bool IsUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    const std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 6 ? 2 : (byte >> 4) == 14 ? 3 : (byte >> 3) == 30 ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k)
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = Utf8Length(text, i);
+    if (length == 0) return false;
     i += length;
   }
   return true;
@@ -69,11 +104,6 @@ std::string PathFrom(const json& value) {
   return path;
 }
 
-json IdentityJson(const platform::FileIdentity& id) {
-  if (!id.found()) return nullptr;
-  return json::array({id.volume, id.file, id.size, id.modified});
-}
-
 platform::FileIdentity IdentityFrom(const json& value) {
   if (!value.is_array() || value.size() != 4) return {};
   return {value[0].get<std::uint64_t>(), value[1].get<std::uint64_t>(),
@@ -81,6 +111,122 @@ platform::FileIdentity IdentityFrom(const json& value) {
 }
 
 std::string Line(const json& record) { return record.dump() + "\n"; }
+
+// The records of each file are formatted here rather than built as JSON
+// values: a value is a tree of allocations, which costs a run of renames more
+// than its journal may. The text is the one nlohmann-json writes, and reads.
+
+/// Puts one record's text straight into `out`: room for `bound` bytes is
+/// made first, and what the text did not take is given back at the end.
+class RecordText {
+ public:
+  RecordText(std::string& out, std::size_t bound) : m_out(out) {
+    const std::size_t start = out.size();
+    out.resize(start + bound);
+    m_at = out.data() + start;
+  }
+  ~RecordText() { m_out.resize(static_cast<std::size_t>(m_at - m_out.data())); }
+  RecordText(const RecordText&) = delete;
+  RecordText& operator=(const RecordText&) = delete;
+
+  /// The room a path takes at most: every byte escaped as \u00XX.
+  static std::size_t PathBound(std::string_view path) { return 6 * path.size() + 16; }
+  /// The room an identity takes at most.
+  static constexpr std::size_t IdentityBound = 4 * 21 + 8;
+
+  RecordText& put(std::string_view text) {
+    std::memcpy(m_at, text.data(), text.size());
+    m_at += text.size();
+    return *this;
+  }
+  RecordText& put(char c) {
+    *m_at++ = c;
+    return *this;
+  }
+  template <typename Number>
+  RecordText& number(Number n) {
+    m_at = std::to_chars(m_at, m_at + 21, n).ptr;
+    return *this;
+  }
+  /// PathJson's text: where the path is UTF-8 the text itself, with the
+  /// bytes JSON escapes escaped as nlohmann-json escapes them.
+  RecordText& path(std::string_view path);
+  /// An identity as JSON: [volume, file, size, modified], or null for none.
+  RecordText& identity(const platform::FileIdentity& id) {
+    if (!id.found()) return put("null");
+    return put('[').number(id.volume).put(',').number(id.file).put(',').number(id.size).put(',')
+        .number(id.modified).put(']');
+  }
+
+ private:
+  std::string& m_out;
+  char* m_at;
+};
+
+/// The bytes that a JSON text holds as they are, without a look at the
+/// bytes after them.
+constexpr std::array<bool, 256> PlainBytes = [] {
+  std::array<bool, 256> plain{};
+  for (int byte = 0x20; byte < 0x80; ++byte) plain[byte] = byte != '"' && byte != '\\';
+  return plain;
+}();
+
+RecordText& RecordText::path(std::string_view path) {
+  constexpr char Digits[] = "0123456789abcdef";
+  char* const start = m_at;
+  put('"');
+  std::size_t plain = 0;  // the first byte not yet put
+  for (std::size_t i = 0; i < path.size();) {
+    const auto byte = static_cast<unsigned char>(path[i]);
+    if (PlainBytes[byte]) {
+      ++i;
+      continue;
+    }
+    if (byte >= 0x80) {
+      const std::size_t length = Utf8Length(path, i);
+      if (length != 0) {
+        i += length;
+        continue;
+      }
+      // Not UTF-8: the bytes in hex, as PathJson has them.
+      m_at = start;
+      put("{\"hex\":\"");
+      for (const char c : path) {
+        const auto b = static_cast<unsigned char>(c);
+        put(Digits[b >> 4]).put(Digits[b & 0x0F]);
+      }
+      return put("\"}");
+    }
+    put(path.substr(plain, i - plain));
+    plain = ++i;
+    switch (byte) {
+      case '"':
+        put("\\\"");
+        break;
+      case '\\':
+        put("\\\\");
+        break;
+      case '\b':
+        put("\\b");
+        break;
+      case '\f':
+        put("\\f");
+        break;
+      case '\n':
+        put("\\n");
+        break;
+      case '\r':
+        put("\\r");
+        break;
+      case '\t':
+        put("\\t");
+        break;
+      default:
+        put("\\u00").put(Digits[byte >> 4]).put(Digits[byte & 0x0F]);
+    }
+  }
+  return put(path.substr(plain)).put('"');
+}
 
 /// UTC as "2026-12-25T21:00:00Z", or with `compact` "20261225T210000".
 std::string UtcText(std::time_t time, bool compact) {
@@ -283,7 +429,9 @@ bool JournalWriter::start(const std::string& folder, JournalRun run) {
             {"folder", PathJson(run.folder)},
             {"target", PathJson(run.target)},
             {"settings", settings}}));
-  flush();
+  // Handed to the system but not flushed: the first record that must be on
+  // disk takes it there, and a run that changes nothing never waits for it.
+  write();
   PruneJournals(folder, KeptRuns, KeptJournalBytes, m_path);
   return isOpen();
 }
@@ -295,60 +443,92 @@ void JournalWriter::announce(const std::string& folder, JournalOp op, const std:
   constexpr std::size_t PerRecord = 1000;
   nameVolume(folder);
   for (std::size_t first = 0; first < files.size() || first == 0; first += PerRecord) {
-    json entries = json::array();
+    RecordText(m_pending, RecordText::PathBound(folder) + 32)
+        .put("{\"announce\":")
+        .path(folder)
+        .put(",\"files\":[");
     for (std::size_t i = first; i < files.size() && i < first + PerRecord; ++i)
-      entries.push_back(
-          json::array({PathJson(std::string(files.name(i))), IdentityJson(files.identity(i))}));
-    add(Line({{"announce", PathJson(folder)},
-              {"op", OpName(op)},
-              {"target", PathJson(target)},
-              {"files", entries}}));
+      RecordText(m_pending, RecordText::PathBound(files.name(i)) + RecordText::IdentityBound + 8)
+          .put(i == first ? "[" : ",[")
+          .path(files.name(i))
+          .put(',')
+          .identity(files.identity(i))
+          .put(']');
+    RecordText(m_pending, RecordText::PathBound(target) + 48)
+        .put("],\"op\":\"")
+        .put(OpName(op))
+        .put("\",\"target\":")
+        .path(target)
+        .put("}\n");
     if (files.empty()) break;
   }
   flush();
 }
 
-namespace {
-
-/// What an intent and a one-record outcome both say of a file.
-json FileRecord(long number, const JournalFile& file) {
-  return {{"intent", number},
-          {"op", OpName(file.op)},
-          {"from", PathJson(file.from)},
-          {"to", PathJson(file.to)},
-          {"source", IdentityJson(file.source)}};
+void JournalWriter::putFile(long number, JournalOp op, const std::string& from,
+                            const std::string& to, const platform::FileIdentity& source,
+                            std::string_view rest) {
+  RecordText(m_pending, RecordText::PathBound(from) + RecordText::PathBound(to) +
+                            RecordText::IdentityBound + rest.size() + 96)
+      .put("{\"intent\":")
+      .number(number)
+      .put(",\"op\":\"")
+      .put(OpName(op))
+      .put("\",\"from\":")
+      .path(from)
+      .put(",\"to\":")
+      .path(to)
+      .put(",\"source\":")
+      .identity(source)
+      .put(rest);
 }
-
-}  // namespace
 
 long JournalWriter::intent(const JournalFile& file, bool durable) {
   const long number = m_next++;
   if (!isOpen()) return number;
   nameVolume(platform::folderOf(file.from));
   nameVolume(platform::folderOf(file.to));
-  json record = FileRecord(number, file);
-  record["targetFree"] = file.targetFree;
-  add(Line(record));
-  if (durable) flush();
+  putFile(number, file.op, file.from, file.to, file.source,
+          file.targetFree ? ",\"targetFree\":true}\n" : ",\"targetFree\":false}\n");
+  if (durable)
+    flush();
+  else
+    added();
   return number;
 }
 
-long JournalWriter::outcome(const JournalFile& file, int error) {
+long JournalWriter::outcome(JournalOp op, const std::string& from, const std::string& to,
+                            const platform::FileIdentity& source, int error) {
   const long number = m_next++;
   if (!isOpen()) return number;
-  json record = FileRecord(number, file);
-  record["error"] = error;
-  add(Line(record));
+  constexpr std::string_view Field = ",\"error\":";
+  char rest[40];
+  std::memcpy(rest, Field.data(), Field.size());
+  char* end = std::to_chars(rest + Field.size(), rest + sizeof rest, error).ptr;
+  *end++ = '}';
+  *end++ = '\n';
+  putFile(number, op, from, to, source, std::string_view(rest, static_cast<std::size_t>(end - rest)));
+  added();
   return number;
 }
 
 void JournalWriter::done(long number, int error, const platform::FileIdentity& made) {
   if (!isOpen()) return;
-  add(Line({{"done", number}, {"error", error}, {"made", IdentityJson(made)}}));
+  RecordText(m_pending, RecordText::IdentityBound + 80)
+      .put("{\"done\":")
+      .number(number)
+      .put(",\"error\":")
+      .number(error)
+      .put(",\"made\":")
+      .identity(made)
+      .put("}\n");
+  added();
 }
 
 void JournalWriter::tagged(long number) {
-  if (isOpen()) add(Line({{"tag", number}}));
+  if (!isOpen()) return;
+  RecordText(m_pending, 48).put("{\"tag\":").number(number).put("}\n");
+  added();
 }
 
 void JournalWriter::flush() {
@@ -358,15 +538,23 @@ void JournalWriter::flush() {
 
 void JournalWriter::finish() {
   if (!isOpen()) return;
-  add(Line({{"end", true}}));
+  // A run that changed no file has nothing to take back.
+  if (m_next == 1) {
+    m_file.close();
+    platform::removeFile(m_path);
+    return;
+  }
+  m_pending += "{\"end\":true}\n";
   flush();
   m_file.close();
-  // A run that changed no file has nothing to take back.
-  if (m_next == 1) platform::removeFile(m_path);
 }
 
 void JournalWriter::add(const std::string& line) {
   m_pending += line;
+  added();
+}
+
+void JournalWriter::added() {
   if (m_pending.size() >= WriteGroupBytes) write();
 }
 

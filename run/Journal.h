@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -71,9 +72,9 @@ inline constexpr long long KeptJournalBytes = 512LL * 1024 * 1024;
 std::string JournalFolder();
 
 /// Writes one run's journal. Records go to the file in groups; `durable`
-/// intents are on disk before intent() returns, with every record before
-/// them. A journal that cannot be written is dropped for the rest of the
-/// run: the run itself goes on.
+/// intents and announcements are on disk before they return, with every
+/// record before them, the run record included. A journal that cannot be
+/// written is dropped for the rest of the run: the run itself goes on.
 class JournalWriter {
  public:
   JournalWriter() = default;
@@ -99,8 +100,12 @@ class JournalWriter {
   void done(long number, int error, const platform::FileIdentity& made);
   /// Intent and outcome in one record, after the operation, for a file that
   /// an announcement named and that kept its identity.
-  long outcome(const JournalFile& file, int error);
+  long outcome(JournalOp op, const std::string& from, const std::string& to,
+               const platform::FileIdentity& source, int error);
   void tagged(long number);
+  /// Everything so far handed to the system: it outlives the process, not a
+  /// power cut.
+  void write();
   /// Everything so far on disk.
   void flush();
   /// The end record; then everything is on disk and the file closed.
@@ -108,7 +113,12 @@ class JournalWriter {
 
  private:
   void add(const std::string& line);
-  void write();
+  /// Hands a full group of records to the system.
+  void added();
+  /// What an intent and a one-record outcome both say of a file, with
+  /// `rest` (its other fields and its end) after it.
+  void putFile(long number, JournalOp op, const std::string& from, const std::string& to,
+               const platform::FileIdentity& source, std::string_view rest);
   /// Names the volume of `folder` before the first identity on it is
   /// recorded, so that undo knows it again under another number.
   void nameVolume(const std::string& folder);

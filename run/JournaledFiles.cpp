@@ -88,22 +88,25 @@ platform::OpResult JournaledFiles::copyFramed(const std::string& from, const std
 
 void JournaledFiles::flushFolder(const std::string& folder) {
   m_inner.flushFolder(folder);
-  m_journal.flush();
+  // On disk at the journal's end; until then a lost record is found by the
+  // announcement or the durable intent before it.
+  m_journal.write();
 }
 
-bool JournaledFiles::announced(JournalOp op, const std::string& from, const std::string& to) {
-  if (op == JournalOp::Copy || !m_announceFolders) return false;
-  const std::string target = platform::folderOf(to);
+platform::FileIdentity JournaledFiles::announced(JournalOp op, const std::string& from,
+                                                 const std::string& to) {
+  if (op == JournalOp::Copy || !m_announceFolders) return {};
   const std::string folder = platform::folderOf(from);
   if (m_announced.insert(folder).second)
-    m_journal.announce(folder, op, target, m_identities.add(folder));
+    m_journal.announce(folder, op, platform::folderOf(to), m_identities.add(folder));
   const platform::FileIdentity* known = m_identities.find(from);
-  if (known == nullptr) return false;
-  if (op != JournalOp::Move) return true;
+  if (known == nullptr) return {};
+  if (op != JournalOp::Move) return *known;
   // Across volumes the move makes a new file, which no identity finds.
+  const std::string target = platform::folderOf(to);
   auto volume = m_volumes.find(target);
   if (volume == m_volumes.end()) volume = m_volumes.emplace(target, platform::volumeOf(target)).first;
-  return volume->second == known->volume;
+  return volume->second == known->volume ? *known : platform::FileIdentity{};
 }
 
 platform::OpResult JournaledFiles::operate(JournalOp op, const std::string& from,
@@ -118,14 +121,14 @@ platform::OpResult JournaledFiles::operate(JournalOp op, const std::string& from
 platform::OpResult JournaledFiles::change(JournalOp op, const std::string& from,
                                           const std::string& to) {
   m_lastTarget.clear();
-  if (announced(op, from, to)) {
+  const platform::FileIdentity source = announced(op, from, to);
+  if (source.found()) {
     // The announcement was the intent; the file keeps its identity. Changed
     // again in this run, it is known no longer, and takes an intent of its
     // own like any file the run did not announce.
-    const platform::FileIdentity source = *m_identities.find(from);
     m_identities.changed(from);
     const platform::OpResult result = operate(op, from, to);
-    m_last = m_journal.outcome(Record(op, from, to, source), result.error);
+    m_last = m_journal.outcome(op, from, to, source, result.error);
     if (result.ok()) m_lastTarget = to;
     return result;
   }

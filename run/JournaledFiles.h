@@ -20,7 +20,9 @@
 /// from a folder first names every file of that folder with its identity, in
 /// one flush; the file keeps that identity under its new name, where undo
 /// finds it even when the exact intent did not reach the disk. So a run of
-/// renames pays one flush a folder, not one a file.
+/// renames pays one flush a folder, not one a file; each file's record follows
+/// its operation in a group of records, handed to the system when the group is
+/// full or the run flushes its folder, and on disk at the journal's end.
 class JournaledFiles final : public FileOps {
  public:
   JournaledFiles(FileOps& inner, JournalWriter& journal, bool announceFolders)
@@ -51,9 +53,9 @@ class JournaledFiles final : public FileOps {
  private:
   platform::OpResult change(JournalOp op, const std::string& from, const std::string& to);
   platform::OpResult operate(JournalOp op, const std::string& from, const std::string& to);
-  /// Whether `from` is a file that an announcement names and that keeps its
-  /// identity through `op`; announces its folder first where needed.
-  bool announced(JournalOp op, const std::string& from, const std::string& to);
+  /// The identity an announcement gave `from`, when `from` keeps it through
+  /// `op` (not found otherwise); announces its folder first where needed.
+  platform::FileIdentity announced(JournalOp op, const std::string& from, const std::string& to);
 
   FileOps& m_inner;
   JournalWriter& m_journal;

@@ -187,6 +187,26 @@ TEST_F(DirWalkFilter, EachEntryComesWithTheAttributesTheWalkFound) {
   EXPECT_EQ(found["dangling.mp3"], AttrArchive);
 }
 
+TEST_F(DirWalkFilter, TakingTheListedAttributesLooksOnlyWhereTheListingToldTooLittle) {
+  // A plain file the listing names as one is not looked at: its permissions,
+  // and so its read-only bit, stay unknown; folders and links are looked at.
+  setMode(m_dir / "folder.mp3", 0555);
+  DirWalk walk;
+  walk.takeListedAttributes();
+  std::string name;
+  std::map<std::string, unsigned> found;
+  for (int code = walk.first(m_dir.path() + "/*.mp3", AttrAll, name); code == 0;
+       code = walk.next(name))
+    found[name] = walk.attributes();
+  EXPECT_EQ(found.size(), 7u);
+  EXPECT_EQ(found["plain.mp3"], AttrArchive);
+  EXPECT_EQ(found["locked.mp3"], AttrArchive);
+  EXPECT_EQ(found["folder.mp3"], platform::AttrDirectory | platform::AttrReadOnly);
+  EXPECT_EQ(found["to-folder.mp3"], platform::AttrDirectory | platform::AttrReadOnly);
+  EXPECT_EQ(found["to-file.mp3"], AttrArchive);
+  EXPECT_EQ(found["dangling.mp3"], AttrArchive);
+}
+
 TEST(DirWalk, PassesOverTheNamesItIsToldToWithoutLookingAtThem) {
   TempDir dir;
   for (int i = 0; i < 50; ++i) writeFile(dir / ("song" + std::to_string(i) + ".mp3"), "x");

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,23 @@ TEST_F(Win32WalkFilter, PassesOverWhatTheFilterDoesNotName) {
     EXPECT_EQ(walkAll(m_dir / "*.mp3", row.filter, code), row.names);
     EXPECT_EQ(code, 0);
   }
+}
+
+TEST_F(Win32WalkFilter, TheFindDataGiveTheAttributesALookGives) {
+  // Taken from the listing, every entry has the bits a look at it finds.
+  const auto attributes = [&](bool takeListed) {
+    std::map<std::string, unsigned> found;
+    DirWalk walk;
+    if (takeListed) walk.takeListedAttributes();
+    std::string name;
+    for (int code = walk.first(m_dir / "*.mp3", AttrAll, name); code == 0; code = walk.next(name))
+      found[name] = walk.attributes();
+    return found;
+  };
+  const std::map<std::string, unsigned> looked = attributes(false);
+  EXPECT_EQ(looked.size(), 5u);
+  EXPECT_EQ(looked.at("locked.mp3") & AttrReadOnly, AttrReadOnly);
+  EXPECT_EQ(attributes(true), looked);
 }
 
 TEST_F(Win32WalkFilter, NothingPassingTheFilterIsCode18) {

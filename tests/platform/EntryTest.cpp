@@ -1,7 +1,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,36 @@ TEST_F(Entries, StoredNameExistenceAndAttributes) {
   EXPECT_EQ(platform::storedName(""), "");
   EXPECT_EQ(platform::storedName("/"), "");
   EXPECT_FALSE(platform::fileExists(""));
+}
+
+TEST_F(Entries, TheListingNamesTheRegularFilesByTheirOwnNumbers) {
+  // More files than one sample of the listing's numbers covers.
+  for (int i = 0; i < 150; ++i) writeFile(m_dir / ("n" + std::to_string(i) + ".mp3"), "x");
+  std::map<std::string, platform::FileIdentity> looked;
+  for (const auto& [name, identity] : platform::filesIn(m_dir.path())) looked[name] = identity;
+  std::map<std::string, platform::FileIdentity> listed;
+  const auto add = [&listed](std::string_view name, const platform::FileIdentity& identity) {
+    listed[std::string(name)] = identity;
+  };
+  // Where the sample finds the listing's numbers are not the files' own, the
+  // files are looked at after all, as the journal does.
+  if (!platform::forEachListedFileIn(m_dir.path(), add)) {
+    listed.clear();
+    platform::forEachFileIn(m_dir.path(), add);
+  }
+  ASSERT_EQ(listed.size(), looked.size());
+  EXPECT_TRUE(listed.contains("locked.mp3"));
+  // Links and folders are no regular files of the folder.
+  EXPECT_FALSE(listed.contains("to-song.mp3"));
+  EXPECT_FALSE(listed.contains("folder"));
+  for (const auto& [name, identity] : looked) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(listed.contains(name));
+    EXPECT_TRUE(listed[name].sameFile(identity));
+  }
+  listed.clear();
+  EXPECT_TRUE(platform::forEachListedFileIn(m_dir / "missing", add));
+  EXPECT_TRUE(listed.empty());
 }
 
 TEST(SetAttributes, ArchiveAndNoneBothClearReadOnlyAndKeepEveryOtherBit) {

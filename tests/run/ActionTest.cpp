@@ -56,7 +56,7 @@ TEST_P(ActionTest, PutsEachFileUnderItsNewName) {
   const std::string queen = taggedFile(Queen, 5000);
   writeFile(source / "a.mp3", abba);
   writeFile(source / "b.MP3", queen);
-  // Read-only files are made writable by the counting walk and handled too.
+  // Read-only files are made writable before they are handled, and handled.
   setReadOnly(source / "b.MP3", true);
 
   run();

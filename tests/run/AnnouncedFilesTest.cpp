@@ -41,7 +41,10 @@ TEST(AnnouncedFiles, FindsEachListedFileWithItsOwnIdentityAndNoOther) {
     const platform::FileIdentity* identity = announced.find(path);
     ASSERT_NE(identity, nullptr) << name;
     EXPECT_TRUE(identity->sameFile(platform::identityOf(path))) << name;
-    EXPECT_EQ(identity->size, platform::identityOf(path).size) << name;
+    // The listing tells no size: 0 (unknown) unless the file was looked at.
+    if (identity->size != 0) {
+      EXPECT_EQ(identity->size, platform::identityOf(path).size) << name;
+    }
   }
   for (const std::string& path :
        {JoinPath(folder, "A.mp3"), JoinPath(folder, "a.mp"), JoinPath(folder, ""),

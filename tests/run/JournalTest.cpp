@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,80 @@ TEST(Journal, ReadsBackEveryPathByteForByteAndPassesOverACutLine) {
   EXPECT_TRUE(files[0].done);
   EXPECT_TRUE(files[0].tagged);
   EXPECT_EQ(files[0].made.file, 9u);
+}
+
+TEST(Journal, EveryKindOfRecordReadsBackEveryNameByteForByte) {
+  // Each name in the announcement, an intent and an outcome; those that are
+  // no UTF-8 (overlong forms, surrogates and code points past U+10FFFF are
+  // not) go as hex, the rest as text with JSON's escapes.
+  std::string controls;
+  for (char c = 1; c < 0x20; ++c) controls += c;
+  const std::string names[] = {
+      "plain.mp3",
+      "\"quoted\" back\\slash.mp3",
+      controls + "\x7f.mp3",
+      "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5.mp3",
+      "latin1 \xe9.mp3",
+      "overlong \xc0\x80.mp3",
+      "overlong \xe0\x80\xaf.mp3",
+      "surrogate \xed\xa0\x80.mp3",
+      "too large \xf4\x90\x80\x80.mp3",
+      "cut \xe2\x82",
+      "lone \x80 continuation.mp3",
+  };
+  TempDir dir;
+  const std::string folder = dir / "in \xff";
+  testing_support::makeFolder(folder);
+  for (const std::string& name : names) writeFile(folder + "/" + name, "x");
+  JournalWriter journal;
+  JournalRun run;
+  run.frontEnd = "test";
+  ASSERT_TRUE(journal.start(dir / "runs", run));
+  AnnouncedFiles announcedFiles;
+  const AnnouncedFiles::Folder& listing = announcedFiles.add(folder);
+  ASSERT_EQ(listing.size(), std::size(names));
+  journal.announce(folder, JournalOp::Rename, folder, listing);
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    JournalFile file;
+    file.op = JournalOp::Move;
+    file.from = dir / ("intent " + names[i]);
+    file.to = dir / ("to " + names[i]);
+    file.source = {7, 200 + i, 5, -1};
+    journal.intent(file, false);
+    const std::string name(listing.name(i));
+    journal.outcome(JournalOp::Rename, folder + "/" + name, folder + "/new " + name,
+                    listing.identity(i), static_cast<int>(i));
+  }
+  const std::string path = journal.path();
+  journal.finish();
+
+  JournalRun read;
+  std::vector<JournalFile> files;
+  ASSERT_TRUE(ReadJournal(path, read, files));
+  EXPECT_TRUE(read.ended);
+  // The outcomes complete the announced files; the intents are files of
+  // their own.
+  ASSERT_EQ(files.size(), 2 * std::size(names));
+  std::set<std::string> announcedNames;
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    SCOPED_TRACE(i);
+    const std::string name(listing.name(i));
+    announcedNames.insert(name);
+    const JournalFile& announced = files[i];
+    EXPECT_EQ(announced.from, folder + "/" + name);
+    EXPECT_EQ(announced.to, folder + "/new " + name);
+    EXPECT_TRUE(announced.done);
+    EXPECT_EQ(announced.error, static_cast<int>(i));
+    EXPECT_TRUE(announced.source.sameFile(listing.identity(i)));
+    const JournalFile& intended = files[std::size(names) + i];
+    EXPECT_EQ(intended.op, JournalOp::Move);
+    EXPECT_EQ(intended.from, dir / ("intent " + names[i]));
+    EXPECT_EQ(intended.to, dir / ("to " + names[i]));
+    EXPECT_EQ(intended.source.file, 200 + i);
+    EXPECT_EQ(intended.source.modified, -1);
+    EXPECT_FALSE(intended.done);
+  }
+  EXPECT_EQ(announcedNames, std::set<std::string>(std::begin(names), std::end(names)));
 }
 
 TEST(Journal, KeepsTheNewestRunsWithinTheirCountAndSize) {
