@@ -131,7 +131,8 @@ void ReadAhead::feed(std::size_t end, const NameAt& nameAt) {
     slot.entry = {};
   }
   m_fed.store(end, std::memory_order_release);
-  if (m_idle > 0) m_toRead.notify_all();
+  // One thread is woken; it wakes the next while names are left.
+  if (m_idle > 0) m_toRead.notify_one();
   lock.unlock();
   if (m_threads.empty()) startThread();
 }
@@ -157,6 +158,10 @@ void ReadAhead::work() {
   for (;;) {
     std::size_t position = 0;
     if (claim(position)) {
+      if (m_idle.load() > 0 && m_nextRead.load() < m_fed.load()) {
+        const std::lock_guard lock(m_mutex);
+        m_toRead.notify_one();
+      }
       publish(position, read(slotOf(position).name));
       continue;
     }
