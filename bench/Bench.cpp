@@ -17,6 +17,8 @@ namespace {
 struct Benchmark {
   const char* name;
   std::vector<Measurement> (*measure)(const Options&);
+  /// Run only when named in --only: it takes minutes and gigabytes.
+  bool onlyWhenNamed = false;
 };
 
 // One line per benchmark, in the order they run.
@@ -28,6 +30,7 @@ const Benchmark Benchmarks[] = {
     {"rename-id3v2", MeasureRenameID3v2},
     {"cli", MeasureCli},
     {"copy-cross", MeasureCopyCross},
+    {"memory", MeasureMemory, true},
 };
 
 int PositiveArgument(const char* text) {
@@ -81,6 +84,8 @@ Options ParseOptions(int argc, char** argv) {
       options.rounds = PositiveArgument(argv[++i]);
     else if (argument == "--startup-entries" && hasValue)
       options.startupEntries = PositiveArgument(argv[++i]);
+    else if (argument == "--memory-files" && hasValue)
+      options.memoryFiles = PositiveArgument(argv[++i]);
     else if (argument == "--threads" && hasValue)
       options.threads = PositiveArgument(argv[++i]);
     else if (argument == "--cross-files" && hasValue)
@@ -94,18 +99,18 @@ Options ParseOptions(int argc, char** argv) {
     else
       throw std::runtime_error(
           "usage: orvanta_bench [--files N] [--copy-files N] [--rounds N] "
-          "[--startup-entries N] [--threads N] [--cross-files N] [--cross-folder DIR] "
-          "[--folder DIR] [--only NAME,...]");
+          "[--startup-entries N] [--memory-files N] [--threads N] [--cross-files N] "
+          "[--cross-folder DIR] [--folder DIR] [--only NAME,...]");
   }
   for (const std::string& name : options.only)
     if (!Known(name)) throw std::runtime_error("no benchmark named " + name);
   return options;
 }
 
-bool Wanted(const Options& options, const char* name) {
-  if (options.only.empty()) return true;
+bool Wanted(const Options& options, const Benchmark& benchmark) {
+  if (options.only.empty()) return !benchmark.onlyWhenNamed;
   for (const std::string& wanted : options.only)
-    if (wanted == name) return true;
+    if (wanted == benchmark.name) return true;
   return false;
 }
 
@@ -117,8 +122,9 @@ void Print(const std::vector<Measurement>& results) {
     for (const std::string& note : m.notes) std::printf("%s\n", note.c_str());
   }
   for (const Measurement& m : results)
-    std::printf("%s: ratio %.2f to the %s\n", m.name.c_str(), m.runSeconds / m.baseSeconds,
-                m.baseline.c_str());
+    std::printf("%s: ratio %.2f to the %s%s\n", m.name.c_str(),
+                m.peakRatio != 0 ? m.peakRatio : m.runSeconds / m.baseSeconds,
+                m.baseline.c_str(), m.peakRatio != 0 ? " (peak memory)" : "");
 }
 
 }  // namespace
@@ -139,7 +145,7 @@ int main(int argc, char** argv) {
     if (!options.folder.empty()) bench::SetScratchParent(options.folder);
     std::vector<bench::Measurement> results;
     for (const bench::Benchmark& benchmark : bench::Benchmarks) {
-      if (!bench::Wanted(options, benchmark.name)) continue;
+      if (!bench::Wanted(options, benchmark)) continue;
       for (bench::Measurement& m : benchmark.measure(options)) results.push_back(std::move(m));
     }
     bench::Print(results);

@@ -110,6 +110,27 @@ std::vector<Measurement> CliRenameID3v2(const Options& options) {
 
 }  // namespace
 
+std::vector<Measurement> MeasureMemory(const Options& options) {
+  // One run a side, one after the other: a peak varies far less than a
+  // time, and a million files take minutes. Each file is its tag block
+  // alone, so that the folder fits where it is told to be made.
+  const ScratchFolder home;
+  const std::vector<std::string> expected = RenamedNames(options.memoryFiles);
+  long cliPeak = 0, floorPeak = 0;
+  const std::vector<std::string> cli = {CliProgram(), "-a", "rename", "-p", NamePattern,
+                                        "--no-log", "-q", "."};
+  std::vector<Measurement> m = MeasureAgainst(
+      "memory", options.memoryFiles, 0, 1, ProcessSide(cli, home.path(), cliPeak, expected),
+      {{"serial floor", ProcessSide({FloorProgram(), "rename", ".", NamePattern}, home.path(),
+                                    floorPeak, expected)}});
+  m.front().peakRatio = static_cast<double>(cliPeak) / floorPeak;
+  char line[160];
+  std::snprintf(line, sizeof line, "memory: peak %ld KiB, serial floor %ld KiB (%.2f x)", cliPeak,
+                floorPeak, m.front().peakRatio);
+  m.front().notes.emplace_back(line);
+  return m;
+}
+
 std::vector<Measurement> MeasureCli(const Options& options) {
   const ScratchFolder home;
   std::vector<Measurement> results = CliRename(options, home.path());

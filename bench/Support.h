@@ -17,6 +17,8 @@ struct Options {
   int copyFiles = 1000;
   int rounds = 3;
   int startupEntries = 10000;
+  /// The files of the memory benchmark's one folder.
+  int memoryFiles = 1000000;
   /// The reading threads of the parallel floor.
   int threads = 8;
   /// The 1 MB files of the copy across file systems.
@@ -41,6 +43,9 @@ struct Measurement {
   double baseSeconds = 0;
   /// Further figures, one line each, printed under the timings.
   std::vector<std::string> notes = {};
+  /// For a benchmark of memory, the ratio of the peaks, which its ratio line
+  /// gives instead of the times'.
+  double peakRatio = 0;
 };
 
 [[noreturn]] void Fail(const std::string& what);

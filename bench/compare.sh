@@ -97,9 +97,17 @@ master_digest=$(digest "$work/master" "$work/sources")
 # that no process is started on the clock.
 clock() { printf -v "$1" '%s' "${EPOCHREALTIME//[.,]/}"; }
 
+# Removed by several processes at once: on a file system mounted with online
+# discard (ext4 here) one rm of 10,000 files takes three times as long.
+remove_run() {
+  [ -d "$work/run" ] || return 0
+  find "$work/run" -maxdepth 1 -type f -print0 | xargs -0 -r -P 8 -n 1000 rm -f
+  rm -rf "$work/run"
+}
+
 # A fresh copy for each timing, written back to disk before the clock starts.
 fresh_copy() {
-  rm -rf "$work/run"
+  remove_run
   cp -a "$work/master" "$work/run"
   sync
 }
@@ -196,6 +204,7 @@ if command -v id3ren >/dev/null; then add_tool id3ren run_id3ren; fi
 if command -v eyeD3 >/dev/null; then add_tool eyeD3 run_eyed3; fi
 if command -v kid3-cli >/dev/null; then add_tool kid3-cli run_kid3; fi
 
+load_before=$(cut -d ' ' -f 1-3 /proc/loadavg)
 declare -A times outcome
 for ((round = 0; round < rounds; round++)); do
   for ((k = 0; k < ${#tools[@]}; k++)); do
@@ -216,13 +225,13 @@ for ((round = 0; round < rounds; round++)); do
     fi
   done
 done
-rm -rf "$work/run"
+remove_run
 
 median() { printf '%s\n' $1 | sort -n | awk '{ t[NR] = $1 } END { print t[int(NR / 2) + 1] }'; }
 best() { printf '%s\n' $1 | sort -n | head -n 1; }
 
 echo "whole process, $files files in $folder ($(stat -f -c %T "$folder")), $rounds rounds," \
-  "limit $limit s; load: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+  "limit $limit s; load before $load_before, after $(cut -d ' ' -f 1-3 /proc/loadavg)"
 for name in floor parallel; do
   [ -z "${outcome[$name]:-}" ] || { echo "the $name floor: ${outcome[$name]}: no ratios" >&2; exit 1; }
 done

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/ID3Tag.h"
+#include "core/Latin1.h"
 
 namespace {
 
@@ -95,30 +96,44 @@ std::string textOf(const TagLib::String& text) {
 }
 
 /// The frames read from one tag, in the tag's order, under the ids TagLib
-/// gives them (2.2 and 2.3 ids as 2.4 names them).
+/// gives them (2.2 and 2.3 ids as 2.4 names them): each either made by TagLib
+/// or a text frame whose first text was read here.
 class Frames {
  public:
+  struct Frame {
+    std::string id;
+    std::unique_ptr<TagLib::ID3v2::Frame> made;  // null for a text read here
+    std::string text;                            // the first text of one read here
+  };
+
   void add(TagLib::ID3v2::Frame* frame) {
-    if (frame != nullptr) m_frames.emplace_back(frame);
+    if (frame == nullptr) return;
+    const TagLib::ByteVector id = frame->frameID();
+    m_frames.push_back(
+        {std::string(id.data(), id.size()), std::unique_ptr<TagLib::ID3v2::Frame>(frame), {}});
   }
-  const TagLib::ID3v2::Frame* first(const char* id) const {
-    for (const auto& frame : m_frames)
-      if (frame->frameID() == id) return frame.get();
+  void addText(std::string id, std::string text) {
+    m_frames.push_back({std::move(id), nullptr, std::move(text)});
+  }
+  const Frame* first(std::string_view id) const {
+    for (const Frame& frame : m_frames)
+      if (frame.id == id) return &frame;
     return nullptr;
   }
-  const std::vector<std::unique_ptr<TagLib::ID3v2::Frame>>& all() const { return m_frames; }
+  const std::vector<Frame>& all() const { return m_frames; }
 
  private:
-  std::vector<std::unique_ptr<TagLib::ID3v2::Frame>> m_frames;
+  std::vector<Frame> m_frames;
 };
 
 /// The first text of a frame: a NUL ends a text, and separates the values of
 /// one that holds several.
 std::string frameText(const Frames& frames, const char* id) {
-  const TagLib::ID3v2::Frame* frame = frames.first(id);
+  const Frames::Frame* frame = frames.first(id);
   if (frame == nullptr) return {};
-  const auto* text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(frame);
-  if (text == nullptr || text->fieldList().isEmpty()) return textOf(frame->toString());
+  if (frame->made == nullptr) return frame->text;
+  const auto* text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(frame->made.get());
+  if (text == nullptr || text->fieldList().isEmpty()) return textOf(frame->made->toString());
   return textOf(text->fieldList().front());
 }
 
@@ -129,13 +144,13 @@ bool allDigits(std::string_view text) {
 
 /// The first comment with an empty description, else the first comment.
 std::string commentText(const Frames& frames) {
-  for (const auto& frame : frames.all()) {
-    const auto* comment = dynamic_cast<const TagLib::ID3v2::CommentsFrame*>(frame.get());
-    if (comment != nullptr && comment->description().isEmpty())
-      return textOf(comment->text());
+  for (const Frames::Frame& frame : frames.all()) {
+    const auto* comment = dynamic_cast<const TagLib::ID3v2::CommentsFrame*>(frame.made.get());
+    if (comment != nullptr && comment->description().isEmpty()) return textOf(comment->text());
   }
-  const TagLib::ID3v2::Frame* first = frames.first("COMM");
-  return first == nullptr ? std::string() : textOf(first->toString());
+  const Frames::Frame* first = frames.first("COMM");
+  return first == nullptr || first->made == nullptr ? std::string()
+                                                    : textOf(first->made->toString());
 }
 
 /// "2001", or the year of a time stamp such as "2001-05-03T10:00".
@@ -170,8 +185,11 @@ std::string genreOf(std::string field) {
 }
 
 std::string genreText(const Frames& frames) {
+  const Frames::Frame* first = frames.first("TCON");
   const auto* frame =
-      dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(frames.first("TCON"));
+      first == nullptr
+          ? nullptr
+          : dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(first->made.get());
   if (frame == nullptr) return {};
   for (const TagLib::String& field : frame->fieldList()) {
     const std::string genre = trimmed(genreOf(textOf(field)));
@@ -194,7 +212,9 @@ const std::array<FieldFrames, 7> Fields = {{
     {'A', {"TPE1", "TP1"}, [](const Frames& f, TagTexts& t) { t.artist = frameText(f, "TPE1"); }},
     {'B', {"TALB", "TAL"}, [](const Frames& f, TagTexts& t) { t.album = frameText(f, "TALB"); }},
     // TagLib names a 2.3 TYER, and a 2.4 TRDC (an old misspelling), TDRC.
-    {'Y', {"TDRC", "TYER", "TRDC", "TYE"}, [](const Frames& f, TagTexts& t) { t.year = yearText(f); }},
+    {'Y',
+     {"TDRC", "TYER", "TRDC", "TYE"},
+     [](const Frames& f, TagTexts& t) { t.year = yearText(f); }},
     {'C', {"COMM", "COM"}, [](const Frames& f, TagTexts& t) { t.comment = commentText(f); }},
     {'N', {"TRCK", "TRK"}, [](const Frames& f, TagTexts& t) { t.track = trackText(f); }},
     {'G', {"TCON", "TCO"}, [](const Frames& f, TagTexts& t) { t.genre = genreText(f); }},
@@ -215,19 +235,115 @@ std::uint32_t frameSize(std::string_view header, int version) {
   return size;
 }
 
-/// The fields `letters` of a tag as ReadNameFrames gives it: each frame made
+/// The text of one value of a text frame in `encoding` (0 ISO-8859-1,
+/// 1 UTF-16 after a byte order mark, 2 UTF-16 big-endian, 3 UTF-8) as UTF-8;
+/// nullopt where TagLib's reading is not plain (invalid UTF-8, a lone
+/// surrogate, UTF-16 without its mark), which is left to TagLib.
+std::optional<std::string> valueText(std::string_view value, unsigned char encoding) {
+  std::string out;
+  if (encoding == 0) {
+    for (const char c : value) appendUtf8(out, static_cast<unsigned char>(c));
+    return out;
+  }
+  if (encoding == 3) {
+    for (std::string_view rest = value; !rest.empty();) {
+      const std::size_t length = utf8SequenceLength(rest);
+      if (length == 0) return std::nullopt;
+      rest.remove_prefix(length);
+    }
+    return std::string(value);
+  }
+  bool big = encoding == 2;
+  if (encoding == 1) {
+    if (value.size() < 2) return std::nullopt;
+    const auto b0 = static_cast<unsigned char>(value[0]), b1 = static_cast<unsigned char>(value[1]);
+    if (!((b0 == 0xFE && b1 == 0xFF) || (b0 == 0xFF && b1 == 0xFE))) return std::nullopt;
+    big = b0 == 0xFE;
+    value.remove_prefix(2);
+  }
+  const auto unit = [&](std::size_t i) -> std::uint32_t {
+    const auto a = static_cast<unsigned char>(value[i]),
+               b = static_cast<unsigned char>(value[i + 1]);
+    return big ? a << 8 | b : b << 8 | a;
+  };
+  for (std::size_t i = 0; i + 1 < value.size(); i += 2) {
+    std::uint32_t code = unit(i);
+    if (code >= 0xDC00 && code <= 0xDFFF) return std::nullopt;
+    if (code >= 0xD800 && code <= 0xDBFF) {
+      if (i + 3 >= value.size()) return std::nullopt;
+      const std::uint32_t low = unit(i + 2);
+      if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+      code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+      i += 2;
+    }
+    appendUtf8(out, code);
+  }
+  return out;
+}
+
+/// The first text of a text frame's `body` as TagLib gives it (the values
+/// split at NULs, empty ones dropped, the first one kept), read here for the
+/// common forms; nullopt for the rest.
+std::optional<std::string> firstText(std::string_view body) {
+  if (body.size() < 2) return std::string();
+  const auto encoding = static_cast<unsigned char>(body[0]);
+  if (encoding > 3) return std::nullopt;
+  const std::size_t width = encoding == 0 || encoding == 3 ? 1 : 2;
+  std::size_t length = body.size() - 1;
+  while (length > 0 && body[length] == '\0') --length;
+  length += length % width;
+  const std::string_view values = body.substr(1, length);
+  const auto endOfValue = [&](std::size_t from) {
+    for (std::size_t at = from; at + width <= values.size(); at += width)
+      if (values[at] == '\0' && (width == 1 || values[at + 1] == '\0')) return at;
+    return values.size();
+  };
+  for (std::size_t at = 0; at < values.size();) {
+    const std::size_t end = endOfValue(at);
+    if (end > at) {
+      const std::optional<std::string> text = valueText(values.substr(at, end - at), encoding);
+      return text ? std::optional(trimmed(*text)) : std::nullopt;
+    }
+    at = end + width;
+  }
+  return std::string();
+}
+
+/// The id TagLib gives a frame of `version`: a 2.3 TYER and a 2.4 TRDC (an
+/// old misspelling) are its TDRC.
+std::string tagLibId(std::string_view id, int version) {
+  if ((version == 3 && id == "TYER") || (version == 4 && id == "TRDC")) return "TDRC";
+  return std::string(id);
+}
+
+/// The fields `letters` of a tag as ReadNameFrames gives it. A text frame of
+/// the fields read by their first text (not the genre, whose values are all
+/// looked at), without format flags, is read here; every other frame is made
 /// by TagLib on its own, so a frame TagLib refuses drops only itself.
 TagTexts textsOf(std::string_view tag, std::string_view letters) {
-  const TagLib::ID3v2::Header header(TagLib::ByteVector(tag.data(), ID3v2HeaderSize));
   const int version = static_cast<unsigned char>(tag[3]);
   const std::size_t headerSize = version == 2 ? 6 : 10;
-  const BoundedFrames factory;
+  // TagLib resynchronises each frame of a 2.4 tag unsynchronised as a whole.
+  const bool plainFrames =
+      version == 3 ||
+      (version == 4 && (static_cast<unsigned char>(tag[5]) & id3v2::Unsynchronised) == 0);
+  std::optional<TagLib::ID3v2::Header> header;
+  std::optional<BoundedFrames> factory;
   Frames frames;
   for (std::size_t at = ID3v2HeaderSize; at + headerSize <= tag.size();) {
-    const std::size_t size = headerSize + frameSize(tag.substr(at, headerSize), version);
-    frames.add(factory.createFrame(TagLib::ByteVector(tag.data() + at, static_cast<unsigned>(size)),
-                                   &header));
-    at += size;
+    const std::string_view frame =
+        tag.substr(at, headerSize + frameSize(tag.substr(at, headerSize), version));
+    at += frame.size();
+    const std::string_view id = frame.substr(0, 4);
+    if (plainFrames && id[0] == 'T' && id != "TCON" && id != "TXXX" && frame[9] == '\0')
+      if (std::optional<std::string> text = firstText(frame.substr(headerSize))) {
+        frames.addText(tagLibId(id, version), std::move(*text));
+        continue;
+      }
+    if (!header) header.emplace(TagLib::ByteVector(tag.data(), ID3v2HeaderSize));
+    if (!factory) factory.emplace();
+    frames.add(factory->createFrame(
+        TagLib::ByteVector(frame.data(), static_cast<unsigned>(frame.size())), &*header));
   }
   TagTexts texts;
   for (const FieldFrames& field : Fields)

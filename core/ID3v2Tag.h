@@ -9,10 +9,11 @@
 #include "core/ID3v2Frames.h"
 #include "core/NameBuilder.h"
 
-/// The ID3v2 tag at the start of a file (versions 2.2, 2.3 and 2.4), its
-/// frames decoded by TagLib from bytes that the caller reads. Nothing here
-/// opens a file or keeps state between calls. A build without TagLib reads no
-/// ID3v2 tags at all.
+/// The ID3v2 tag at the start of a file (versions 2.2, 2.3 and 2.4), read
+/// from bytes that the caller reads: the text frames of the name in their
+/// plain forms are read here as TagLib reads them, every other frame is
+/// decoded by TagLib. Nothing here opens a file or keeps state between calls.
+/// A build without TagLib reads no ID3v2 tags at all.
 
 /// The bytes of an ID3v2 header.
 inline constexpr std::size_t ID3v2HeaderSize = 10;

@@ -52,19 +52,30 @@ bool isUtf8WithMultibyte(std::string_view bytes) {
 
 std::size_t utf8SequenceLength(std::string_view text) { return firstUtf8Sequence(text).length; }
 
+void appendUtf8(std::string& text, std::uint32_t codePoint) {
+  const auto put = [&](std::uint32_t bits) { text += static_cast<char>(bits); };
+  if (codePoint < 0x80) {
+    put(codePoint);
+  } else if (codePoint < 0x800) {
+    put(0xC0 | (codePoint >> 6));
+    put(0x80 | (codePoint & 0x3F));
+  } else if (codePoint < 0x10000) {
+    put(0xE0 | (codePoint >> 12));
+    put(0x80 | ((codePoint >> 6) & 0x3F));
+    put(0x80 | (codePoint & 0x3F));
+  } else {
+    put(0xF0 | (codePoint >> 18));
+    put(0x80 | ((codePoint >> 12) & 0x3F));
+    put(0x80 | ((codePoint >> 6) & 0x3F));
+    put(0x80 | (codePoint & 0x3F));
+  }
+}
+
 std::string fieldBytesToUtf8(std::string_view bytes) {
   if (isUtf8WithMultibyte(bytes)) return std::string(bytes);
   std::string text;
   text.reserve(bytes.size() * 2);
-  for (const char byte : bytes) {
-    const auto value = static_cast<unsigned char>(byte);
-    if (value < 0x80) {
-      text += byte;
-    } else {
-      text += static_cast<char>(0xC0 | (value >> 6));
-      text += static_cast<char>(0x80 | (value & 0x3F));
-    }
-  }
+  for (const char byte : bytes) appendUtf8(text, static_cast<unsigned char>(byte));
   return text;
 }
 

@@ -6,14 +6,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
-#include <vector>
 
 #include "platform/DirListing.h"
 #include "platform/ErrorText.h"
 #include "platform/NameOrder.h"
+#include "platform/NameStore.h"
 #include "platform/Wildcard.h"
 
 namespace platform {
@@ -23,7 +24,7 @@ namespace {
 /// Where a listed name lies in the walk's store of names, and what the
 /// listing told of it: eight bytes a name, however many the folder holds.
 struct Listed {
-  std::uint64_t offset : 40;     // of its first byte; a NUL ends it
+  std::uint64_t place : 40;      // in the store
   std::uint64_t size : 16;       // a name is at most a few hundred bytes
   std::uint64_t folder : 1;      // listed as a directory
   std::uint64_t told : 1;        // the listing told the attributes below
@@ -34,10 +35,12 @@ struct Listed {
 
 struct DirWalk::State {
   listing::ListingPtr listing;
-  /// The matching names one after another, each ended by a NUL: no string,
-  /// key or allocation of its own for any of them.
-  std::string store;
-  std::vector<Listed> names;  // in the order folder lists show them
+  /// The matching names: no string, key or allocation of its own for any
+  /// of them.
+  NameStore store;
+  /// In the order folder lists show them; a deque, as it grows without
+  /// moving what it holds.
+  std::deque<Listed> names;
   std::size_t nextName = 0;
   unsigned filter = 0;
   /// Whether attributes the listing told are taken without a look.
@@ -47,7 +50,7 @@ struct DirWalk::State {
   std::unordered_set<std::string> passedOver;
 
   std::string_view nameOf(const Listed& listed) const {
-    return {store.data() + listed.offset, listed.size};
+    return {store.at(listed.place), listed.size};
   }
 
   /// Reads the whole listing once, keeping the names that match the
@@ -60,9 +63,9 @@ struct DirWalk::State {
       if (!step.found()) return step;
       if (!wildcardMatches(wildcard.c_str(), listed.name.c_str())) continue;
       const bool told = listed.listedAttributes != listing::ListedName::NotTold;
-      names.push_back({store.size(), listed.name.size(), listed.listedKind == AttrDirectory, told,
+      names.push_back({store.add(listed.name), listed.name.size(),
+                       listed.listedKind == AttrDirectory, told,
                        told ? listed.listedAttributes & AttrAll : 0});
-      store.append(listed.name.c_str(), listed.name.size() + 1);
     }
     // Names are compared where they lie, so the sort moves eight bytes a name.
     std::sort(names.begin(), names.end(), [this](const Listed& a, const Listed& b) {
@@ -90,7 +93,7 @@ struct DirWalk::State {
     while (nextName < names.size()) {
       const std::size_t position = nextName++;
       const Listed& listed = names[position];
-      const char* listedName = store.c_str() + listed.offset;
+      const char* listedName = store.at(listed.place);
       if (!passedOver.empty() && passedOver.contains(listedName)) continue;
       unsigned found = 0;
       Looked looked = Looked::Unknown;

@@ -2,49 +2,95 @@
 
 #include <algorithm>
 
-const AnnouncedFiles::Folder& AnnouncedFiles::add(const std::string& folder) {
-  Folder& files = m_folders[folder];
-  files = {};
-  const auto put = [&files](std::string_view name, const platform::FileIdentity& identity) {
-    files.m_files.push_back({files.m_names.size(), name.size(), false, identity});
-    files.m_names.append(name);
-  };
-  if (!platform::forEachListedFileIn(folder, put)) {
-    files = {};
-    platform::forEachFileIn(folder, put);
-  }
-  std::sort(files.m_files.begin(), files.m_files.end(),
-            [&files](const Folder::File& a, const Folder::File& b) {
-              return std::string_view(files.m_names).substr(a.offset, a.size) <
-                     std::string_view(files.m_names).substr(b.offset, b.size);
-            });
-  return files;
+namespace {
+
+// The low byte of a key: changed, announced, and the volume's index.
+constexpr std::uint64_t Changed = 1;
+constexpr std::uint64_t Announced = 2;
+constexpr unsigned VolumeShift = 2;
+constexpr std::uint64_t MostVolumes = 64;
+constexpr std::uint64_t HashBits = ~std::uint64_t{0xff};
+
+std::uint64_t HashOf(std::string_view name) {
+  return static_cast<std::uint64_t>(std::hash<std::string_view>{}(name)) & HashBits;
 }
 
-AnnouncedFiles::Folder::File* AnnouncedFiles::fileAt(const std::string& path) {
+}  // namespace
+
+void AnnouncedFiles::add(const std::string& folder, const Each& announce) {
+  Folder& listed = m_folders[folder];
+  listed = {};
+  const auto put = [&listed](std::string_view name, const platform::FileIdentity& identity) {
+    auto volume = std::find(listed.volumes.begin(), listed.volumes.end(), identity.volume);
+    if (volume == listed.volumes.end()) {
+      // Past so many volumes in one folder a file is left to an intent of
+      // its own.
+      if (listed.volumes.size() == MostVolumes) return;
+      volume = listed.volumes.insert(volume, identity.volume);
+    }
+    const auto index = static_cast<std::uint64_t>(volume - listed.volumes.begin());
+    listed.files.push_back({HashOf(name) | index << VolumeShift, identity.file});
+  };
+  // Listed twice, so that no name is kept: once for what find() knows, once
+  // for the announcement, which names only the files both listings agree on.
+  const bool byListing = platform::forEachListedFileIn(folder, put);
+  if (!byListing) {
+    listed = {};
+    platform::forEachFileIn(folder, put);
+  }
+  std::sort(listed.files.begin(), listed.files.end(),
+            [](const File& a, const File& b) { return a.key < b.key; });
+  // A hash that two names share tells neither.
+  for (std::size_t i = 1; i < listed.files.size(); ++i) {
+    if ((listed.files[i].key & HashBits) != (listed.files[i - 1].key & HashBits)) continue;
+    listed.files[i].key |= Changed;
+    listed.files[i - 1].key |= Changed;
+  }
+  const auto confirm = [&listed, &announce](std::string_view name,
+                                            const platform::FileIdentity& identity) {
+    File* file = listed.named(name);
+    if (file == nullptr || (file->key & (Changed | Announced)) != 0 ||
+        file->file != identity.file || listed.volume(*file) != identity.volume)
+      return;
+    file->key |= Announced;
+    announce(name, identity);
+  };
+  // A listing whose numbers stop holding half-way announces what it gave
+  // until then, every file of it known by the first listing too.
+  if (byListing)
+    platform::forEachListedFileIn(folder, confirm);
+  else
+    platform::forEachFileIn(folder, confirm);
+}
+
+AnnouncedFiles::File* AnnouncedFiles::Folder::named(std::string_view name) {
+  const std::uint64_t hash = HashOf(name);
+  const auto found = std::lower_bound(
+      files.begin(), files.end(), hash,
+      [](const File& file, std::uint64_t wanted) { return (file.key & HashBits) < wanted; });
+  return found == files.end() || (found->key & HashBits) != hash ? nullptr : &*found;
+}
+
+std::uint64_t AnnouncedFiles::Folder::volume(const File& file) const {
+  return volumes[file.key >> VolumeShift & (MostVolumes - 1)];
+}
+
+AnnouncedFiles::File* AnnouncedFiles::fileAt(const std::string& path) {
   // A path in a listed folder is that folder's text, one separator and a name.
   const std::size_t cut = path.rfind(platform::PathSeparator);
   if (cut == std::string::npos) return nullptr;
   const auto folder = m_folders.find(std::string_view(path).substr(0, cut));
   if (folder == m_folders.end()) return nullptr;
-  Folder& files = folder->second;
-  const std::string_view name = std::string_view(path).substr(cut + 1);
-  const std::string_view names = files.m_names;
-  const auto found = std::lower_bound(
-      files.m_files.begin(), files.m_files.end(), name,
-      [names](const Folder::File& file, std::string_view wanted) {
-        return names.substr(file.offset, file.size) < wanted;
-      });
-  if (found == files.m_files.end() || names.substr(found->offset, found->size) != name)
-    return nullptr;
-  return &*found;
+  m_lastFolder = &folder->second;
+  return folder->second.named(std::string_view(path).substr(cut + 1));
 }
 
-const platform::FileIdentity* AnnouncedFiles::find(const std::string& path) {
-  const Folder::File* file = fileAt(path);
-  return file == nullptr || file->changed ? nullptr : &file->identity;
+platform::FileIdentity AnnouncedFiles::find(const std::string& path) {
+  const File* file = fileAt(path);
+  if (file == nullptr || (file->key & (Changed | Announced)) != Announced) return {};
+  return {m_lastFolder->volume(*file), file->file, 0, 0};
 }
 
 void AnnouncedFiles::changed(const std::string& path) {
-  if (Folder::File* file = fileAt(path)) file->changed = true;
+  if (File* file = fileAt(path)) file->key |= Changed;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -10,44 +12,44 @@
 
 /// The regular files of the folders a run announced, each with the identity
 /// it had when its folder was listed, until the run changes it. A folder may
-/// hold a million files, so its names lie in one buffer and a file takes its
-/// name's bytes and forty more.
+/// hold a million files, so a file is known by a hash of its name and its
+/// file number, sixteen bytes, in blocks that grow without moving them; the
+/// names themselves go straight to the announcement.
 class AnnouncedFiles {
  public:
-  /// One folder's files, by name.
-  class Folder {
-   public:
-    std::size_t size() const { return m_files.size(); }
-    bool empty() const { return m_files.empty(); }
-    std::string_view name(std::size_t i) const {
-      return {m_names.data() + m_files[i].offset, m_files[i].size};
-    }
-    const platform::FileIdentity& identity(std::size_t i) const { return m_files[i].identity; }
-
-   private:
-    friend class AnnouncedFiles;
-    struct File {
-      std::uint64_t offset : 40;
-      std::uint64_t size : 23;  // a name is never near 8 MB
-      std::uint64_t changed : 1;
-      platform::FileIdentity identity;
-    };
-    std::string m_names;
-    std::vector<File> m_files;
-  };
+  /// A file of a listed folder: its name there and its identity.
+  using Each = std::function<void(std::string_view name, const platform::FileIdentity&)>;
 
   /// Lists the regular files of `folder`, the folder text that the run's
-  /// paths in it start with.
-  const Folder& add(const std::string& folder);
-  /// The identity of the file at `path` when its folder was listed; null
-  /// when it was not listed then or has changed since.
-  const platform::FileIdentity* find(const std::string& path);
+  /// paths in it start with, and gives `announce` each that find() knows
+  /// from now on, as the listing names it; no other.
+  void add(const std::string& folder, const Each& announce);
+  /// The identity of the file at `path` when its folder was listed (its size
+  /// and time 0: unknown); not found when it was not announced or has changed
+  /// since.
+  platform::FileIdentity find(const std::string& path);
   /// From now on the file at `path` has changed.
   void changed(const std::string& path);
 
  private:
-  /// Where the file at `path` lies among the listed ones.
-  Folder::File* fileAt(const std::string& path);
+  struct File {
+    /// From the top: 56 bits of the name's hash, the volume's index among
+    /// the folder's (6 bits), announced, changed (or its hash not unique).
+    std::uint64_t key;
+    std::uint64_t file;
+  };
+  struct Folder {
+    std::vector<std::uint64_t> volumes;
+    std::deque<File> files;  // by key
+    /// The file listed as `name`, if any.
+    File* named(std::string_view name);
+    std::uint64_t volume(const File& file) const;
+  };
+
+  /// The file at `path` among the listed ones, if any; its folder is then
+  /// m_lastFolder.
+  File* fileAt(const std::string& path);
 
   std::map<std::string, Folder, std::less<>> m_folders;
+  Folder* m_lastFolder = nullptr;
 };

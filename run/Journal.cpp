@@ -437,31 +437,44 @@ bool JournalWriter::start(const std::string& folder, JournalRun run) {
 }
 
 void JournalWriter::announce(const std::string& folder, JournalOp op, const std::string& target,
-                             const AnnouncedFiles::Folder& files) {
+                             const std::function<void(const AnnouncedFiles::Each&)>& files) {
   if (!isOpen()) return;
-  // In records of a bounded size, so that a reader never holds a huge line.
+  // In records of a bounded size, so that a reader never holds a huge line,
+  // each handed to the system as its group fills: a huge folder's
+  // announcement is never held whole.
   constexpr std::size_t PerRecord = 1000;
   nameVolume(folder);
-  for (std::size_t first = 0; first < files.size() || first == 0; first += PerRecord) {
+  const auto open = [&] {
     RecordText(m_pending, RecordText::PathBound(folder) + 32)
         .put("{\"announce\":")
         .path(folder)
         .put(",\"files\":[");
-    for (std::size_t i = first; i < files.size() && i < first + PerRecord; ++i)
-      RecordText(m_pending, RecordText::PathBound(files.name(i)) + RecordText::IdentityBound + 8)
-          .put(i == first ? "[" : ",[")
-          .path(files.name(i))
-          .put(',')
-          .identity(files.identity(i))
-          .put(']');
+  };
+  const auto close = [&] {
     RecordText(m_pending, RecordText::PathBound(target) + 48)
         .put("],\"op\":\"")
         .put(OpName(op))
         .put("\",\"target\":")
         .path(target)
         .put("}\n");
-    if (files.empty()) break;
-  }
+    added();
+  };
+  std::size_t inRecord = 0;
+  open();
+  files([&](std::string_view name, const platform::FileIdentity& identity) {
+    if (inRecord == PerRecord) {
+      close();
+      open();
+      inRecord = 0;
+    }
+    RecordText(m_pending, RecordText::PathBound(name) + RecordText::IdentityBound + 8)
+        .put(inRecord++ == 0 ? "[" : ",[")
+        .path(name)
+        .put(',')
+        .identity(identity)
+        .put(']');
+  });
+  close();
   flush();
 }
 

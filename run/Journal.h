@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -89,12 +90,13 @@ class JournalWriter {
   const std::string& path() const { return m_path; }
   int error() const { return m_file.error(); }
 
-  /// Names every regular file of `folder`, as `files` lists them, with its
-  /// identity, as a file that `op` may move into `target`, and has that on
-  /// disk before it returns. A file named so needs no durable intent: undo
-  /// finds it by its identity.
+  /// Names the regular files of `folder` that `files` lists, each with its
+  /// identity, as files that `op` may move into `target`, and has that on
+  /// disk before it returns: `files` is called once, with what takes each
+  /// file. A file named so needs no durable intent: undo finds it by its
+  /// identity.
   void announce(const std::string& folder, JournalOp op, const std::string& target,
-                const AnnouncedFiles::Folder& files);
+                const std::function<void(const AnnouncedFiles::Each&)>& files);
   /// The intent for one file; returns its number for done() and tagged().
   long intent(const JournalFile& file, bool durable);
   void done(long number, int error, const platform::FileIdentity& made);

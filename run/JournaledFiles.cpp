@@ -98,15 +98,17 @@ platform::FileIdentity JournaledFiles::announced(JournalOp op, const std::string
   if (op == JournalOp::Copy || !m_announceFolders) return {};
   const std::string folder = platform::folderOf(from);
   if (m_announced.insert(folder).second)
-    m_journal.announce(folder, op, platform::folderOf(to), m_identities.add(folder));
-  const platform::FileIdentity* known = m_identities.find(from);
-  if (known == nullptr) return {};
-  if (op != JournalOp::Move) return *known;
+    m_journal.announce(folder, op, platform::folderOf(to),
+                       [this, &folder](const AnnouncedFiles::Each& each) {
+                         m_identities.add(folder, each);
+                       });
+  const platform::FileIdentity known = m_identities.find(from);
+  if (!known.found() || op != JournalOp::Move) return known;
   // Across volumes the move makes a new file, which no identity finds.
   const std::string target = platform::folderOf(to);
   auto volume = m_volumes.find(target);
   if (volume == m_volumes.end()) volume = m_volumes.emplace(target, platform::volumeOf(target)).first;
-  return volume->second == known->volume ? *known : platform::FileIdentity{};
+  return volume->second == known.volume ? known : platform::FileIdentity{};
 }
 
 platform::OpResult JournaledFiles::operate(JournalOp op, const std::string& from,

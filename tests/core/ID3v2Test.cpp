@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -140,7 +141,13 @@ INSTANTIATE_TEST_SUITE_P(
                id3Tag(3, {id3Text(3, "TIT2", Latin1, "  Padded \t"),
                           id3Text(3, "TPE1", Latin1, std::string("Ends\0old", 8))}),
                texts("Padded", "Ends")},
-        TagRow{"an empty tag", id3Tag(3, {}, 0, 32), texts("", "")}),
+        TagRow{"an empty tag", id3Tag(3, {}, 0, 32), texts("", "")},
+        TagRow{"the year of a 2.3 TYER and of a 2.4 TRDC, the first year frame counts",
+               id3Tag(3, {id3Text(3, "TYER", Latin1, "1999"), id3Text(3, "TDRC", Latin1, "2005")}),
+               texts("", "", "", "1999")},
+        TagRow{"a 2.4 TRDC, an old misspelling of TDRC, before a TYER",
+               id3Tag(4, {id3Text(4, "TRDC", Utf8, "2003"), id3Text(4, "TYER", Utf8, "1980")}),
+               texts("", "", "", "2003")}),
     [](const testing::TestParamInfo<TagRow>& info) {
       std::string name;
       for (const char c : std::string(info.param.label))
@@ -188,6 +195,65 @@ INSTANTIATE_TEST_SUITE_P(
                     FieldRow{"(17)(18)", "Rock"}, FieldRow{"(31)Trance music", "Trance"},
                     FieldRow{"17", "Rock"}, FieldRow{"Trip-Hop", "Trip-Hop"}, FieldRow{"(200)", ""},
                     FieldRow{"(RX)", "Remix"}, FieldRow{"(CR)", "Cover"}, FieldRow{"", ""}));
+
+/// A 2.4 tag whose title frame holds `body` (its encoding byte first): as it
+/// stands, or marked unsynchronised (the same bytes once resynchronised),
+/// which only TagLib reads.
+std::string titleTag(const std::string& body, bool markedUnsynchronised) {
+  if (!markedUnsynchronised) return id3Tag(4, {id3Frame(4, "TIT2", body)});
+  return id3Tag(4, {id3Frame(4, "TIT2", unsynchronised(body), std::string("\0\x02", 2))});
+}
+
+class ID3v2FirstText : public testing::TestWithParam<FieldRow> {};
+
+TEST_P(ID3v2FirstText, IsTheFirstValueAsTagLibReadsIt) {
+  SKIP_WITHOUT_ID3V2();
+  for (const bool marked : {false, true}) {
+    const std::optional<TagTexts> parsed = ParseID3v2Tag(titleTag(GetParam().text, marked));
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(parsed->title, GetParam().expected) << (marked ? "marked unsynchronised" : "plain");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ID3v2FirstText,
+    testing::Values(
+        FieldRow{std::string("\0Caf\xE9\0Second", 12), "Café"},
+        FieldRow{std::string("\0\0\0Third", 9), "Third"},  // empty values are dropped
+        FieldRow{std::string("\0  Padded \t\0\0", 14), "Padded"},
+        FieldRow{"\x01" + utf16Bom(u"\U0001D11E Clef") + std::string(2, '\0') + utf16Bom(u"B"),
+                 "\U0001D11E Clef"},
+        FieldRow{std::string("\x01\0\0", 3) + utf16Bom(u"After"), "After"},
+        FieldRow{"\x01\xFE\xFF" + utf16Be(u"Big \u00C9"), "Big É"},
+        FieldRow{"\x01\xFF\xFE" + std::string("\0\0", 2) + utf16Bom(u"Next"), ""},
+        FieldRow{"\x01" + utf16Be(u"No mark"), ""},
+        FieldRow{"\x02" + utf16Be(u"\u017B\u00F3\u0142w") + std::string(3, '\0'), "Żółw"},
+        FieldRow{"\x01" + utf16Bom(u"A"), "A"},  // its last byte is zero
+        FieldRow{"\x02\xD8\x00\x00\x41", ""},    // a lone surrogate
+        FieldRow{"\x02\xDC\x00\xD8\x00", ""},
+        FieldRow{"\x03\xF0\x9F\x8E\xB5 Song", "\xF0\x9F\x8E\xB5 Song"},
+        FieldRow{"\x03\xC3(", ""},         // not UTF-8
+        FieldRow{"\x03\xC0\xAF", ""},      // overlong
+        FieldRow{"\x03\xED\xA0\x80", ""},  // a surrogate in UTF-8
+        FieldRow{"\x03", ""}, FieldRow{"\x04" + utf16Bom(u"LE").substr(2), "LE"}));
+
+TEST(ID3v2FirstText, AnyBodyIsReadAsTagLibReadsIt) {
+  SKIP_WITHOUT_ID3V2();
+  std::mt19937 random(20261226);
+  const std::string likely(
+      "\0\xFF\xFE\xD8\xDC\xDF"
+      "A \xC3\xA9\x80\xE2\xF0\x9F\x01",
+      15);
+  for (int round = 0; round < 5000; ++round) {
+    std::string body(1, static_cast<char>(random() % 6));
+    for (std::size_t size = random() % 24; body.size() <= size;)
+      body += random() % 4 == 0 ? static_cast<char>(random()) : likely[random() % likely.size()];
+    const std::optional<TagTexts> plain = ParseID3v2Tag(titleTag(body, false));
+    const std::optional<TagTexts> marked = ParseID3v2Tag(titleTag(body, true));
+    ASSERT_TRUE(plain && marked) << testing::PrintToString(body);
+    ASSERT_EQ(plain->title, marked->title) << testing::PrintToString(body);
+  }
+}
 
 TEST(ID3v2Header, StartsATagOnlyWhenItIsOne) {
   SKIP_WITHOUT_ID3V2();

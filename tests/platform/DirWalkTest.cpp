@@ -343,6 +343,22 @@ TEST(DirWalk, GivesTheNamesInTheOrderFolderListsShow) {
   EXPECT_EQ(walked, listed);
 }
 
+TEST(DirWalk, AListingOfManyLongNamesGivesEachWholeAndInOrder) {
+  // More bytes of names than the walk keeps in one block of its store.
+  TempDir dir;
+  const std::string tail(100, 'x');
+  std::vector<std::string> listed;
+  for (int i = 0; i < 700; ++i) listed.push_back("track" + std::to_string(i) + tail + ".mp3");
+  for (auto it = listed.rbegin(); it != listed.rend(); ++it) writeFile(dir / *it, "x");
+  DirWalk walk;
+  std::string name;
+  std::vector<std::string> walked;
+  for (int code = walk.first(dir / "*.mp3", AttrArchive, name); code == 0; code = walk.next(name))
+    walked.push_back(name);
+  EXPECT_EQ(walked, listed);
+  for (std::size_t i = 0; i < listed.size(); ++i) EXPECT_EQ(walk.listedName(i), listed[i]);
+}
+
 TEST(DirWalk, AFolderThatCannotBeReadGivesItsError) {
   TempDir dir;
   setMode(dir.path(), 0755);

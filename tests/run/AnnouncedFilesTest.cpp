@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -33,45 +36,65 @@ TEST(AnnouncedFiles, FindsEachListedFileWithItsOwnIdentityAndNoOther) {
 
   const std::string folder = dir / "music";
   AnnouncedFiles announced;
-  const AnnouncedFiles::Folder& listed = announced.add(folder);
-  EXPECT_EQ(listed.size(), names.size());
+  std::map<std::string, platform::FileIdentity> told;
+  announced.add(folder, [&told](std::string_view name, const platform::FileIdentity& identity) {
+    EXPECT_TRUE(told.emplace(name, identity).second) << name;
+  });
+  EXPECT_EQ(told.size(), names.size());
 
   for (const std::string& name : names) {
     const std::string path = JoinPath(folder, name);
-    const platform::FileIdentity* identity = announced.find(path);
-    ASSERT_NE(identity, nullptr) << name;
-    EXPECT_TRUE(identity->sameFile(platform::identityOf(path))) << name;
-    // The listing tells no size: 0 (unknown) unless the file was looked at.
-    if (identity->size != 0) {
-      EXPECT_EQ(identity->size, platform::identityOf(path).size) << name;
-    }
+    const platform::FileIdentity identity = announced.find(path);
+    EXPECT_TRUE(identity.sameFile(platform::identityOf(path))) << name;
+    EXPECT_TRUE(identity.sameFile(told[name])) << name;
   }
   for (const std::string& path :
        {JoinPath(folder, "A.mp3"), JoinPath(folder, "a.mp"), JoinPath(folder, ""),
         JoinPath(folder, "sub"), JoinPath(JoinPath(folder, "sub"), "a.mp3"),
         JoinPath(dir.path(), "other.mp3"), JoinPath(folder + platform::PathSeparator, "a.mp3"),
         folder + "a.mp3", std::string("a.mp3")})
-    EXPECT_EQ(announced.find(path), nullptr) << path;
+    EXPECT_FALSE(announced.find(path).found()) << path;
   if (linked) {
-    EXPECT_EQ(announced.find(JoinPath(folder, "link.mp3")), nullptr);
+    EXPECT_FALSE(announced.find(JoinPath(folder, "link.mp3")).found());
   }
 
   announced.changed(JoinPath(folder, "a.mp3"));
-  EXPECT_EQ(announced.find(JoinPath(folder, "a.mp3")), nullptr);
-  EXPECT_NE(announced.find(JoinPath(folder, "a.mp3x")), nullptr);
-  EXPECT_NE(announced.find(JoinPath(folder, "a")), nullptr);
+  EXPECT_FALSE(announced.find(JoinPath(folder, "a.mp3")).found());
+  EXPECT_TRUE(announced.find(JoinPath(folder, "a.mp3x")).found());
+  EXPECT_TRUE(announced.find(JoinPath(folder, "a")).found());
+}
+
+TEST(AnnouncedFiles, AFolderOfThousandsKnowsEachFileByItsOwnNumber) {
+  TempDir dir;
+  constexpr int Files = 3000;
+  for (int i = 0; i < Files; ++i) writeFile(dir / ("track" + std::to_string(i) + ".mp3"), "x");
+  AnnouncedFiles announced;
+  std::set<std::string> told;
+  announced.add(dir.path(), [&told](std::string_view name, const platform::FileIdentity&) {
+    told.emplace(name);
+  });
+  EXPECT_EQ(told.size(), static_cast<std::size_t>(Files));
+  for (int i = 0; i < Files; ++i) {
+    const std::string path = dir / ("track" + std::to_string(i) + ".mp3");
+    ASSERT_TRUE(announced.find(path).sameFile(platform::identityOf(path))) << path;
+  }
+  EXPECT_FALSE(announced.find(dir / "track3000.mp3").found());
 }
 
 TEST(AnnouncedFiles, AFolderListedAgainIsListedAsItIsNow) {
   TempDir dir;
   writeFile(dir / "one.mp3", "1");
   AnnouncedFiles announced;
-  announced.add(dir.path());
+  std::size_t told = 0;
+  const auto count = [&told](std::string_view, const platform::FileIdentity&) { ++told; };
+  announced.add(dir.path(), count);
   announced.changed(dir / "one.mp3");
   writeFile(dir / "two.mp3", "2");
-  EXPECT_EQ(announced.add(dir.path()).size(), 2u);
-  EXPECT_NE(announced.find(dir / "one.mp3"), nullptr);
-  EXPECT_NE(announced.find(dir / "two.mp3"), nullptr);
+  told = 0;
+  announced.add(dir.path(), count);
+  EXPECT_EQ(told, 2u);
+  EXPECT_TRUE(announced.find(dir / "one.mp3").found());
+  EXPECT_TRUE(announced.find(dir / "two.mp3").found());
 }
 
 }  // namespace

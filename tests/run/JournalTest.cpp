@@ -256,9 +256,14 @@ TEST(Journal, EveryKindOfRecordReadsBackEveryNameByteForByte) {
   run.frontEnd = "test";
   ASSERT_TRUE(journal.start(dir / "runs", run));
   AnnouncedFiles announcedFiles;
-  const AnnouncedFiles::Folder& listing = announcedFiles.add(folder);
+  std::vector<std::pair<std::string, platform::FileIdentity>> listing;
+  journal.announce(folder, JournalOp::Rename, folder, [&](const AnnouncedFiles::Each& each) {
+    announcedFiles.add(folder, [&](std::string_view name, const platform::FileIdentity& identity) {
+      listing.emplace_back(name, identity);
+      each(name, identity);
+    });
+  });
   ASSERT_EQ(listing.size(), std::size(names));
-  journal.announce(folder, JournalOp::Rename, folder, listing);
   for (std::size_t i = 0; i < std::size(names); ++i) {
     JournalFile file;
     file.op = JournalOp::Move;
@@ -266,9 +271,9 @@ TEST(Journal, EveryKindOfRecordReadsBackEveryNameByteForByte) {
     file.to = dir / ("to " + names[i]);
     file.source = {7, 200 + i, 5, -1};
     journal.intent(file, false);
-    const std::string name(listing.name(i));
+    const std::string& name = listing[i].first;
     journal.outcome(JournalOp::Rename, folder + "/" + name, folder + "/new " + name,
-                    listing.identity(i), static_cast<int>(i));
+                    listing[i].second, static_cast<int>(i));
   }
   const std::string path = journal.path();
   journal.finish();
@@ -283,14 +288,14 @@ TEST(Journal, EveryKindOfRecordReadsBackEveryNameByteForByte) {
   std::set<std::string> announcedNames;
   for (std::size_t i = 0; i < std::size(names); ++i) {
     SCOPED_TRACE(i);
-    const std::string name(listing.name(i));
+    const std::string& name = listing[i].first;
     announcedNames.insert(name);
     const JournalFile& announced = files[i];
     EXPECT_EQ(announced.from, folder + "/" + name);
     EXPECT_EQ(announced.to, folder + "/new " + name);
     EXPECT_TRUE(announced.done);
     EXPECT_EQ(announced.error, static_cast<int>(i));
-    EXPECT_TRUE(announced.source.sameFile(listing.identity(i)));
+    EXPECT_TRUE(announced.source.sameFile(listing[i].second));
     const JournalFile& intended = files[std::size(names) + i];
     EXPECT_EQ(intended.op, JournalOp::Move);
     EXPECT_EQ(intended.from, dir / ("intent " + names[i]));
