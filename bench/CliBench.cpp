@@ -69,6 +69,16 @@ Side ProcessSide(std::vector<std::string> argv, const std::string& home, long& p
           }};
 }
 
+/// The same side with the peak of the program alone (PeakOf).
+Side PeakSide(std::vector<std::string> argv, const std::string& home, long& peak,
+              const std::vector<std::string>& expected) {
+  Side side = ProcessSide(argv, home, peak, expected);
+  side.work = [argv, &home, &peak](const std::string& from, const std::string&) {
+    peak = PeakOf(argv, from, home);
+  };
+  return side;
+}
+
 std::vector<Measurement> CliRename(const Options& options, const std::string& home) {
   const std::vector<std::string> expected = RenamedNames(options.files);
   long cliPeak = 0, serialPeak = 0, parallelPeak = 0;
@@ -120,9 +130,9 @@ std::vector<Measurement> MeasureMemory(const Options& options) {
   const std::vector<std::string> cli = {CliProgram(), "-a", "rename", "-p", NamePattern,
                                         "--no-log", "-q", "."};
   std::vector<Measurement> m = MeasureAgainst(
-      "memory", options.memoryFiles, 0, 1, ProcessSide(cli, home.path(), cliPeak, expected),
-      {{"serial floor", ProcessSide({FloorProgram(), "rename", ".", NamePattern}, home.path(),
-                                    floorPeak, expected)}});
+      "memory", options.memoryFiles, 0, 1, PeakSide(cli, home.path(), cliPeak, expected),
+      {{"serial floor", PeakSide({FloorProgram(), "rename", ".", NamePattern}, home.path(),
+                                 floorPeak, expected)}});
   m.front().peakRatio = static_cast<double>(cliPeak) / floorPeak;
   char line[160];
   std::snprintf(line, sizeof line, "memory: peak %ld KiB, serial floor %ld KiB (%.2f x)", cliPeak,

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "bench/Support.h"
 
 namespace bench {
@@ -24,6 +26,8 @@ std::string BesideBench(const std::string& path) {
 std::string FloorProgram() { return BesideBench(ORVANTA_FLOOR_BESIDE); }
 
 std::string CliProgram() { return BesideBench(ORVANTA_CLI_BESIDE); }
+
+std::string PeakProgram() { return BesideBench(ORVANTA_PEAK_BESIDE); }
 
 long RunProcess(const std::vector<std::string>& argv, const std::string& folder,
                 const std::string& home) {
@@ -50,6 +54,21 @@ long RunProcess(const std::vector<std::string>& argv, const std::string& folder,
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     Fail(argv.front() + " ended with status " + std::to_string(status));
   return usage.ru_maxrss;
+}
+
+long PeakOf(const std::vector<std::string>& argv, const std::string& folder,
+            const std::string& home) {
+  const std::string result = home + "/peak";
+  std::vector<std::string> started = {PeakProgram(), result};
+  started.insert(started.end(), argv.begin(), argv.end());
+  RunProcess(started, folder, home);
+  std::FILE* in = std::fopen(result.c_str(), "r");
+  if (in == nullptr) Fail("open " + result);
+  long peak = 0;
+  const bool read = std::fscanf(in, "%ld", &peak) == 1;
+  std::fclose(in);
+  if (!read || peak <= 0) Fail("no peak in " + result);
+  return peak;
 }
 
 }  // namespace bench

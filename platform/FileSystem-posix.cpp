@@ -162,6 +162,15 @@ void forEachFileIn(const std::string& folder,
   closedir(dir);
 }
 
+void forEachListedName(const std::string& folder,
+                       const std::function<void(std::string_view)>& each) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = readdir(dir))
+    if (entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) each(entry->d_name);
+  closedir(dir);
+}
+
 bool forEachListedFileIn(const std::string& folder,
                          const std::function<void(std::string_view, const FileIdentity&)>& each) {
   // Every so many files one is looked at, to see that the listing's numbers

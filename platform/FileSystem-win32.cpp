@@ -96,6 +96,20 @@ void forEachFileIn(const std::string& folder,
   FindClose(find);
 }
 
+void forEachListedName(const std::string& folder,
+                       const std::function<void(std::string_view)>& each) {
+  std::string prefix = folder;
+  if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/') prefix += '\\';
+  WIN32_FIND_DATAW found;
+  const HANDLE find = FindFirstFileW(widePath(prefix + "*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0)
+      each(win32::narrow(found.cFileName));
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+}
+
 bool forEachListedFileIn(const std::string& folder,
                          const std::function<void(std::string_view, const FileIdentity&)>& each) {
   // The find data hold no file numbers: each file is looked at.

@@ -138,6 +138,10 @@ inline std::vector<std::pair<std::string, FileIdentity>> filesIn(const std::stri
 /// given then is not to be used, and forEachFileIn is the way.
 bool forEachListedFileIn(const std::string& folder,
                          const std::function<void(std::string_view, const FileIdentity&)>& each);
+/// Calls `each` with every name `folder` lists but those it lists as
+/// folders or links: the names forEachFileIn may give, without a look at any.
+void forEachListedName(const std::string& folder,
+                       const std::function<void(std::string_view)>& each);
 /// Makes the folder and any missing folder above it; true when it is there.
 bool makeFolderTree(const std::string& folder);
 

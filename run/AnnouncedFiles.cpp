@@ -31,10 +31,10 @@ void AnnouncedFiles::add(const std::string& folder, const Each& announce) {
     const auto index = static_cast<std::uint64_t>(volume - listed.volumes.begin());
     listed.files.push_back({HashOf(name) | index << VolumeShift, identity.file});
   };
-  // Listed twice, so that no name is kept: once for what find() knows, once
-  // for the announcement, which names only the files both listings agree on.
-  const bool byListing = platform::forEachListedFileIn(folder, put);
-  if (!byListing) {
+  // Listed twice, so that no name is kept: once for the identities, once for
+  // the names of the announcement, which names only the files both listings
+  // give; only those find() knows.
+  if (!platform::forEachListedFileIn(folder, put)) {
     listed = {};
     platform::forEachFileIn(folder, put);
   }
@@ -46,21 +46,14 @@ void AnnouncedFiles::add(const std::string& folder, const Each& announce) {
     listed.files[i].key |= Changed;
     listed.files[i - 1].key |= Changed;
   }
-  const auto confirm = [&listed, &announce](std::string_view name,
-                                            const platform::FileIdentity& identity) {
+  // The second listing gives names alone: each takes its identity from the
+  // first, so a file is looked at once at most.
+  platform::forEachListedName(folder, [&listed, &announce](std::string_view name) {
     File* file = listed.named(name);
-    if (file == nullptr || (file->key & (Changed | Announced)) != 0 ||
-        file->file != identity.file || listed.volume(*file) != identity.volume)
-      return;
+    if (file == nullptr || (file->key & (Changed | Announced)) != 0) return;
     file->key |= Announced;
-    announce(name, identity);
-  };
-  // A listing whose numbers stop holding half-way announces what it gave
-  // until then, every file of it known by the first listing too.
-  if (byListing)
-    platform::forEachListedFileIn(folder, confirm);
-  else
-    platform::forEachFileIn(folder, confirm);
+    announce(name, {listed.volume(*file), file->file, 0, 0});
+  });
 }
 
 AnnouncedFiles::File* AnnouncedFiles::Folder::named(std::string_view name) {

@@ -26,8 +26,16 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
+# CI turns warnings into errors, and keeps line tables only: they are all
+# that places a fault, and full debug information costs a third of the
+# compile time.
 werror=OFF
-[ -n "${CI:-}" ] && werror=ON
+debug=-g
+if [ -n "${CI:-}" ]; then
+  werror=ON
+  debug=-g1
+fi
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $debug -DNDEBUG" \
   -DCMAKE_COMPILE_WARNING_AS_ERROR=$werror "$@"
 cmake --build "$build" ${ORVANTA_TARGET:+--target "$ORVANTA_TARGET"}

@@ -2,11 +2,13 @@
 # Cross-builds Orvanta for 64-bit Windows with mingw-w64, Orvanta.exe and
 # orvanta-cli.exe with their tests, and runs them under Wine (the window
 # program on Xvfb).
-# Usage: scripts/test-windows.sh [BUILD_DIR]      (default: build-windows)
+# Usage: scripts/test-windows.sh [--build-only] [BUILD_DIR]   (default: build-windows)
+# --build-only stops once everything is built, before Wine (CI builds ahead
+# while other tests run, then runs this again for the tests).
 #
 # Qt for Windows is built by scripts/qt-windows.sh from Debian's sources and
 # cached outside the clone; GoogleTest and TagLib are cross-built once from
-# Debian's sources and installed into BUILD_DIR/deps; later runs reuse them.
+# Debian's sources and cached beside it; later runs reuse them.
 # Each run starts Wine in a fresh prefix inside BUILD_DIR. The time of each
 # step is printed.
 set -euo pipefail
@@ -23,15 +25,19 @@ step() {
 at_exit() {
   step ""
   echo "test-windows.sh: all steps: $((SECONDS - started)) s" >&2
-  wineserver -k >/dev/null 2>&1 || true
+  [ -z "${wine_started:-}" ] || wineserver -k >/dev/null 2>&1 || true
   [ -z "${second_temporary:-}" ] || rm -rf "$second_temporary"
   [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2>/dev/null || true
 }
 trap at_exit EXIT
 
+build_only=""
+if [ "${1:-}" = "--build-only" ]; then
+  build_only=yes
+  shift
+fi
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(mkdir -p "${1:-$top/build-windows}" && cd "${1:-$top/build-windows}" && pwd)
-deps=$build/deps
 toolchain=$top/cmake/mingw-w64-x86_64.cmake
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
@@ -70,7 +76,7 @@ fi
 
 step "GoogleTest and TagLib"
 # GoogleTest, from the sources Debian's googletest package ships.
-if [ ! -f "$deps/.googletest-done" ]; then
+build_googletest() {
   rm -rf "$deps/googletest-build"
   cmake -S /usr/src/googletest -B "$deps/googletest-build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
@@ -79,14 +85,17 @@ if [ ! -f "$deps/.googletest-done" ]; then
   cmake --install "$deps/googletest-build" >/dev/null
   rm -rf "$deps/googletest-build"
   touch "$deps/.googletest-done"
-fi
+}
 
 # CLI11 and nlohmann-json are header-only and serve both builds: their headers
 # and CMake files are copied into the prefix, so that the cross-build finds
 # them without seeing the build machine's other headers.
-mkdir -p "$deps/include" "$deps/share/cmake"
-cp -r /usr/include/CLI /usr/include/nlohmann "$deps/include/"
-cp -r /usr/share/cmake/CLI11 /usr/share/cmake/nlohmann_json "$deps/share/cmake/"
+copy_headers() {
+  mkdir -p "$deps/include" "$deps/share/cmake"
+  cp -r /usr/include/CLI /usr/include/nlohmann "$deps/include/"
+  cp -r /usr/share/cmake/CLI11 /usr/share/cmake/nlohmann_json "$deps/share/cmake/"
+  touch "$deps/.headers-done"
+}
 
 # TagLib, for the ID3v2 reader. Debian has no mingw build of it, so it is
 # cross-built from Debian's own source package; apt-get source needs a
@@ -106,8 +115,7 @@ add_deb_src() {
 build_taglib() {
   local work=$deps/taglib-source
   rm -rf "$work" && mkdir -p "$work"
-  (cd "$work" && apt-get source --download-only taglib >/dev/null 2>&1) ||
-    { add_deb_src && (cd "$work" && apt-get source --download-only taglib >/dev/null 2>&1); } ||
+  (cd "$work" && apt-get source --download-only "taglib${taglib_source:+=$taglib_source}" >/dev/null 2>&1) ||
     return 1
   dpkg-source -x "$work"/taglib_*.dsc "$work/src" >/dev/null || return 1
   # Debian's sources take utf8cpp from the system; its headers serve any
@@ -119,24 +127,53 @@ build_taglib() {
   cmake --build "$work/build" -j "$jobs" >/dev/null || return 1
   cmake --install "$work/build" >/dev/null || return 1
   rm -rf "$work"
+  # A static TagLib needs its users to say so, and to link zlib after it,
+  # which its .pc file does not say. zlib is named by its static archive: a
+  # plain -lz finds the import library of zlib1.dll, which Windows does not
+  # have (CMake looks a name with a suffix up as a file name).
+  sed -i -e '/^Cflags:/ {/-DTAGLIB_STATIC/! s/$/ -DTAGLIB_STATIC/}' \
+    -e '/^Libs:/ {s/ -lz\b//g; s/ -llibz\.a//g; s/$/ -llibz.a/}' "$deps/lib/pkgconfig/taglib.pc" || return 1
   touch "$deps/.taglib-done"
 }
 
+# The three are kept beside Qt for Windows, outside the clone, in a folder
+# named by a hash of what they are built from (the compilers, the packages'
+# versions, TagLib's source version, the toolchain file) and of how (the
+# steps above); a change to any of them builds them anew in another folder.
+# One run at a time makes a folder; a step's mark is left only once its files
+# are all installed, so a run that was stopped part-way is done again.
+version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || true; }
+taglib_version() { apt-cache showsrc taglib 2>/dev/null | sed -n 's/^Version: //p' | sort -V | tail -n 1; }
+taglib_source=$(taglib_version)
+if [ -z "$taglib_source" ]; then
+  add_deb_src || true
+  taglib_source=$(taglib_version)
+fi
+deps_key=$(
+  {
+    x86_64-w64-mingw32-g++-posix -dumpfullversion
+    for p in g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 cmake \
+             googletest libcli11-dev nlohmann-json3-dev libutfcpp-dev libz-mingw-w64-dev; do
+      echo "$p $(version "$p")"
+    done
+    echo "taglib $taglib_source"
+    cat "$toolchain"
+    declare -f build_googletest copy_headers build_taglib
+  } | sha256sum | cut -c1-12
+)
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/orvanta
+deps=$cache/deps-$deps_key
+mkdir -p "$deps"
+exec 8>"$cache/deps-$deps_key.lock"
+flock 8
+[ -f "$deps/.googletest-done" ] || build_googletest
+[ -f "$deps/.headers-done" ] || copy_headers
 id3v2=ON
 if [ ! -f "$deps/.taglib-done" ] && ! build_taglib; then
   echo "test-windows.sh: TagLib's sources could not be had; building without the ID3v2 reader" >&2
   id3v2=OFF
 fi
-
-# A static TagLib needs its users to say so, and to link zlib after it, which
-# its .pc file does not say. zlib is named by its static archive: a plain -lz
-# finds the import library of zlib1.dll, which Windows does not have (CMake
-# looks a name with a suffix up as a file name).
-taglib_pc=$deps/lib/pkgconfig/taglib.pc
-if [ -f "$taglib_pc" ]; then
-  sed -i -e '/^Cflags:/ {/-DTAGLIB_STATIC/! s/$/ -DTAGLIB_STATIC/}' \
-    -e '/^Libs:/ {s/ -lz\b//g; s/ -llibz\.a//g; s/$/ -llibz.a/}' "$taglib_pc"
-fi
+exec 8>&-
 
 # pkg-config looks in the prefix alone, never at the build machine's own files.
 export PKG_CONFIG_LIBDIR=$deps/lib/pkgconfig
@@ -157,6 +194,7 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DORVANTA_WINDOWS_DEPS="$deps" -DGTest_DIR="$deps/lib/cmake/GTest" -DORVANTA_ID3V2=$id3v2 \
   -DZLIB_USE_STATIC_LIBS=ON -DORVANTA_UI=$ui "${qt_arguments[@]}"
 cmake --build "$build" -j "$jobs"
+[ -z "$build_only" ] || exit 0
 
 step "Wine prefix"
 
@@ -170,6 +208,7 @@ export WINEDEBUG=-all
 export WINEARCH=win64
 # No Mono or Gecko: nothing here needs them, and Wine would ask to install them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
+wine_started=yes
 wineserver -k >/dev/null 2>&1 || true
 rm -rf "$WINEPREFIX"
 # One X display for every Wine program of the run, from the prefix's making

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -96,6 +97,21 @@ TEST_F(Entries, TheListingNamesTheRegularFilesByTheirOwnNumbers) {
   }
   listed.clear();
   EXPECT_TRUE(platform::forEachListedFileIn(m_dir / "missing", add));
+  EXPECT_TRUE(listed.empty());
+}
+
+TEST_F(Entries, TheListedNamesAreThoseOfTheRegularFiles) {
+  std::set<std::string> looked;
+  for (const auto& [name, identity] : platform::filesIn(m_dir.path())) looked.insert(name);
+  std::set<std::string> listed;
+  platform::forEachListedName(m_dir.path(),
+                              [&listed](std::string_view name) { listed.emplace(name); });
+  // Links and folders are left out; the locked file is named all the same.
+  EXPECT_EQ(listed, looked);
+  EXPECT_TRUE(listed.contains("locked.mp3"));
+  listed.clear();
+  platform::forEachListedName(m_dir / "missing",
+                              [&listed](std::string_view name) { listed.emplace(name); });
   EXPECT_TRUE(listed.empty());
 }
 
