@@ -129,6 +129,8 @@ void ReadAhead::feed(std::size_t end, const NameAt& nameAt) {
     slot.fed = position + 1;
     // What a read of a name passed over left is dropped.
     slot.entry = {};
+    slot.tagged = false;
+    slot.texts = {};
   }
   m_fed.store(end, std::memory_order_release);
   // One thread is woken; it wakes the next while names are left.
@@ -162,7 +164,12 @@ void ReadAhead::work() {
         const std::lock_guard lock(m_mutex);
         m_toRead.notify_one();
       }
-      publish(position, read(slotOf(position).name));
+      Slot& slot = slotOf(position);
+      publish(position, read(slot.name, [&](const Entry& read) {
+                const std::lock_guard tagged(m_mutex);
+                slot.texts = read.tag.texts;
+                slot.tagged = true;
+              }));
       continue;
     }
     std::unique_lock lock(m_mutex);
@@ -191,6 +198,18 @@ void ReadAhead::publish(std::size_t position, Entry entry) {
   slot.entry = std::move(entry);
   slot.done.store(position + 1);
   if (m_runWaits) m_read.notify_one();
+}
+
+void ReadAhead::forEachTagged(
+    const std::function<bool(std::string_view name, const TagTexts& texts)>& each) {
+  const std::lock_guard lock(m_mutex);
+  for (std::size_t position = m_first; position < m_fed.load(); ++position) {
+    const Slot& slot = slotOf(position);
+    const bool done = slot.done.load() == position + 1;
+    if (done && slot.entry.result != TagRead::Tagged) continue;
+    if (!done && !slot.tagged) return;
+    if (!each(slot.name, done ? slot.entry.tag.texts : slot.texts)) return;
+  }
 }
 
 void ReadAhead::stopCopies() {
@@ -224,7 +243,8 @@ void ReadAhead::makeCopy(platform::File& file, const std::string& path, Entry& e
   if (--m_making == 0) m_made.notify_all();
 }
 
-ReadAhead::Entry ReadAhead::read(const std::string& name) {
+ReadAhead::Entry ReadAhead::read(const std::string& name,
+                                 const std::function<void(const Entry&)>& tagged) {
   Entry entry;
   try {
     const std::string path = JoinPath(m_folder, name);
@@ -235,7 +255,10 @@ ReadAhead::Entry ReadAhead::read(const std::string& name) {
     NoTagDialog dialog;
     entry.result =
         ReadFileTag(file, path, m_sources, m_pattern, entry.tag, false, dialog, boxes);
-    if (!m_copyFolder.empty() && entry.result == TagRead::Tagged) makeCopy(file, path, entry);
+    if (!m_copyFolder.empty() && entry.result == TagRead::Tagged) {
+      if (tagged) tagged(entry);
+      makeCopy(file, path, entry);
+    }
   } catch (...) {
     // Whatever failed here fails again as the run reads the file itself.
     return {};
