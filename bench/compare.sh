@@ -230,7 +230,10 @@ remove_run
 median() { printf '%s\n' $1 | sort -n | awk '{ t[NR] = $1 } END { print t[int(NR / 2) + 1] }'; }
 best() { printf '%s\n' $1 | sort -n | head -n 1; }
 
-echo "whole process, $files files in $folder ($(stat -f -c %T "$folder")), $rounds rounds," \
+# stat -f names every ext file system "ext2/ext3"; the mount table says which.
+fs_type=$(findmnt -n -o FSTYPE -T "$folder" 2>/dev/null | head -n 1) || true
+[ -n "$fs_type" ] || fs_type=$(stat -f -c %T "$folder")
+echo "whole process, $files files in $folder ($fs_type), $rounds rounds," \
   "limit $limit s; load before $load_before, after $(cut -d ' ' -f 1-3 /proc/loadavg)"
 for name in floor parallel; do
   [ -z "${outcome[$name]:-}" ] || { echo "the $name floor: ${outcome[$name]}: no ratios" >&2; exit 1; }

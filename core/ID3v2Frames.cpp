@@ -68,13 +68,13 @@ std::string resynchronised(std::string_view body) {
   return out;
 }
 
-/// The wanted frames of a tag whose frames lie in `bytes` from `at` to `end`,
-/// after a header of `version`.
-std::string walk(TagBytes& bytes, int version, std::size_t at, std::size_t end,
-                                const WantedFrames& wanted) {
+/// Appends to `frames` the wanted frames of a tag whose frames lie in `bytes`
+/// from `at` to `end`, after a header of `version`.
+void walk(TagBytes& bytes, int version, std::size_t at, std::size_t end, const WantedFrames& wanted,
+          std::string& frames) {
   const std::size_t headerSize = version == 2 ? 6 : 10;
   const std::size_t idSize = version == 2 ? 3 : 4;
-  std::string frames;
+  const std::size_t start = frames.size();
   for (std::size_t looked = 0; looked < MaxFramesLooked && at + headerSize <= end; ++looked) {
     const std::optional<std::string_view> view = bytes.at(at, headerSize);
     if (!view) break;
@@ -97,16 +97,15 @@ std::string walk(TagBytes& bytes, int version, std::size_t at, std::size_t end,
         version == 3 ? (formatFlags & 0x80) != 0 : version == 4 && (formatFlags & 0x01) != 0;
     const bool consistent = *frameSize > 0 && (!dataLength || *frameSize >= 4);
     if (consistent && wanted.has(id) && *frameSize <= MaxFrameBytes &&
-        frames.size() + headerSize + *frameSize <= MaxNameFrameBytes) {
+        frames.size() - start + headerSize + *frameSize <= MaxNameFrameBytes) {
       const std::optional<std::string_view> frame = bytes.at(at, headerSize + *frameSize);
       if (!frame) break;
-      const std::size_t start = frames.size();
+      const std::size_t frameStart = frames.size();
       frames += *frame;
-      if (version == 4) putSyncsafe(frames.data() + start + 4, *frameSize);
+      if (version == 4) putSyncsafe(frames.data() + frameStart + 4, *frameSize);
     }
     at += headerSize + *frameSize;
   }
-  return frames;
 }
 
 }  // namespace
@@ -154,9 +153,9 @@ std::optional<std::string> ReadNameFrames(std::string_view first, std::int64_t f
     at += *length;
   }
 
-  const std::string frames = walk(source, version, at, end, wanted);
   std::string tag = header;
+  walk(source, version, at, end, wanted, tag);
   tag[5] = static_cast<char>(flags & ~(ExtendedHeader | Footer | (readWhole ? Unsynchronised : 0)));
-  putSyncsafe(tag.data() + 6, static_cast<std::uint32_t>(frames.size()));
-  return tag + frames;
+  putSyncsafe(tag.data() + 6, static_cast<std::uint32_t>(tag.size() - ID3v2HeaderSize));
+  return tag;
 }

@@ -106,6 +106,9 @@ class Frames {
     std::string text;                            // the first text of one read here
   };
 
+  // Room for the frames of a name without growing.
+  Frames() { m_frames.reserve(4); }
+
   void add(TagLib::ID3v2::Frame* frame) {
     if (frame == nullptr) return;
     const TagLib::ByteVector id = frame->frameID();

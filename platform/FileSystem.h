@@ -27,14 +27,16 @@ inline constexpr unsigned AttrAll = 63;
 
 /// Error codes the program gives for what it finds itself: no file where one
 /// should be, a target that is taken (for a copy, and for a move or rename,
-/// which Windows tells apart).
+/// which Windows tells apart), an operation given up before it was begun.
 inline constexpr int ErrorNoFile = 2;  // ENOENT, ERROR_FILE_NOT_FOUND
 #ifdef _WIN32
 inline constexpr int ErrorNoMemory = 8;       // ERROR_NOT_ENOUGH_MEMORY
 inline constexpr int ErrorNameTooLong = 206;  // ERROR_FILENAME_EXCED_RANGE
+inline constexpr int ErrorCancelled = 1223;   // ERROR_CANCELLED
 #else
 inline constexpr int ErrorNoMemory = 12;     // ENOMEM
 inline constexpr int ErrorNameTooLong = 36;  // ENAMETOOLONG
+inline constexpr int ErrorCancelled = 125;   // ECANCELED
 #endif
 #ifdef _WIN32
 inline constexpr int ErrorFileExists = 80;      // ERROR_FILE_EXISTS

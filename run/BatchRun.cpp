@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/ID3Tag.h"
 #include "core/NameBuilder.h"
@@ -46,6 +48,7 @@ class BatchRun {
   void readTag(const std::string& source);
   void handleFile(const std::string& entry);
   bool askForFreeName(const std::string& folder, std::string& newPath);
+  std::vector<FileOps::Coming> madeAhead(const std::string& folder);
   void succeed(const std::string& source, const std::string& newPath, std::string_view verb,
                FileStatus status);
   void skip(const std::string& source, const std::string& target, FileStatus status, int error = 0);
@@ -246,6 +249,9 @@ void BatchRun::handleFile(const std::string& entry) {
       m_framed = made.ok();
       return made;
     }
+    if (action != FileAction::Rename && m_ahead.copy.madeFor(newPath))
+      m_files.willMake(action == FileAction::Move, source, newPath,
+                       [&] { return madeAhead(folder); });
     return action == FileAction::Copy   ? m_files.copyReady(source, newPath, m_ahead.copy)
            : action == FileAction::Move ? m_files.moveReady(source, newPath, m_ahead.copy)
                                         : m_files.rename(source, newPath);
@@ -276,6 +282,21 @@ void BatchRun::handleFile(const std::string& entry) {
   // current one; each file is handled once.
   if (action == FileAction::Rename || m_targetIsSource) m_walk.passOver(m_newName);
   succeed(source, newPath, verb, done);
+}
+
+/// The copies being made ahead of the files after this one, each with the
+/// new path in `folder` its turn gives it unless the run finds that taken.
+std::vector<FileOps::Coming> BatchRun::madeAhead(const std::string& folder) {
+  std::vector<FileOps::Coming> coming;
+  m_readAhead->forEachTagged([&](std::string_view name, const TagTexts& texts) {
+    std::string to = JoinPath(
+        folder, FitNewName(BuildNewName(texts, m_settings.pattern, m_spaceCharacter),
+                           m_spaceCharacter, m_limits));
+    if (PathFits(to, m_limits))
+      coming.push_back({JoinPath(m_settings.fromDir, std::string(name)), std::move(to)});
+    return true;
+  });
+  return coming;
 }
 
 /// While the name at `newPath` is taken and the user wants to be asked, asks

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/ID3Tag.h"
 #include "platform/FileCopy.h"
@@ -30,6 +32,22 @@ class FileOps {
                                        platform::ReadyCopy& ready) {
     (void)ready;
     return move(from, to);
+  }
+  /// A copy, or a move to another volume, that the run is to make.
+  struct Coming {
+    std::string from;
+    std::string to;
+  };
+  /// Said before copyReady (with `move`, moveReady) of `from` to `to` with a
+  /// copy made ahead: `later` gives the copies made ahead that the run comes
+  /// to next, in its order. A journal may make all their intents durable at
+  /// once. Any of them may yet be made to another name, or not at all.
+  virtual void willMake(bool move, const std::string& from, const std::string& to,
+                        const std::function<std::vector<Coming>()>& later) {
+    (void)move;
+    (void)from;
+    (void)to;
+    (void)later;
   }
   virtual platform::OpResult rename(const std::string& from, const std::string& to) = 0;
   virtual platform::OpResult remove(const std::string& path) = 0;

@@ -1,5 +1,7 @@
 #include "run/JournaledFiles.h"
 
+#include <algorithm>
+
 namespace {
 
 JournalFile Record(JournalOp op, const std::string& from, const std::string& to,
@@ -134,14 +136,77 @@ platform::OpResult JournaledFiles::change(JournalOp op, const std::string& from,
     if (result.ok()) m_lastTarget = to;
     return result;
   }
-  JournalFile file = Record(op, from, to, platform::identityOf(from));
-  file.targetFree = platform::storedName(to).empty();
-  m_last = m_journal.intent(file, true);
+  m_last = takePlanned(op, from, to);
+  if (m_last == 0) {
+    JournalFile file = Record(op, from, to, platform::identityOf(from));
+    file.targetFree = platform::storedName(to).empty();
+    m_last = m_journal.intent(file, true);
+  }
   const platform::OpResult result = operate(op, from, to);
   m_journal.done(m_last, result.error,
                  result.ok() ? platform::identityOf(to) : platform::FileIdentity{});
   if (result.ok()) m_lastTarget = to;
   return result;
+}
+
+void JournaledFiles::willMake(bool move, const std::string& from, const std::string& to,
+                              const std::function<std::vector<Coming>()>& later) {
+  const JournalOp op = move ? JournalOp::Move : JournalOp::Copy;
+  const auto planned = [&](const Coming& change) {
+    return std::any_of(m_planned.begin(), m_planned.end(), [&](const Planned& p) {
+      return p.from == change.from || p.to == change.to;
+    });
+  };
+  if (std::any_of(m_planned.begin(), m_planned.end(), [&](const Planned& p) {
+        return p.op == op && p.from == from && p.to == to;
+      }))
+    return;
+  // A move within one volume is announced with its folder, which also comes
+  // before the intents of the moves from that folder.
+  if (move && announced(op, from, to).found()) return;
+  // A file after this one, planned for the name this one takes, finds that
+  // name taken at its turn: its intent is written then, and says so.
+  for (auto p = m_planned.begin(); p != m_planned.end();) {
+    if (p->from != from && p->to != to) {
+      ++p;
+      continue;
+    }
+    cancel(*p);
+    p = m_planned.erase(p);
+  }
+  // This file comes before every file planned so far.
+  m_planned.push_front(plan(op, from, to));
+  for (const Coming& next : later())
+    if (!planned(next)) m_planned.push_back(plan(op, next.from, next.to));
+  m_journal.flush();
+}
+
+JournaledFiles::Planned JournaledFiles::plan(JournalOp op, const std::string& from,
+                                             const std::string& to) {
+  JournalFile file = Record(op, from, to, platform::identityOf(from));
+  file.targetFree = platform::storedName(to).empty();
+  return {op, from, to, m_journal.intent(file, false)};
+}
+
+long JournaledFiles::takePlanned(JournalOp op, const std::string& from, const std::string& to) {
+  const auto found = std::find_if(m_planned.begin(), m_planned.end(),
+                                  [&](const Planned& p) { return p.from == from; });
+  if (found == m_planned.end()) return 0;
+  // The run changes its files in order: those before this one were passed over.
+  for (auto p = m_planned.begin(); p != found; ++p) cancel(*p);
+  const long number = found->op == op && found->to == to ? found->number : 0;
+  if (number == 0) cancel(*found);
+  m_planned.erase(m_planned.begin(), found + 1);
+  return number;
+}
+
+void JournaledFiles::cancel(const Planned& planned) {
+  m_journal.done(planned.number, platform::ErrorCancelled, {});
+}
+
+void JournaledFiles::dropComing() {
+  for (const Planned& planned : m_planned) cancel(planned);
+  m_planned.clear();
 }
 
 RunJournal::RunJournal(FileOps& inner, const std::string& frontEnd, const RunSettings& settings,

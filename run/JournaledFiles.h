@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "run/AnnouncedFiles.h"
 #include "run/FileOps.h"
@@ -14,8 +17,10 @@
 /// `inner` with its intent in the journal before it and its outcome after.
 ///
 /// An intent is on disk before its operation can be. For a copy, and for a
-/// move that crosses volumes, each intent is flushed on its own: such an
-/// operation makes a new file, and flushes that file's data anyway. For a
+/// move that crosses volumes, each intent is flushed before its operation:
+/// such an operation makes a new file, and flushes that file's data anyway.
+/// The copies made ahead (willMake) have their intents flushed together, once
+/// for all those in the making, before the first of them gets its name. For a
 /// rename or a move within a volume, with `announceFolders`, the first change
 /// from a folder first names every file of that folder with its identity, in
 /// one flush; the file keeps that identity under its new name, where undo
@@ -35,6 +40,11 @@ class JournaledFiles final : public FileOps {
   platform::OpResult move(const std::string& from, const std::string& to) override;
   platform::OpResult moveReady(const std::string& from, const std::string& to,
                                platform::ReadyCopy& ready) override;
+  /// Makes the intent of the copy from `from` to `to`, and those of the
+  /// copies `later` gives, durable in one flush, unless that copy's is on
+  /// disk already.
+  void willMake(bool move, const std::string& from, const std::string& to,
+                const std::function<std::vector<Coming>()>& later) override;
   platform::OpResult rename(const std::string& from, const std::string& to) override;
   platform::OpResult remove(const std::string& path) override { return m_inner.remove(path); }
   platform::OpResult removeCopy(const std::string& path, const platform::FileIdentity& identity,
@@ -49,8 +59,26 @@ class JournaledFiles final : public FileOps {
                                 const platform::CopyFrame& frame, bool keepSource,
                                 bool rename) override;
   void flushFolder(const std::string& folder) override;
+  /// Closes the intents of the copies that willMake announced and that the
+  /// run did not come to: they were never made.
+  void dropComing();
 
  private:
+  /// An intent on disk for a copy that the run has not come to yet.
+  struct Planned {
+    JournalOp op;
+    std::string from;
+    std::string to;
+    long number;
+  };
+  /// Writes the intent, not yet flushed.
+  Planned plan(JournalOp op, const std::string& from, const std::string& to);
+  /// The number of the intent on disk for `op` from `from` to `to`, or 0;
+  /// intents planned for files before it, which the run passed over, are
+  /// closed, and so is one for `from` to another name.
+  long takePlanned(JournalOp op, const std::string& from, const std::string& to);
+  void cancel(const Planned& planned);
+
   platform::OpResult change(JournalOp op, const std::string& from, const std::string& to);
   platform::OpResult operate(JournalOp op, const std::string& from, const std::string& to);
   /// The identity an announcement gave `from`, when `from` keeps it through
@@ -68,6 +96,8 @@ class JournaledFiles final : public FileOps {
   platform::ReadyCopy* m_ready = nullptr;
   long m_last = 0;
   std::string m_lastTarget;
+  /// In the run's order.
+  std::deque<Planned> m_planned;
 };
 
 /// The journal of one run of a front end, from its start to its end: the run
@@ -79,7 +109,10 @@ class RunJournal {
   /// in their own folders, not a batch run over `settings.fromDir`.
   RunJournal(FileOps& inner, const std::string& frontEnd, const RunSettings& settings,
              bool fileList);
-  ~RunJournal() { m_journal.finish(); }
+  ~RunJournal() {
+    m_files.dropComing();
+    m_journal.finish();
+  }
   RunJournal(const RunJournal&) = delete;
   RunJournal& operator=(const RunJournal&) = delete;
 

@@ -111,7 +111,7 @@ ReadAhead::Entry ReadAhead::take(std::size_t position, std::size_t count, const 
 void ReadAhead::feed(std::size_t end, const NameAt& nameAt) {
   bool added = false;
   for (; m_fed < end; ++m_fed) {
-    m_slots.push_back({std::string(nameAt(m_fed)), false, {}});
+    m_slots.emplace_back().name = nameAt(m_fed);
     added = true;
   }
   if (!added) return;
@@ -135,7 +135,13 @@ void ReadAhead::work() {
     const std::size_t position = m_nextRead++;
     const std::string name = m_slots[position - m_first].name;
     lock.unlock();
-    Entry entry = read(name);
+    Entry entry = read(name, [&](const Entry& read) {
+      const std::lock_guard tagged(m_mutex);
+      if (position < m_first) return;
+      Slot& slot = m_slots[position - m_first];
+      slot.texts = read.tag.texts;
+      slot.tagged = true;
+    });
     lock.lock();
     // The run may have gone past it meanwhile.
     if (position < m_first) continue;
@@ -144,6 +150,16 @@ void ReadAhead::work() {
     slot.entry = std::move(entry);
     slot.done = true;
     if (position == m_first && m_runWaits) m_read.notify_one();
+  }
+}
+
+void ReadAhead::forEachTagged(
+    const std::function<bool(std::string_view name, const TagTexts& texts)>& each) {
+  const std::lock_guard lock(m_mutex);
+  for (const Slot& slot : m_slots) {
+    if (slot.done && slot.entry.result != TagRead::Tagged) continue;
+    if (!slot.done && !slot.tagged) return;
+    if (!each(slot.name, slot.done ? slot.entry.tag.texts : slot.texts)) return;
   }
 }
 
@@ -178,7 +194,8 @@ void ReadAhead::makeCopy(platform::File& file, const std::string& path, Entry& e
   if (--m_making == 0) m_made.notify_all();
 }
 
-ReadAhead::Entry ReadAhead::read(const std::string& name) {
+ReadAhead::Entry ReadAhead::read(const std::string& name,
+                                 const std::function<void(const Entry&)>& tagged) {
   Entry entry;
   try {
     const std::string path = JoinPath(m_folder, name);
@@ -189,7 +206,10 @@ ReadAhead::Entry ReadAhead::read(const std::string& name) {
     NoTagDialog dialog;
     entry.result =
         ReadFileTag(file, path, m_sources, m_pattern, entry.tag, false, dialog, boxes);
-    if (!m_copyFolder.empty() && entry.result == TagRead::Tagged) makeCopy(file, path, entry);
+    if (!m_copyFolder.empty() && entry.result == TagRead::Tagged) {
+      if (tagged) tagged(entry);
+      makeCopy(file, path, entry);
+    }
   } catch (...) {
     // Whatever failed here fails again as the run reads the file itself.
     return {};

@@ -69,6 +69,11 @@ class ReadAhead {
   /// asked grow, and those between are dropped unread where they can be.
   Entry take(std::size_t position, std::size_t count, const NameAt& nameAt);
 
+  /// Calls `each` with the name and the tag's texts of each file after the
+  /// one taken last that its tag names, in order, as far as their tags are
+  /// read (their copies may still be in the making), until it returns false.
+  void forEachTagged(const std::function<bool(std::string_view name, const TagTexts& texts)>& each);
+
   /// No copy is made ahead from now on, and those made are dropped: a copy
   /// that failed is made again at its turn, with no other copy made ahead
   /// taking the room it may need.
@@ -82,10 +87,15 @@ class ReadAhead {
     std::string name;
     bool done = false;
     Entry entry;
+    /// Before it is done, the texts of the tag that names it, while its copy
+    /// is made.
+    bool tagged = false;
+    TagTexts texts;
   };
 
   void work();
-  Entry read(const std::string& name);
+  /// `tagged` is called once the file's tag names it, before its copy is made.
+  Entry read(const std::string& name, const std::function<void(const Entry&)>& tagged = {});
   void makeCopy(platform::File& file, const std::string& path, Entry& entry);
   /// Lists the names up to `end` for the threads.
   void feed(std::size_t end, const NameAt& nameAt);

@@ -1,8 +1,10 @@
 #include "run/Undo.h"
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "run/Paths.h"
@@ -73,7 +75,10 @@ class JournalUndo {
   long problems() const { return m_problems; }
 
  private:
-  void takeBackMove(const JournalFile& file);
+  void takeBackMove(const JournalFile& file, bool ended);
+  /// Removes what a move across volumes cut short left at `file.to`, found
+  /// there as `atNew`, where it is provably the run's copy.
+  void removeCopyLeft(const JournalFile& file, const platform::FileIdentity& atNew);
   void takeBackCopy(const JournalFile& file);
   void copyAgain(const JournalFile& file);
   /// Puts the file found at `at` back at `file.from`.
@@ -86,7 +91,7 @@ class JournalUndo {
   FileOps& m_ops;
   UndoReport& m_report;
   VolumesNow m_volumes;
-  /// The listings of the folders searched so far.
+  /// The listings of the folders searched so far, by identity.
   std::map<std::string, std::vector<std::pair<std::string, platform::FileIdentity>>> m_listings;
   long m_problems = 0;
 };
@@ -105,7 +110,7 @@ void JournalUndo::takeBack(const JournalFile& file, bool ended) {
       return;
     case JournalOp::Move:
     case JournalOp::Rename:
-      takeBackMove(now);
+      takeBackMove(now, ended);
       return;
     case JournalOp::Remove:
       copyAgain(now);
@@ -113,19 +118,26 @@ void JournalUndo::takeBack(const JournalFile& file, bool ended) {
   }
 }
 
-void JournalUndo::takeBackMove(const JournalFile& file) {
+void JournalUndo::takeBackMove(const JournalFile& file, bool ended) {
   const platform::FileIdentity atOld = platform::identityOf(file.from);
   const platform::FileIdentity atNew =
       file.to.empty() ? platform::FileIdentity{} : platform::identityOf(file.to);
   if (atOld.sameFile(file.source)) {
     // Still where it was. A move across volumes cut short may have left
     // its copy, which goes when it is provably the run's own.
-    if (file.op == JournalOp::Move && file.targetFree && atNew.found() &&
-        !atNew.sameFile(file.source) && (!file.made.found() || atNew.sameFile(file.made))) {
-      const platform::OpResult removed = m_ops.removeCopy(file.to, atNew, file.from, file.tagged);
-      if (removed.ok()) tell(file.to, "", UndoStatus::Removed);
-    }
+    removeCopyLeft(file, atNew);
     return;
+  }
+  if (file.op == JournalOp::Move && !ended && !atOld.found() && !file.to.empty()) {
+    // A run killed while it removed the source of a move across volumes may
+    // have left that source under a private name in its folder: the file
+    // itself, which goes back to its name, and its copy goes.
+    const std::string aside = findIn(platform::folderOf(file.from), file.source);
+    if (!aside.empty()) {
+      putBack(file, aside);
+      if (platform::identityOf(file.from).sameFile(file.source)) removeCopyLeft(file, atNew);
+      return;
+    }
   }
   std::string at;
   if (atNew.sameFile(file.source) || (atNew.found() && atNew.sameFile(file.made))) {
@@ -145,6 +157,14 @@ void JournalUndo::takeBackMove(const JournalFile& file) {
     }
   }
   putBack(file, at);
+}
+
+void JournalUndo::removeCopyLeft(const JournalFile& file, const platform::FileIdentity& atNew) {
+  if (file.op != JournalOp::Move || !file.targetFree || !atNew.found() ||
+      atNew.sameFile(file.source) || (file.made.found() && !atNew.sameFile(file.made)))
+    return;
+  const platform::OpResult removed = m_ops.removeCopy(file.to, atNew, file.from, file.tagged);
+  if (removed.ok()) tell(file.to, "", UndoStatus::Removed);
 }
 
 void JournalUndo::putBack(const JournalFile& file, const std::string& at) {
@@ -212,11 +232,20 @@ void JournalUndo::copyAgain(const JournalFile& file) {
 
 std::string JournalUndo::findIn(const std::string& folder, const platform::FileIdentity& id) {
   if (folder.empty() || !id.found()) return {};
+  const auto byFile = [](const auto& a, const auto& b) {
+    return std::tie(a.second.volume, a.second.file) < std::tie(b.second.volume, b.second.file);
+  };
   auto listing = m_listings.find(folder);
-  if (listing == m_listings.end()) listing = m_listings.emplace(folder, platform::filesIn(folder)).first;
-  for (const auto& [name, identity] : listing->second) {
-    if (!identity.sameFile(id)) continue;
-    const std::string path = JoinPath(folder, name);
+  if (listing == m_listings.end()) {
+    auto files = platform::filesIn(folder);
+    std::sort(files.begin(), files.end(), byFile);
+    listing = m_listings.emplace(folder, std::move(files)).first;
+  }
+  const std::pair<std::string, platform::FileIdentity> wanted{{}, id};
+  const auto [first, last] =
+      std::equal_range(listing->second.begin(), listing->second.end(), wanted, byFile);
+  for (auto found = first; found != last; ++found) {
+    const std::string path = JoinPath(folder, found->first);
     // The listing is older than the files undo has moved since.
     if (platform::identityOf(path).sameFile(id)) return path;
   }

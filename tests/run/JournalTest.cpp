@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -187,6 +188,44 @@ TEST(Journal, AFileRenamedTwiceGoesBackToItsFirstName) {
     EXPECT_EQ(UndoJournal(run, files, system, report), 0);
     EXPECT_EQ(Contents(dir / "music"), before);
   }
+}
+
+TEST(Journal, AMoveKilledAsItsSourceWentIsUndoneWithTheSourceItself) {
+  TempDir dir;
+  testing_support::makeFolder(dir / "music");
+  testing_support::makeFolder(dir / "out");
+  writeFile(dir / "music/a.mp3", "song");
+  const platform::FileIdentity source = platform::identityOf(dir / "music/a.mp3");
+  JournalWriter journal;
+  JournalRun run;
+  run.frontEnd = "test";
+  ASSERT_TRUE(journal.start(dir / "runs", run));
+  JournalFile file;
+  file.op = JournalOp::Move;
+  file.from = dir / "music/a.mp3";
+  file.to = dir / "out/b.mp3";
+  file.source = source;
+  journal.intent(file, true);
+  const std::string path = journal.path();
+  journal.finish();
+  // Killed with the copy made, of the source's time, and the source set
+  // aside under a private name to be removed: the end never recorded.
+  const std::string ended = readFile(path);
+  writeFile(path, ended.substr(0, ended.rfind("{\"end\"")));
+  writeFile(dir / "out/b.mp3", "song");
+  std::filesystem::last_write_time(dir.path() + "/out/b.mp3",
+                                   std::filesystem::last_write_time(dir.path() + "/music/a.mp3"));
+  std::filesystem::rename(dir.path() + "/music/a.mp3", dir.path() + "/music/.orvanta-k1ll3d.tmp");
+
+  JournalRun read;
+  std::vector<JournalFile> files;
+  ASSERT_TRUE(ReadJournal(path, read, files));
+  SystemFileOps system;
+  Collected report;
+  EXPECT_EQ(UndoJournal(read, files, system, report), 0);
+  EXPECT_EQ(listNames(dir / "music"), (std::vector<std::string>{"a.mp3"}));
+  EXPECT_TRUE(platform::identityOf(dir / "music/a.mp3").sameFile(source));
+  EXPECT_TRUE(listNames(dir / "out").empty());
 }
 
 TEST(Journal, ReadsBackEveryPathByteForByteAndPassesOverACutLine) {

@@ -1,0 +1,169 @@
+// A Copy, or a Move to another volume, whose copies are made ahead: the
+// intents of the next copies reach the journal together, each before its
+// copy is named, and an intent the run never acted on is closed, so undo
+// leaves alone whatever comes to stand at its name later.
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "run/Journal.h"
+#include "run/JournaledFiles.h"
+#include "run/Undo.h"
+#include "tests/run/RunFixture.h"
+
+namespace run_tests {
+namespace {
+
+/// The journal the run keeps, as it is on file now.
+std::vector<JournalFile> JournalNow(const std::string& folder, JournalRun& run) {
+  std::vector<JournalFile> files;
+  const std::vector<std::string> journals = listNames(folder);
+  if (journals.size() != 1) {
+    ADD_FAILURE() << journals.size() << " journals in " << folder;
+    return files;
+  }
+  EXPECT_TRUE(ReadJournal(folder + "/" + journals.front(), run, files));
+  return files;
+}
+
+/// The real file system; each copy made ahead finds its intent, and no
+/// outcome for it, in the journal on file as it gets its name.
+class NamedAfterItsIntent final : public SystemFileOps {
+ public:
+  explicit NamedAfterItsIntent(std::string journals) : m_journals(std::move(journals)) {}
+
+  platform::OpResult copyReady(const std::string& from, const std::string& to,
+                               platform::ReadyCopy& ready) override {
+    check(JournalOp::Copy, from, to);
+    return SystemFileOps::copyReady(from, to, ready);
+  }
+  platform::OpResult moveReady(const std::string& from, const std::string& to,
+                               platform::ReadyCopy& ready) override {
+    check(JournalOp::Move, from, to);
+    return SystemFileOps::moveReady(from, to, ready);
+  }
+
+  int named = 0;
+
+ private:
+  void check(JournalOp op, const std::string& from, const std::string& to) {
+    ++named;
+    JournalRun run;
+    int intents = 0;
+    for (const JournalFile& file : JournalNow(m_journals, run))
+      if (file.op == op && file.from == from && file.to == to && !file.done) ++intents;
+    EXPECT_EQ(intents, 1) << from << " named " << to;
+  }
+
+  std::string m_journals;
+};
+
+class Undone final : public UndoReport {
+ public:
+  void outcome(const UndoOutcome& outcome) override { outcomes.push_back(outcome); }
+  std::vector<UndoOutcome> outcomes;
+};
+
+class JournalAheadTest : public BatchRunTest {
+ protected:
+  JournalAheadTest() {
+    status.onKeepResponsive = [this] {
+      // The reads ahead are given time to come to the next files, so the
+      // turn before the last plans their copies.
+      if (++turns + 1 == stopAfter) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      return turns == stopAfter;
+    };
+    for (int i = 0; i < Files; ++i)
+      writeFile(source / ("f" + std::to_string(100 + i) + ".mp3"), bytesOf(i));
+  }
+
+  static std::string bytesOf(int i) {
+    return taggedFile({"T" + std::to_string(i), "A", "", "", "", 0}, 30000 + 7 * i);
+  }
+  std::string newPath(int i) const {
+    return settings.toDir + Sep + "A - T" + std::to_string(i) + ".mp3";
+  }
+
+  /// The run with its journal, as a front end keeps one.
+  void runJournaled() {
+    RunJournal journal(checked, "test", settings, false);
+    ASSERT_TRUE(journal.kept());
+    RunBatch(settings, {status, boxes, tagDialog, nameDialog, clock, journal.files()});
+  }
+
+  static constexpr int Files = 40;
+  TempDir home;
+  const platform_testing::ScopedVariable state{"XDG_STATE_HOME", home / "state"};
+  const std::string journals = home / "state/Orvanta/runs";
+  NamedAfterItsIntent checked{journals};
+  std::size_t turns = 0;
+  std::size_t stopAfter = 0;
+};
+
+TEST_F(JournalAheadTest, EachCopyIsNamedOnlyAfterItsIntentIsOnFile) {
+  settings.action = FileAction::Copy;
+  // Two files to one name, one after the other: the second copy is not made.
+  writeFile(source / "f103a.mp3", taggedFile({"T3", "A", "", "", "", 0}, 123));
+
+  runJournaled();
+
+  EXPECT_EQ(status.counts(), "41/1/40");
+  EXPECT_GT(checked.named, 0);
+  for (int i = 0; i < Files; ++i) EXPECT_TRUE(HasBytes(newPath(i), bytesOf(i)));
+  JournalRun run;
+  const std::vector<JournalFile> files = JournalNow(journals, run);
+  SystemFileOps system;
+  Undone report;
+  EXPECT_EQ(UndoJournal(run, files, system, report), 0);
+  EXPECT_EQ(report.outcomes.size(), static_cast<std::size_t>(Files));
+  EXPECT_TRUE(listNames(target.path()).empty());
+  EXPECT_EQ(listNames(source.path()).size(), static_cast<std::size_t>(Files + 1));
+}
+
+TEST_F(JournalAheadTest, EachMoveToAnotherVolumeIsMadeOnlyAfterItsIntentIsOnFile) {
+  SmallTmpfs disk(target / "other", "size=8m");
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  settings.action = FileAction::Move;
+  settings.toDir = disk.path();
+
+  runJournaled();
+
+  EXPECT_EQ(status.counts(), "40/0/40");
+  EXPECT_GT(checked.named, 0);
+  for (int i = 0; i < Files; ++i) EXPECT_TRUE(HasBytes(newPath(i), bytesOf(i)));
+  JournalRun run;
+  const std::vector<JournalFile> files = JournalNow(journals, run);
+  SystemFileOps system;
+  Undone report;
+  EXPECT_EQ(UndoJournal(run, files, system, report), 0);
+  EXPECT_TRUE(listNames(disk.path()).empty());
+  for (int i = 0; i < Files; ++i)
+    EXPECT_TRUE(HasBytes(source / ("f" + std::to_string(100 + i) + ".mp3"), bytesOf(i)));
+}
+
+TEST_F(JournalAheadTest, AfterAnAbortUndoLeavesACopyTheRunNeverMadeWhereverItsIntentStood) {
+  settings.action = FileAction::Copy;
+  constexpr int Done = 9;
+  stopAfter = Done;
+
+  runJournaled();
+
+  EXPECT_EQ(status.counts(), "40/0/9");
+  ASSERT_EQ(listNames(target.path()).size(), static_cast<std::size_t>(Done));
+  // The files the run never came to, copied by hand to the names it would
+  // have given them.
+  for (int i = Done; i < Files; ++i) writeFile(newPath(i), bytesOf(i));
+  JournalRun run;
+  const std::vector<JournalFile> files = JournalNow(journals, run);
+  SystemFileOps system;
+  Undone report;
+  EXPECT_EQ(UndoJournal(run, files, system, report), 0);
+  EXPECT_EQ(report.outcomes.size(), static_cast<std::size_t>(Done));
+  for (int i = 0; i < Done; ++i) EXPECT_FALSE(exists(newPath(i)));
+  for (int i = Done; i < Files; ++i) EXPECT_TRUE(HasBytes(newPath(i), bytesOf(i)));
+}
+
+}  // namespace
+}  // namespace run_tests
