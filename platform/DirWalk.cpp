@@ -148,15 +148,28 @@ int DirWalk::first(const std::string& pattern, unsigned filter, std::string& nam
   auto state = std::make_unique<State>();
   m_result = listing::open(pattern, state->listing);
   if (!m_result.found()) return m_result.code;
-  state->filter = filter;
-  state->takeListed = m_takeListed;
   m_state = std::move(state);
   m_result = m_state->list(lastElementOf(pattern));
+  begin(filter, name);
+  return m_result.code;
+}
+
+int DirWalk::again(const std::string& pattern, unsigned filter, std::string& name) {
+  if (m_state == nullptr) return first(pattern, filter, name);
+  m_state->nextName = 0;
+  m_state->anyMatched = false;
+  m_result = {};
+  begin(filter, name);
+  return m_result.code;
+}
+
+void DirWalk::begin(unsigned filter, std::string& name) {
+  m_state->filter = filter;
+  m_state->takeListed = m_takeListed;
   if (m_result.found()) m_result = m_state->advance(name, m_look);
   if (m_result.status == WalkStatus::NoMoreEntries && !m_state->anyMatched)
     m_result = WalkResult::of(WalkStatus::NothingMatches);
   if (!m_result.found()) m_state.reset();
-  return m_result.code;
 }
 
 int DirWalk::next(std::string& name) {
@@ -168,7 +181,7 @@ int DirWalk::next(std::string& name) {
 
 void DirWalk::lookWith(Look look) { m_look = std::move(look); }
 
-void DirWalk::takeListedAttributes() { m_takeListed = true; }
+void DirWalk::takeListedAttributes(bool take) { m_takeListed = take; }
 
 std::size_t DirWalk::listedCount() const { return m_state == nullptr ? 0 : m_state->names.size(); }
 

@@ -68,6 +68,11 @@ class DirWalk {
   int first(const std::string& pattern, unsigned filter, std::string& name);
   /// The next entry: 0 with its name, or WalkNoMoreEntries at the end.
   int next(std::string& name);
+  /// Starts the walk once more over the names first() listed, in the same
+  /// order, each looked at anew when it is fetched, with `filter` and the
+  /// rules set now; returns as first() does. After a first() that found
+  /// nothing there is nothing to walk again: that first() is repeated.
+  int again(const std::string& pattern, unsigned filter, std::string& name);
   /// From now on the walk asks `look` about each listed entry it comes to,
   /// by its position in the listing, instead of the system: one who opens
   /// the entries anyway learns what they are from that. Each position is
@@ -83,7 +88,7 @@ class DirWalk {
   /// On POSIX a listing tells a regular file by its type and never by its
   /// permissions, so attributes() has no read-only bit for such a file, and
   /// whoever handles the file clears read-only from what it finds itself.
-  void takeListedAttributes();
+  void takeListedAttributes(bool take = true);
   /// How the last step ended.
   const WalkResult& result() const { return m_result; }
   /// The attribute bits of the entry last reported, as the walk found them.
@@ -96,6 +101,9 @@ class DirWalk {
 
  private:
   struct State;
+  /// The first step of a walk over a listing.
+  void begin(unsigned filter, std::string& name);
+
   std::unique_ptr<State> m_state;
   WalkResult m_result;
   Look m_look;

@@ -113,20 +113,19 @@ void BatchRun::start() {
 /// Counts every matching entry, directories and hidden ones too, and leaves
 /// each with exactly the archive attribute so the processing walk takes it.
 /// What the listing tells of an entry is not looked up again; on POSIX that
-/// leaves a regular file's read-only bit to handleFile.
+/// leaves a regular file's read-only bit to handleFile. The processing walk
+/// goes over the names listed here again.
 int BatchRun::countEntries() {
   int total = 0;
-  platform::DirWalk counting;
-  counting.takeListedAttributes();
+  m_walk.takeListedAttributes();
   std::string entry;
-  for (int code =
-           counting.first(JoinPath(m_settings.fromDir, Mp3Pattern), platform::AttrAll, entry);
-       code == 0; code = counting.next(entry)) {
+  for (int code = m_walk.first(JoinPath(m_settings.fromDir, Mp3Pattern), platform::AttrAll, entry);
+       code == 0; code = m_walk.next(entry)) {
     ++total;
     m_files.setAttributes(JoinPath(m_settings.fromDir, entry), platform::AttrArchive,
-                          counting.attributes());
+                          m_walk.attributes());
   }
-  counting.close();
+  m_walk.takeListedAttributes(false);
   return total;
 }
 
@@ -147,7 +146,7 @@ void BatchRun::processEntries() {
                                                             : platform::ReadyCopy::For::Copy);
   m_walk.lookWith(
       [this](std::size_t position, unsigned& attributes) { return look(position, attributes); });
-  m_walk.first(JoinPath(fromDir, Mp3Pattern), filter, entry);
+  m_walk.again(JoinPath(fromDir, Mp3Pattern), filter, entry);
   const platform::WalkResult walked = m_walk.result();
   if (walked.status == platform::WalkStatus::NothingMatches) {
     m_services.boxes.showMessage(MessageKind::Warning, "No mp3-file found in " + fromDir + "!");

@@ -54,6 +54,7 @@ ReadAhead::ReadAhead(std::string folder, TagSources sources, std::string pattern
       m_window(std::max<std::size_t>(window, 1)),
       m_copyFolder(std::move(copyFolder)),
       m_purpose(purpose),
+      m_slots(m_window),
       m_copying(!m_copyFolder.empty()) {}
 
 ReadAhead::~ReadAhead() {
@@ -71,51 +72,70 @@ unsigned ReadAhead::threadsHere() {
 }
 
 ReadAhead::Entry ReadAhead::take(std::size_t position, std::size_t count, const NameAt& nameAt) {
-  std::unique_lock lock(m_mutex);
-  while (m_first < position && !m_slots.empty()) {
-    m_slots.pop_front();
-    ++m_first;
+  if (m_first < position) {
+    // Positions passed over that no thread has begun are the run's: marked
+    // done, their slots take names again.
+    std::size_t next = m_nextRead.load();
+    while (next < position && !m_nextRead.compare_exchange_weak(next, position)) {
+    }
+    const std::size_t fed = m_fed.load();
+    for (std::size_t p = std::max(next, m_first); p < std::min(position, fed); ++p)
+      slotOf(p).done.store(p + 1);
+    // Those never fed hold no slot.
+    if (fed < position) m_fed.store(position);
+    m_first = position;
   }
-  if (m_first < position) m_first = m_fed = position;
-  m_nextRead = std::max(m_nextRead, m_first);
   // Refilled by halves, so that the threads wake for a batch of names, not
   // for each one.
-  if (m_fed < count && m_fed - position <= m_window / 2)
+  const std::size_t fed = m_fed.load();
+  if (fed < count && fed - position <= m_window / 2)
     feed(std::min(count, position + m_window), nameAt);
-  Slot& front = m_slots.front();
-  if (!front.done) {
+  m_first = position + 1;
+  Slot& slot = slotOf(position);
+  if (slot.done.load(std::memory_order_acquire) != position + 1) {
     // The reads fall behind: one more thread, as far as the machine goes.
     if (m_threads.size() < m_maxThreads) startThread();
-    if (m_nextRead == m_first) {
+    std::size_t unbegun = position;
+    if (m_nextRead.compare_exchange_strong(unbegun, position + 1)) {
       // No thread has begun this one (or none could be started): the run
       // reads it itself rather than wait for a thread to get the processor.
-      ++m_nextRead;
-      const std::string name = front.name;
-      lock.unlock();
-      Entry entry = read(name);
-      lock.lock();
-      m_slots.pop_front();
-      ++m_first;
+      Entry entry = read(slot.name);
+      slot.done.store(position + 1);
       return entry;
     }
-    m_runWaits = true;
-    m_read.wait(lock, [this] { return m_slots.front().done; });
-    m_runWaits = false;
+    std::unique_lock lock(m_mutex);
+    waitFor(lock, position);
   }
-  Entry entry = std::move(m_slots.front().entry);
-  m_slots.pop_front();
-  ++m_first;
-  return entry;
+  return std::move(slot.entry);
+}
+
+void ReadAhead::waitFor(std::unique_lock<std::mutex>& lock, std::size_t position) {
+  Slot& slot = slotOf(position);
+  // Set before the test, and the thread tests it after marking the read
+  // done: one of the two sees the other.
+  m_runWaits = true;
+  m_read.wait(lock, [&slot, position] { return slot.done.load() == position + 1; });
+  m_runWaits = false;
 }
 
 void ReadAhead::feed(std::size_t end, const NameAt& nameAt) {
-  bool added = false;
-  for (; m_fed < end; ++m_fed) {
-    m_slots.emplace_back().name = nameAt(m_fed);
-    added = true;
+  std::unique_lock lock(m_mutex);
+  for (std::size_t position = m_fed.load(); position < end; ++position) {
+    Slot& slot = slotOf(position);
+    // The slot's last name is one the run has gone past; a thread may be
+    // reading it still, when the run passed it over.
+    if (slot.fed != 0 && slot.done.load() != slot.fed) waitFor(lock, slot.fed - 1);
+    slot.name.assign(nameAt(position));
+    slot.fed = position + 1;
+    // What a read of a name passed over left is dropped.
+    slot.entry = {};
+    slot.tagged = false;
+    slot.texts = {};
   }
-  if (!added) return;
-  m_toRead.notify_all();
+  m_fed.store(end, std::memory_order_release);
+  // One thread is woken; it wakes the next while names are left.
+  if (m_idle > 0) m_toRead.notify_one();
+  lock.unlock();
   if (m_threads.empty()) startThread();
 }
 
@@ -127,39 +147,68 @@ void ReadAhead::startThread() {
   }
 }
 
-void ReadAhead::work() {
-  std::unique_lock lock(m_mutex);
-  for (;;) {
-    m_toRead.wait(lock, [this] { return m_stopping || m_nextRead < m_fed; });
-    if (m_stopping) return;
-    const std::size_t position = m_nextRead++;
-    const std::string name = m_slots[position - m_first].name;
-    lock.unlock();
-    Entry entry = read(name, [&](const Entry& read) {
-      const std::lock_guard tagged(m_mutex);
-      if (position < m_first) return;
-      Slot& slot = m_slots[position - m_first];
-      slot.texts = read.tag.texts;
-      slot.tagged = true;
-    });
-    lock.lock();
-    // The run may have gone past it meanwhile.
-    if (position < m_first) continue;
-    if (!m_copying) entry.copy.discard();
-    Slot& slot = m_slots[position - m_first];
-    slot.entry = std::move(entry);
-    slot.done = true;
-    if (position == m_first && m_runWaits) m_read.notify_one();
+bool ReadAhead::claim(std::size_t& position) {
+  position = m_nextRead.load();
+  while (!m_stopping.load(std::memory_order_relaxed) &&
+         position < m_fed.load(std::memory_order_acquire)) {
+    if (m_nextRead.compare_exchange_weak(position, position + 1)) return true;
   }
+  return false;
+}
+
+void ReadAhead::work() {
+  for (;;) {
+    std::size_t position = 0;
+    if (claim(position)) {
+      if (m_idle.load() > 0 && m_nextRead.load() < m_fed.load()) {
+        const std::lock_guard lock(m_mutex);
+        m_toRead.notify_one();
+      }
+      Slot& slot = slotOf(position);
+      publish(position, read(slot.name, [&](const Entry& read) {
+                const std::lock_guard tagged(m_mutex);
+                slot.texts = read.tag.texts;
+                slot.tagged = true;
+              }));
+      continue;
+    }
+    std::unique_lock lock(m_mutex);
+    ++m_idle;
+    m_toRead.wait(lock, [this] { return m_stopping || m_nextRead.load() < m_fed.load(); });
+    --m_idle;
+    if (m_stopping) return;
+  }
+}
+
+void ReadAhead::publish(std::size_t position, Entry entry) {
+  Slot& slot = slotOf(position);
+  if (m_copyFolder.empty()) {
+    slot.entry = std::move(entry);
+    slot.done.store(position + 1);
+    if (m_runWaits.load()) {
+      const std::lock_guard lock(m_mutex);
+      m_read.notify_one();
+    }
+    return;
+  }
+  // A copy made ahead is kept only while copies are: stopCopies drops the
+  // copies of the slots under the lock.
+  const std::lock_guard lock(m_mutex);
+  if (!m_copying) entry.copy.discard();
+  slot.entry = std::move(entry);
+  slot.done.store(position + 1);
+  if (m_runWaits) m_read.notify_one();
 }
 
 void ReadAhead::forEachTagged(
     const std::function<bool(std::string_view name, const TagTexts& texts)>& each) {
   const std::lock_guard lock(m_mutex);
-  for (const Slot& slot : m_slots) {
-    if (slot.done && slot.entry.result != TagRead::Tagged) continue;
-    if (!slot.done && !slot.tagged) return;
-    if (!each(slot.name, slot.done ? slot.entry.tag.texts : slot.texts)) return;
+  for (std::size_t position = m_first; position < m_fed.load(); ++position) {
+    const Slot& slot = slotOf(position);
+    const bool done = slot.done.load() == position + 1;
+    if (done && slot.entry.result != TagRead::Tagged) continue;
+    if (!done && !slot.tagged) return;
+    if (!each(slot.name, done ? slot.entry.tag.texts : slot.texts)) return;
   }
 }
 

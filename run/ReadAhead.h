@@ -1,8 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -83,22 +83,34 @@ class ReadAhead {
   static unsigned threadsHere();
 
  private:
+  /// One position of the window. A position's slot is the one at that
+  /// position modulo the window; the run fills it with a name only once the
+  /// read of the position before in it is over.
   struct Slot {
     std::string name;
-    bool done = false;
+    /// The position fed, plus one; the run's alone.
+    std::size_t fed = 0;
+    /// The position read, plus one, once its entry is there.
+    std::atomic<std::size_t> done{0};
     Entry entry;
     /// Before it is done, the texts of the tag that names it, while its copy
-    /// is made.
+    /// is made; under the lock.
     bool tagged = false;
     TagTexts texts;
   };
 
+  Slot& slotOf(std::size_t position) { return m_slots[position % m_window]; }
   void work();
+  /// Claims the next position fed and not yet begun, if there is one.
+  bool claim(std::size_t& position);
+  void publish(std::size_t position, Entry entry);
   /// `tagged` is called once the file's tag names it, before its copy is made.
   Entry read(const std::string& name, const std::function<void(const Entry&)>& tagged = {});
   void makeCopy(platform::File& file, const std::string& path, Entry& entry);
   /// Lists the names up to `end` for the threads.
   void feed(std::size_t end, const NameAt& nameAt);
+  /// Waits, the lock held, until the read of `position` is over.
+  void waitFor(std::unique_lock<std::mutex>& lock, std::size_t position);
   /// Threads start one at a time, as the reads fall behind the run: a run
   /// that waits for nothing wakes few.
   void startThread();
@@ -111,18 +123,24 @@ class ReadAhead {
   const std::string m_copyFolder;
   const platform::ReadyCopy::For m_purpose;
 
+  // The run takes a file read in time without the lock: the lock is taken
+  // to feed names (a half window at a time), to wait, and to wake.
   std::mutex m_mutex;
   std::condition_variable m_toRead;
   std::condition_variable m_read;
-  /// The listed names from position m_first on, up to m_fed.
-  std::deque<Slot> m_slots;
+  std::vector<Slot> m_slots;
+  /// The position after the one the run took last; the run's alone.
   std::size_t m_first = 0;
-  std::size_t m_fed = 0;
-  /// The next position a thread reads.
-  std::size_t m_nextRead = 0;
-  bool m_stopping = false;
-  /// The run waits for the read at m_first.
-  bool m_runWaits = false;
+  /// The names are fed up to here.
+  std::atomic<std::size_t> m_fed{0};
+  /// The next position a thread reads: all before it are begun (or passed
+  /// over by the run, which marks them done).
+  std::atomic<std::size_t> m_nextRead{0};
+  std::atomic<bool> m_stopping{false};
+  /// The run waits for a read: the thread that ends one wakes it.
+  std::atomic<bool> m_runWaits{false};
+  /// Threads waiting for names; changed under the lock.
+  std::atomic<int> m_idle{0};
   bool m_copying = false;
   /// Copies being made right now.
   int m_making = 0;

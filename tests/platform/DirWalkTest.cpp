@@ -207,6 +207,47 @@ TEST_F(DirWalkFilter, TakingTheListedAttributesLooksOnlyWhereTheListingToldTooLi
   EXPECT_EQ(found["dangling.mp3"], AttrArchive);
 }
 
+TEST_F(DirWalkFilter, WalkingAgainLooksAtEachListedNameAnewUnderTheNewRules) {
+  // What a run does: a count over everything, taking what the listing told,
+  // then the walk that handles the files, over the same listing.
+  DirWalk walk;
+  walk.takeListedAttributes();
+  const std::string pattern = m_dir.path() + "/*.mp3";
+  std::string name;
+  int counted = 0;
+  for (int code = walk.first(pattern, AttrAll, name); code == 0; code = walk.next(name))
+    ++counted;
+  EXPECT_EQ(counted, 7);
+  ASSERT_EQ(std::rename((m_dir / "plain.mp3").c_str(), (m_dir / "renamed.txt").c_str()), 0);
+  writeFile(m_dir / "added.mp3", "x");
+  walk.takeListedAttributes(false);
+  std::map<std::string, unsigned> found;
+  for (int code = walk.again(pattern, AttrArchive, name); code == 0; code = walk.next(name))
+    found[name] = walk.attributes();
+  // The one gone is not reported, the one added since is not met, folders
+  // are left out, and the read-only file is looked at this time.
+  EXPECT_EQ(found, (std::map<std::string, unsigned>{{".dotted.mp3", AttrArchive},
+                                                    {"dangling.mp3", AttrArchive},
+                                                    {"locked.mp3", AttrArchive | platform::AttrReadOnly},
+                                                    {"to-file.mp3", AttrArchive}}));
+  EXPECT_EQ(walk.result().code, WalkNoMoreEntries);
+}
+
+TEST(DirWalk, WalkingAgainAfterAFirstStepThatFoundNothingTakesTheStepAgain) {
+  TempDir dir;
+  writeFile(dir / "notes.txt", "x");
+  DirWalk walk;
+  std::string name;
+  EXPECT_EQ(walk.first(dir / "*.mp3", AttrArchive, name), WalkNothingMatches);
+  EXPECT_EQ(walk.again(dir / "*.mp3", AttrArchive, name), WalkNothingMatches);
+  writeFile(dir / "song.mp3", "x");
+  ASSERT_EQ(walk.again(dir / "*.mp3", AttrArchive, name), 0);
+  EXPECT_EQ(name, "song.mp3");
+  EXPECT_EQ(walk.next(name), WalkNoMoreEntries);
+  EXPECT_EQ(walk.again(dir / "*.mp3", AttrArchive, name), 0);
+  EXPECT_EQ(name, "song.mp3");
+}
+
 TEST(DirWalk, PassesOverTheNamesItIsToldToWithoutLookingAtThem) {
   TempDir dir;
   for (int i = 0; i < 50; ++i) writeFile(dir / ("song" + std::to_string(i) + ".mp3"), "x");
