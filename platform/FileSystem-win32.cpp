@@ -79,25 +79,12 @@ std::uint64_t volumeOf(const std::string& folder) {
 
 VolumeName volumeNameOf(const std::string& folder) { return {volumeOf(folder), {}}; }
 
-void forEachFileIn(const std::string& folder,
-                   const std::function<void(std::string_view, const FileIdentity&)>& each) {
-  std::string prefix = folder;
-  if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/') prefix += '\\';
-  WIN32_FIND_DATAW found;
-  const HANDLE find = FindFirstFileW(widePath(prefix + "*").c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
-      continue;
-    const std::string name = win32::narrow(found.cFileName);
-    const FileIdentity identity = identityOf(prefix + name);
-    if (identity.found()) each(name, identity);
-  } while (FindNextFileW(find, &found));
-  FindClose(find);
-}
+namespace {
 
-void forEachListedName(const std::string& folder,
-                       const std::function<void(std::string_view)>& each) {
+// The names of the folder's plain files (no folders, no links), with the
+// folder's path as prefix for them.
+void forEachPlainFile(const std::string& folder,
+                      const std::function<void(const std::string&, std::string)>& each) {
   std::string prefix = folder;
   if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/') prefix += '\\';
   WIN32_FIND_DATAW found;
@@ -105,9 +92,24 @@ void forEachListedName(const std::string& folder,
   if (find == INVALID_HANDLE_VALUE) return;
   do {
     if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0)
-      each(win32::narrow(found.cFileName));
+      each(prefix, win32::narrow(found.cFileName));
   } while (FindNextFileW(find, &found));
   FindClose(find);
+}
+
+}  // namespace
+
+void forEachFileIn(const std::string& folder,
+                   const std::function<void(std::string_view, const FileIdentity&)>& each) {
+  forEachPlainFile(folder, [&](const std::string& prefix, std::string name) {
+    const FileIdentity identity = identityOf(prefix + name);
+    if (identity.found()) each(name, identity);
+  });
+}
+
+void forEachListedName(const std::string& folder,
+                       const std::function<void(std::string_view)>& each) {
+  forEachPlainFile(folder, [&](const std::string&, std::string name) { each(name); });
 }
 
 bool forEachListedFileIn(const std::string& folder,

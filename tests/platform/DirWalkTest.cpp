@@ -49,6 +49,15 @@ WalkResult walkAll(const std::string& pattern, unsigned filter) {
   return result;
 }
 
+/// The files' names in the order the walk gives them.
+std::vector<std::string> walkInOrder(DirWalk& walk, const std::string& pattern) {
+  std::string name;
+  std::vector<std::string> walked;
+  for (int code = walk.first(pattern, AttrArchive, name); code == 0; code = walk.next(name))
+    walked.push_back(name);
+  return walked;
+}
+
 TEST(DirWalk, CodesForNothingMatchingAMissingFolderAndNothingPassingTheFilter) {
   TempDir dir;
   writeFile(dir / "notes.txt", "x");
@@ -336,11 +345,7 @@ TEST(DirWalk, GivesTheNamesInTheOrderFolderListsShow) {
   makeFolder(dir / "sub");
   writeFile(dir / "sub/x.mp3", "x");
   DirWalk walk;
-  std::string name;
-  std::vector<std::string> walked;
-  for (int code = walk.first(dir / "*.mp3", AttrArchive, name); code == 0; code = walk.next(name))
-    walked.push_back(name);
-  EXPECT_EQ(walked, listed);
+  EXPECT_EQ(walkInOrder(walk, dir / "*.mp3"), listed);
 }
 
 TEST(DirWalk, AListingOfManyLongNamesGivesEachWholeAndInOrder) {
@@ -351,11 +356,7 @@ TEST(DirWalk, AListingOfManyLongNamesGivesEachWholeAndInOrder) {
   for (int i = 0; i < 700; ++i) listed.push_back("track" + std::to_string(i) + tail + ".mp3");
   for (auto it = listed.rbegin(); it != listed.rend(); ++it) writeFile(dir / *it, "x");
   DirWalk walk;
-  std::string name;
-  std::vector<std::string> walked;
-  for (int code = walk.first(dir / "*.mp3", AttrArchive, name); code == 0; code = walk.next(name))
-    walked.push_back(name);
-  EXPECT_EQ(walked, listed);
+  EXPECT_EQ(walkInOrder(walk, dir / "*.mp3"), listed);
   for (std::size_t i = 0; i < listed.size(); ++i) EXPECT_EQ(walk.listedName(i), listed[i]);
 }
 

@@ -93,6 +93,16 @@ class JournalAheadTest : public BatchRunTest {
     RunBatch(settings, {status, boxes, tagDialog, nameDialog, clock, journal.files()});
   }
 
+  /// The run undone from its journal; what undo reported of each file.
+  std::vector<UndoOutcome> undoTheRun() const {
+    JournalRun run;
+    const std::vector<JournalFile> files = JournalNow(journals, run);
+    SystemFileOps system;
+    Undone report;
+    EXPECT_EQ(UndoJournal(run, files, system, report), 0);
+    return report.outcomes;
+  }
+
   static constexpr int Files = 40;
   TempDir home;
   const platform_testing::ScopedVariable state{"XDG_STATE_HOME", home / "state"};
@@ -112,12 +122,7 @@ TEST_F(JournalAheadTest, EachCopyIsNamedOnlyAfterItsIntentIsOnFile) {
   EXPECT_EQ(status.counts(), "41/1/40");
   EXPECT_GT(checked.named, 0);
   for (int i = 0; i < Files; ++i) EXPECT_TRUE(HasBytes(newPath(i), bytesOf(i)));
-  JournalRun run;
-  const std::vector<JournalFile> files = JournalNow(journals, run);
-  SystemFileOps system;
-  Undone report;
-  EXPECT_EQ(UndoJournal(run, files, system, report), 0);
-  EXPECT_EQ(report.outcomes.size(), static_cast<std::size_t>(Files));
+  EXPECT_EQ(undoTheRun().size(), static_cast<std::size_t>(Files));
   EXPECT_TRUE(listNames(target.path()).empty());
   EXPECT_EQ(listNames(source.path()).size(), static_cast<std::size_t>(Files + 1));
 }
@@ -133,11 +138,7 @@ TEST_F(JournalAheadTest, EachMoveToAnotherVolumeIsMadeOnlyAfterItsIntentIsOnFile
   EXPECT_EQ(status.counts(), "40/0/40");
   EXPECT_GT(checked.named, 0);
   for (int i = 0; i < Files; ++i) EXPECT_TRUE(HasBytes(newPath(i), bytesOf(i)));
-  JournalRun run;
-  const std::vector<JournalFile> files = JournalNow(journals, run);
-  SystemFileOps system;
-  Undone report;
-  EXPECT_EQ(UndoJournal(run, files, system, report), 0);
+  undoTheRun();
   EXPECT_TRUE(listNames(disk.path()).empty());
   for (int i = 0; i < Files; ++i)
     EXPECT_TRUE(HasBytes(source / ("f" + std::to_string(100 + i) + ".mp3"), bytesOf(i)));
@@ -155,12 +156,7 @@ TEST_F(JournalAheadTest, AfterAnAbortUndoLeavesACopyTheRunNeverMadeWhereverItsIn
   // The files the run never came to, copied by hand to the names it would
   // have given them.
   for (int i = Done; i < Files; ++i) writeFile(newPath(i), bytesOf(i));
-  JournalRun run;
-  const std::vector<JournalFile> files = JournalNow(journals, run);
-  SystemFileOps system;
-  Undone report;
-  EXPECT_EQ(UndoJournal(run, files, system, report), 0);
-  EXPECT_EQ(report.outcomes.size(), static_cast<std::size_t>(Done));
+  EXPECT_EQ(undoTheRun().size(), static_cast<std::size_t>(Done));
   for (int i = 0; i < Done; ++i) EXPECT_FALSE(exists(newPath(i)));
   for (int i = Done; i < Files; ++i) EXPECT_TRUE(HasBytes(newPath(i), bytesOf(i)));
 }
