@@ -78,10 +78,20 @@ AnnouncedFiles::File* AnnouncedFiles::fileAt(const std::string& path) {
   return folder->second.named(std::string_view(path).substr(cut + 1));
 }
 
-platform::FileIdentity AnnouncedFiles::find(const std::string& path) {
-  const File* file = fileAt(path);
+platform::FileIdentity AnnouncedFiles::identity(const File* file) const {
   if (file == nullptr || (file->key & (Changed | Announced)) != Announced) return {};
   return {m_lastFolder->volume(*file), file->file, 0, 0};
+}
+
+platform::FileIdentity AnnouncedFiles::find(const std::string& path) {
+  return identity(fileAt(path));
+}
+
+platform::FileIdentity AnnouncedFiles::take(const std::string& path) {
+  File* file = fileAt(path);
+  const platform::FileIdentity found = identity(file);
+  if (file != nullptr) file->key |= Changed;
+  return found;
 }
 
 void AnnouncedFiles::changed(const std::string& path) {

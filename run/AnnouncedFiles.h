@@ -28,6 +28,8 @@ class AnnouncedFiles {
   /// and time 0: unknown); not found when it was not announced or has changed
   /// since.
   platform::FileIdentity find(const std::string& path);
+  /// find(), after which the file at `path` has changed: one look for both.
+  platform::FileIdentity take(const std::string& path);
   /// From now on the file at `path` has changed.
   void changed(const std::string& path);
 
@@ -49,6 +51,8 @@ class AnnouncedFiles {
   /// The file at `path` among the listed ones, if any; its folder is then
   /// m_lastFolder.
   File* fileAt(const std::string& path);
+  /// The identity find() gives of `file` (of m_lastFolder), if any.
+  platform::FileIdentity identity(const File* file) const;
 
   std::map<std::string, Folder, std::less<>> m_folders;
   Folder* m_lastFolder = nullptr;

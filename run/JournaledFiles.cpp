@@ -14,6 +14,13 @@ JournalFile Record(JournalOp op, const std::string& from, const std::string& to,
   return file;
 }
 
+/// The intent of changing `from` as it is now, and whether `to` is free.
+JournalFile IntentOf(JournalOp op, const std::string& from, const std::string& to) {
+  JournalFile file = Record(op, from, to, platform::identityOf(from));
+  file.targetFree = platform::storedName(to).empty();
+  return file;
+}
+
 }  // namespace
 
 platform::OpResult JournaledFiles::copy(const std::string& from, const std::string& to) {
@@ -22,10 +29,7 @@ platform::OpResult JournaledFiles::copy(const std::string& from, const std::stri
 
 platform::OpResult JournaledFiles::copyReady(const std::string& from, const std::string& to,
                                              platform::ReadyCopy& ready) {
-  m_ready = &ready;
-  const platform::OpResult result = change(JournalOp::Copy, from, to);
-  m_ready = nullptr;
-  return result;
+  return changeReady(JournalOp::Copy, from, to, ready);
 }
 
 platform::OpResult JournaledFiles::move(const std::string& from, const std::string& to) {
@@ -34,10 +38,7 @@ platform::OpResult JournaledFiles::move(const std::string& from, const std::stri
 
 platform::OpResult JournaledFiles::moveReady(const std::string& from, const std::string& to,
                                              platform::ReadyCopy& ready) {
-  m_ready = &ready;
-  const platform::OpResult result = change(JournalOp::Move, from, to);
-  m_ready = nullptr;
-  return result;
+  return changeReady(JournalOp::Move, from, to, ready);
 }
 
 platform::OpResult JournaledFiles::rename(const std::string& from, const std::string& to) {
@@ -78,9 +79,7 @@ platform::OpResult JournaledFiles::copyFramed(const std::string& from, const std
   const JournalOp op = keepSource ? JournalOp::Copy : rename ? JournalOp::Rename : JournalOp::Move;
   m_lastTarget.clear();
   if (!keepSource) m_identities.changed(from);
-  JournalFile file = Record(op, from, to, platform::identityOf(from));
-  file.targetFree = platform::storedName(to).empty();
-  m_last = m_journal.intent(file, true);
+  m_last = m_journal.intent(IntentOf(op, from, to), true);
   const platform::OpResult result = m_inner.copyFramed(from, to, frame, keepSource, rename);
   m_journal.done(m_last, result.error,
                  result.ok() ? platform::identityOf(to) : platform::FileIdentity{});
@@ -96,20 +95,20 @@ void JournaledFiles::flushFolder(const std::string& folder) {
 }
 
 platform::FileIdentity JournaledFiles::announced(JournalOp op, const std::string& from,
-                                                 const std::string& to) {
+                                                 const std::string& to, bool take) {
   if (op == JournalOp::Copy || !m_announceFolders) return {};
   const std::string folder = platform::folderOf(from);
   if (m_announced.insert(folder).second)
-    m_journal.announce(folder, op, platform::folderOf(to),
-                       [this, &folder](const AnnouncedFiles::Each& each) {
-                         m_identities.add(folder, each);
-                       });
-  const platform::FileIdentity known = m_identities.find(from);
+    m_journal.announce(
+        folder, op, platform::folderOf(to),
+        [this, &folder](const AnnouncedFiles::Each& each) { m_identities.add(folder, each); });
+  const platform::FileIdentity known = take ? m_identities.take(from) : m_identities.find(from);
   if (!known.found() || op != JournalOp::Move) return known;
   // Across volumes the move makes a new file, which no identity finds.
   const std::string target = platform::folderOf(to);
   auto volume = m_volumes.find(target);
-  if (volume == m_volumes.end()) volume = m_volumes.emplace(target, platform::volumeOf(target)).first;
+  if (volume == m_volumes.end())
+    volume = m_volumes.emplace(target, platform::volumeOf(target)).first;
   return volume->second == known.volume ? known : platform::FileIdentity{};
 }
 
@@ -122,26 +121,29 @@ platform::OpResult JournaledFiles::operate(JournalOp op, const std::string& from
                                  : m_inner.rename(from, to);
 }
 
+platform::OpResult JournaledFiles::changeReady(JournalOp op, const std::string& from,
+                                               const std::string& to, platform::ReadyCopy& ready) {
+  m_ready = &ready;
+  const platform::OpResult result = change(op, from, to);
+  m_ready = nullptr;
+  return result;
+}
+
 platform::OpResult JournaledFiles::change(JournalOp op, const std::string& from,
                                           const std::string& to) {
   m_lastTarget.clear();
-  const platform::FileIdentity source = announced(op, from, to);
+  // Taken: changed again in this run, the file is known no longer, and takes
+  // an intent of its own like any file the run did not announce.
+  const platform::FileIdentity source = announced(op, from, to, true);
   if (source.found()) {
-    // The announcement was the intent; the file keeps its identity. Changed
-    // again in this run, it is known no longer, and takes an intent of its
-    // own like any file the run did not announce.
-    m_identities.changed(from);
+    // The announcement was the intent; the file keeps its identity.
     const platform::OpResult result = operate(op, from, to);
     m_last = m_journal.outcome(op, from, to, source, result.error);
     if (result.ok()) m_lastTarget = to;
     return result;
   }
   m_last = takePlanned(op, from, to);
-  if (m_last == 0) {
-    JournalFile file = Record(op, from, to, platform::identityOf(from));
-    file.targetFree = platform::storedName(to).empty();
-    m_last = m_journal.intent(file, true);
-  }
+  if (m_last == 0) m_last = m_journal.intent(IntentOf(op, from, to), true);
   const platform::OpResult result = operate(op, from, to);
   m_journal.done(m_last, result.error,
                  result.ok() ? platform::identityOf(to) : platform::FileIdentity{});
@@ -157,13 +159,12 @@ void JournaledFiles::willMake(bool move, const std::string& from, const std::str
       return p.from == change.from || p.to == change.to;
     });
   };
-  if (std::any_of(m_planned.begin(), m_planned.end(), [&](const Planned& p) {
-        return p.op == op && p.from == from && p.to == to;
-      }))
+  if (std::any_of(m_planned.begin(), m_planned.end(),
+                  [&](const Planned& p) { return p.op == op && p.from == from && p.to == to; }))
     return;
   // A move within one volume is announced with its folder, which also comes
   // before the intents of the moves from that folder.
-  if (move && announced(op, from, to).found()) return;
+  if (move && announced(op, from, to, false).found()) return;
   // A file after this one, planned for the name this one takes, finds that
   // name taken at its turn: its intent is written then, and says so.
   for (auto p = m_planned.begin(); p != m_planned.end();) {
@@ -183,9 +184,7 @@ void JournaledFiles::willMake(bool move, const std::string& from, const std::str
 
 JournaledFiles::Planned JournaledFiles::plan(JournalOp op, const std::string& from,
                                              const std::string& to) {
-  JournalFile file = Record(op, from, to, platform::identityOf(from));
-  file.targetFree = platform::storedName(to).empty();
-  return {op, from, to, m_journal.intent(file, false)};
+  return {op, from, to, m_journal.intent(IntentOf(op, from, to), false)};
 }
 
 long JournaledFiles::takePlanned(JournalOp op, const std::string& from, const std::string& to) {

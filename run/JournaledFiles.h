@@ -80,10 +80,15 @@ class JournaledFiles final : public FileOps {
   void cancel(const Planned& planned);
 
   platform::OpResult change(JournalOp op, const std::string& from, const std::string& to);
+  /// change() with the copy made ahead for it.
+  platform::OpResult changeReady(JournalOp op, const std::string& from, const std::string& to,
+                                 platform::ReadyCopy& ready);
   platform::OpResult operate(JournalOp op, const std::string& from, const std::string& to);
   /// The identity an announcement gave `from`, when `from` keeps it through
   /// `op` (not found otherwise); announces its folder first where needed.
-  platform::FileIdentity announced(JournalOp op, const std::string& from, const std::string& to);
+  /// Taken, `from` is known no longer afterwards.
+  platform::FileIdentity announced(JournalOp op, const std::string& from, const std::string& to,
+                                   bool take);
 
   FileOps& m_inner;
   JournalWriter& m_journal;
