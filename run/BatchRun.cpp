@@ -49,6 +49,7 @@ class BatchRun {
   void handleFile(const std::string& entry);
   bool askForFreeName(const std::string& folder, std::string& newPath);
   std::vector<FileOps::Coming> madeAhead(const std::string& folder);
+  std::string newNameOf(const TagTexts& texts) const;
   void succeed(const std::string& source, const std::string& newPath, std::string_view verb,
                FileStatus status);
   void skip(const std::string& source, const std::string& target, FileStatus status, int error = 0);
@@ -211,15 +212,13 @@ void BatchRun::handleFile(const std::string& entry) {
   // The counting walk saw no read-only bit that the listing did not tell.
   if ((m_walk.attributes() & platform::AttrReadOnly) != 0)
     m_files.setAttributes(source, platform::AttrArchive, m_walk.attributes());
-  const std::string& pattern = m_settings.pattern;
   readTag(source);
   if (m_tagResult == TagRead::Skipped) {
     m_log.writeEvent(source + " SKIPPED: " + source + " has no tag!");
     skip(source, "", FileStatus::NoTag);
     return;
   }
-  m_newName = FitNewName(BuildNewName(m_tag.texts, pattern, m_spaceCharacter), m_spaceCharacter,
-                         m_limits);
+  m_newName = newNameOf(m_tag.texts);
 
   const FileAction action = m_settings.action;
   if (action == FileAction::None) return;
@@ -288,14 +287,18 @@ void BatchRun::handleFile(const std::string& entry) {
 std::vector<FileOps::Coming> BatchRun::madeAhead(const std::string& folder) {
   std::vector<FileOps::Coming> coming;
   m_readAhead->forEachTagged([&](std::string_view name, const TagTexts& texts) {
-    std::string to = JoinPath(
-        folder, FitNewName(BuildNewName(texts, m_settings.pattern, m_spaceCharacter),
-                           m_spaceCharacter, m_limits));
+    std::string to = JoinPath(folder, newNameOf(texts));
     if (PathFits(to, m_limits))
       coming.push_back({JoinPath(m_settings.fromDir, std::string(name)), std::move(to)});
     return true;
   });
   return coming;
+}
+
+/// The name the pattern gives a file of `texts`, cut to fit the target folder.
+std::string BatchRun::newNameOf(const TagTexts& texts) const {
+  return FitNewName(BuildNewName(texts, m_settings.pattern, m_spaceCharacter), m_spaceCharacter,
+                    m_limits);
 }
 
 /// While the name at `newPath` is taken and the user wants to be asked, asks
