@@ -16,15 +16,6 @@ std::string Dumped(const nlohmann::json& object) {
   return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-bool IsUtf8(const std::string& text) {
-  for (std::string_view rest = text; !rest.empty();) {
-    const std::size_t length = utf8SequenceLength(rest);
-    if (length == 0) return false;
-    rest.remove_prefix(length);
-  }
-  return true;
-}
-
 std::string Base64(const std::string& bytes) {
   constexpr char Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string text;
@@ -47,7 +38,7 @@ void PutPath(nlohmann::json& object, const std::string& key, const std::string& 
     return;
   }
   object[key] = path;
-  if (!IsUtf8(path)) object[key + "_base64"] = Base64(path);
+  if (!isUtf8(path)) object[key + "_base64"] = Base64(path);
 }
 
 }  // namespace

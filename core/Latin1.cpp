@@ -52,6 +52,15 @@ bool isUtf8WithMultibyte(std::string_view bytes) {
 
 std::size_t utf8SequenceLength(std::string_view text) { return firstUtf8Sequence(text).length; }
 
+bool isUtf8(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t length = utf8SequenceLength(text);
+    if (length == 0) return false;
+    text.remove_prefix(length);
+  }
+  return true;
+}
+
 void appendUtf8(std::string& text, std::uint32_t codePoint) {
   const auto put = [&](std::uint32_t bits) { text += static_cast<char>(bits); };
   if (codePoint < 0x80) {

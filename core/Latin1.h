@@ -22,6 +22,9 @@ Utf8Sequence firstUtf8Sequence(std::string_view text);
 /// surrogates and values above U+10FFFF are not well formed).
 std::size_t utf8SequenceLength(std::string_view text);
 
+/// True when `text` is well-formed UTF-8 throughout, as JSON texts must be.
+bool isUtf8(std::string_view text);
+
 /// Appends the UTF-8 form of a code point up to U+10FFFF.
 void appendUtf8(std::string& text, std::uint32_t codePoint);
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "core/Latin1.h"
 #include "platform/File.h"
 #include "run/Paths.h"
 
@@ -35,55 +36,11 @@ bool OpFromName(const std::string& name, JournalOp& op) {
   return false;
 }
 
-/// The length of the UTF-8 sequence that starts with the byte at `i` (0x80
-/// or above), or 0 when it is not valid UTF-8: overlong forms, surrogates and
-/// code points past U+10FFFF are not (nlohmann-json refuses them).
-std::size_t Utf8Length(std::string_view text, std::size_t i) {
-  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char byte = at(i);
-  // The bounds of the second byte tell overlong forms, surrogates and too
-  // large code points from the rest.
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (byte >= 0xC2 && byte <= 0xDF) {
-    length = 2;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    length = 3;
-    if (byte == 0xE0) low = 0xA0;
-    if (byte == 0xED) high = 0x9F;
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    length = 4;
-    if (byte == 0xF0) low = 0x90;
-    if (byte == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + length > text.size() || at(i + 1) < low || at(i + 1) > high) return 0;
-  for (std::size_t k = 2; k < length; ++k)
-    if ((at(i + k) & 0xC0) != 0x80) return 0;
-  return length;
-}
-
-/// True when `text` is valid UTF-8, which JSON texts must be.
-bool IsUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    if (static_cast<unsigned char>(text[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    const std::size_t length = Utf8Length(text, i);
-    if (length == 0) return false;
-    i += length;
-  }
-  return true;
-}
-
 /// A path as JSON: its text, or where its bytes are no UTF-8 (a POSIX name
 /// may hold any byte) {"hex": its bytes}, so that every path reads back byte
 /// for byte.
 json PathJson(const std::string& path) {
-  if (IsUtf8(path)) return path;
+  if (isUtf8(path)) return path;
   constexpr char Digits[] = "0123456789abcdef";
   std::string hex;
   for (const char c : path) {
@@ -183,7 +140,7 @@ RecordText& RecordText::path(std::string_view path) {
       continue;
     }
     if (byte >= 0x80) {
-      const std::size_t length = Utf8Length(path, i);
+      const std::size_t length = utf8SequenceLength(path.substr(i));
       if (length != 0) {
         i += length;
         continue;
