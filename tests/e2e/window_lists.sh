@@ -40,6 +40,12 @@ tagged_file "$music/track02.mp3" "First Song" "The Band"
 head -c 3000 /dev/urandom > "$music/untagged.mp3"
 write_settings "$music" "$music" 2 "$log"
 listing() { (cd "$music" && ls -l --time-style=+%s.%N && md5sum -- *); }
+# close_with_escape TITLE WHAT: Escape closes the window TITLE.
+close_with_escape() {
+  press_in "$1" Escape
+  wait_for 10 bash -c "! xdotool search --onlyvisible --name '^$1\$' >/dev/null" ||
+    fail "Escape did not close $2"
+}
 before=$(listing)
 
 (cd "$music" && exec "$app") & app_pid=$!
@@ -62,9 +68,7 @@ tr -d '\r' < "$log" | grep -q " RENAMED TO $music/The Band - First Song.mp3\$" |
 press_in "Orvanta v2.0.1" alt+r
 wait_for 60 has_window "Results" || fail "Alt+R showed no results"
 read_window "Results"
-press_in "Results" Escape
-wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Results\$' >/dev/null" ||
-  fail "Escape did not close the results"
+close_with_escape "Results" "the results"
 
 after_run=$(listing)
 state=$XDG_STATE_HOME
@@ -79,16 +83,12 @@ press_in "Preview of the undo" alt+u
 wait_for 60 has_window "Undo" || fail "Alt+U in the preview did not undo"
 [ "$(listing)" = "$before" ] || fail "the undo did not put the files back: $(ls "$music")"
 read_window "Undo"
-press_in "Undo" Escape
-wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Undo\$' >/dev/null" ||
-  fail "Escape did not close the undo's list"
+close_with_escape "Undo" "the undo's list"
 
 press_in "Orvanta v2.0.1" alt+h
 wait_for 60 has_window "Run history" || fail "Alt+H showed no run history"
 read_window "Run history"
-press_in "Run history" Escape
-wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Run history\$' >/dev/null" ||
-  fail "Escape did not close the run history"
+close_with_escape "Run history" "the run history"
 [ "$(ls "$state/Orvanta/runs" | wc -l)" -eq 2 ] || fail "the run and its undo were not kept"
 
 press_in "Orvanta v2.0.1" alt+q
