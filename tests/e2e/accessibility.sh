@@ -17,7 +17,7 @@ fi
 make_home
 export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 /usr/libexec/at-spi-bus-launcher --launch-immediately & bus_pid=$!
-trap 'kill "$bus_pid" 2>/dev/null; cleanup' EXIT
+trap 'kill "$bus_pid" 2>/dev/null || true; cleanup' EXIT
 
 read_window() { /usr/bin/python3 "$(dirname "$0")/atspi_window.py" Orvanta "$@"; }
 gone() { ! has_window "$1"; }

@@ -63,6 +63,28 @@ wait_for() {
   return 1
 }
 
+# start_window_manager: openbox up and managing the display before the
+# program's windows come (wm_pid is its process). An openbox that ends or
+# hangs before it takes the display is started once more, and its output
+# shown if neither came up: on a loaded machine one did not start in 30 s.
+wm_pid=
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+start_window_manager() {
+  local try i
+  for try in 1 2; do
+    openbox --sm-disable >>"$work/openbox.log" 2>&1 & wm_pid=$!
+    for ((i = 0; i < 400; i++)); do
+      wm_running && return 0
+      kill -0 "$wm_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$wm_pid" 2>/dev/null || true
+    wait "$wm_pid" 2>/dev/null || echo "openbox (try $try) ended with $?" >>"$work/openbox.log"
+  done
+  cat "$work/openbox.log" >&2
+  fail "openbox did not start"
+}
+
 # The id of the first visible window whose title is exactly $1.
 window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
 has_window() { [ -n "$(window_named "$1")" ]; }

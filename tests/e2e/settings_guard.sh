@@ -32,7 +32,7 @@ cp "$store" "$work/stored"
 # The stuck copy: a process that takes the lock and sleeps, its own pid to
 # the end, writing nowhere.
 (exec 9> "$store.lock" && flock 9 && exec sleep 600) > /dev/null 2>&1 & holder=$!
-trap 'kill $holder 2>/dev/null; cleanup' EXIT
+trap 'kill $holder 2>/dev/null || true; cleanup' EXIT
 wait_for 10 bash -c "! flock -n '$store.lock' true" || fail "the stuck copy took no lock"
 start_and_quit "a stuck lock"
 cmp "$store" "$work/stored" || fail "the store was written without its lock"

@@ -18,16 +18,13 @@ if command -v dbus-run-session >/dev/null && [ -x /usr/libexec/at-spi-bus-launch
 fi
 make_home
 export XDG_STATE_HOME=$work/state
-openbox --sm-disable >/dev/null 2>&1 & wm_pid=$!
 bus_pid=
 if [ -n "$a11y" ]; then
   export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
   /usr/libexec/at-spi-bus-launcher --launch-immediately & bus_pid=$!
 fi
-trap 'kill "$wm_pid" $bus_pid 2>/dev/null; cleanup' EXIT
-# The program's windows come up under the window manager, not before it.
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 30 wm_running || fail "openbox did not start"
+trap 'kill $wm_pid $bus_pid 2>/dev/null || true; cleanup' EXIT
+start_window_manager
 read_window() {
   [ -z "$a11y" ] || /usr/bin/python3 "$(dirname "$0")/atspi_window.py" Orvanta "$1" ||
     fail "the \"$1\" list as a screen reader reads it"

@@ -8,11 +8,8 @@ app=$(realpath "$1")
 . "$(dirname "$0")/lib.sh"
 command -v openbox >/dev/null || { echo "SKIP: needs openbox"; exit 77; }
 make_home
-openbox --sm-disable >/dev/null 2>&1 & wm_pid=$!
-trap 'kill "$wm_pid" 2>/dev/null; cleanup' EXIT
-# The program's windows must come up under the window manager, not before it.
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 30 wm_running || fail "openbox did not start"
+trap 'kill $wm_pid 2>/dev/null || true; cleanup' EXIT
+start_window_manager
 
 # Flags 3 (functions and decorations given), functions 4 (move), decorations
 # 0xa (border and title).
