@@ -59,6 +59,9 @@ QLabel* counter(QWidget* parent, QLabel* caption, const QRect& place) {
   auto* label = new CounterLabel(caption, QStringLiteral("0"), parent);
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // Opaque, so that a new count repaints the label alone and not the group
+  // beneath it; the fill is the group's own background.
+  label->setAutoFillBackground(true);
   label->setFixedSize(place.size());
   label->move(place.topLeft());
   return label;
@@ -154,6 +157,7 @@ void TForm1::createStatusGroups() {
   ProcessedLabel1 = counter(GroupBox3, Label3, {112, 48, 49, 13});
   Label5 = label(GroupBox3, tr("Total progress:"), 8, 72);
   ProgressBar1 = new ProgressBar(GroupBox3);
+  ProgressBar1->setAutoFillBackground(true);  // as the counters
   ProgressBar1->setGeometry(8, 88, 153, 16);
   Label5->setBuddy(ProgressBar1);
 
