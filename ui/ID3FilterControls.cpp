@@ -19,6 +19,7 @@
 #include "ui/ProgressBar.h"
 #include "ui/RadioGroup.h"
 #include "ui/Text.h"
+#include "ui/Volumes.h"
 
 namespace {
 
@@ -85,9 +86,11 @@ QRadioButton* radioButton(QWidget* parent, const QString& caption, const QRect& 
 }  // namespace
 
 void TForm1::createFolderGroups() {
+  // Both selectors start with one reading of the mounted volumes.
+  const std::vector<std::string> volumes = UserVolumes();
   FromGroupBox1 = groupBox(this, tr("Location of (old) mp3-files:"), {8, 0, 193, 153});
   FromDir1 = new FolderList(FromGroupBox1);
-  FromDrive1 = new DriveCombo(FromDir1, FromGroupBox1);
+  FromDrive1 = new DriveCombo(FromDir1, volumes, FromGroupBox1);
   FromDrive1->setGeometry(8, 16, 177, 19);
   FromDir1->setGeometry(8, 40, 177, 89);
   FromLabel1 = fixedLabel(FromGroupBox1, QString(), {8, 136, 144, 13});
@@ -96,7 +99,7 @@ void TForm1::createFolderGroups() {
 
   ToGroupBox1 = groupBox(this, tr("Location of new mp3-files:"), {8, 160, 193, 153});
   ToDir1 = new FolderList(ToGroupBox1);
-  ToDrive1 = new DriveCombo(ToDir1, ToGroupBox1);
+  ToDrive1 = new DriveCombo(ToDir1, volumes, ToGroupBox1);
   ToDrive1->setGeometry(8, 16, 177, 19);
   ToDir1->setGeometry(8, 40, 177, 89);
   ToLabel1 = fixedLabel(ToGroupBox1, QString(), {8, 136, 144, 13});
