@@ -56,4 +56,6 @@ class AnnouncedFiles {
 
   std::map<std::string, Folder, std::less<>> m_folders;
   Folder* m_lastFolder = nullptr;
+  /// m_lastFolder's key in m_folders.
+  std::string_view m_lastFolderText;
 };

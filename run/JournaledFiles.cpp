@@ -21,6 +21,16 @@ JournalFile IntentOf(JournalOp op, const std::string& from, const std::string& t
   return file;
 }
 
+/// Whether `path` names an entry of `folder` itself, as folderOf(path) ==
+/// `folder` tells, for a folder that is no root.
+bool InFolder(std::string_view path, std::string_view folder) {
+  return !folder.empty() && !platform::isPathSeparator(folder.back()) &&
+         path.size() > folder.size() + 1 && platform::isPathSeparator(path[folder.size()]) &&
+         path.substr(0, folder.size()) == folder &&
+         std::find_if(path.begin() + static_cast<std::ptrdiff_t>(folder.size()) + 1, path.end(),
+                      platform::isPathSeparator) == path.end();
+}
+
 }  // namespace
 
 platform::OpResult JournaledFiles::copy(const std::string& from, const std::string& to) {
@@ -97,11 +107,14 @@ void JournaledFiles::flushFolder(const std::string& folder) {
 platform::FileIdentity JournaledFiles::announced(JournalOp op, const std::string& from,
                                                  const std::string& to, bool take) {
   if (op == JournalOp::Copy || !m_announceFolders) return {};
-  const std::string folder = platform::folderOf(from);
-  if (m_announced.insert(folder).second)
-    m_journal.announce(
-        folder, op, platform::folderOf(to),
-        [this, &folder](const AnnouncedFiles::Each& each) { m_identities.add(folder, each); });
+  if (!InFolder(from, m_lastAnnounced)) {
+    const std::string folder = platform::folderOf(from);
+    if (m_announced.insert(folder).second)
+      m_journal.announce(
+          folder, op, platform::folderOf(to),
+          [this, &folder](const AnnouncedFiles::Each& each) { m_identities.add(folder, each); });
+    m_lastAnnounced = folder;
+  }
   const platform::FileIdentity known = take ? m_identities.take(from) : m_identities.find(from);
   if (!known.found() || op != JournalOp::Move) return known;
   // Across volumes the move makes a new file, which no identity finds.

@@ -94,6 +94,8 @@ class JournaledFiles final : public FileOps {
   JournalWriter& m_journal;
   bool m_announceFolders;
   std::set<std::string> m_announced;
+  /// The folder of the file last looked up among the announced ones.
+  std::string m_lastAnnounced;
   /// The files of the announced folders that the run has not changed yet.
   AnnouncedFiles m_identities;
   std::unordered_map<std::string, std::uint64_t> m_volumes;

@@ -79,6 +79,8 @@ TEST(AnnouncedFiles, AFolderOfThousandsKnowsEachFileByItsOwnNumber) {
     ASSERT_TRUE(announced.find(path).sameFile(platform::identityOf(path))) << path;
   }
   EXPECT_FALSE(announced.find(dir / "track3000.mp3").found());
+  for (int i = 0; i <= Files; i += 7)
+    ASSERT_FALSE(announced.find(dir / ("track" + std::to_string(i) + ".mp4")).found()) << i;
 }
 
 TEST(AnnouncedFiles, AFolderListedAgainIsListedAsItIsNow) {
