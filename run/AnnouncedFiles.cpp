@@ -17,7 +17,7 @@ std::uint64_t HashOf(std::string_view name) {
 
 }  // namespace
 
-void AnnouncedFiles::add(const std::string& folder, const Each& announce) {
+void AnnouncedFiles::add(const std::string& folder, const Each& announce, const Names& names) {
   Folder& listed = m_folders[folder];
   listed = {};
   const auto put = [&listed](std::string_view name, const platform::FileIdentity& identity) {
@@ -31,9 +31,9 @@ void AnnouncedFiles::add(const std::string& folder, const Each& announce) {
     const auto index = static_cast<std::uint64_t>(volume - listed.volumes.begin());
     listed.files.push_back({HashOf(name) | index << VolumeShift, identity.file});
   };
-  // Listed twice, so that no name is kept: once for the identities, once for
-  // the names of the announcement, which names only the files both listings
-  // give; only those find() knows.
+  // Listed twice, so that no name is kept here: once for the identities, once
+  // for the names of the announcement (a walk's listing, where there is one),
+  // which names only the files both listings give; only those find() knows.
   if (!platform::forEachListedFileIn(folder, put)) {
     listed = {};
     platform::forEachFileIn(folder, put);
@@ -48,12 +48,16 @@ void AnnouncedFiles::add(const std::string& folder, const Each& announce) {
   }
   // The second listing gives names alone: each takes its identity from the
   // first, so a file is looked at once at most.
-  platform::forEachListedName(folder, [&listed, &announce](std::string_view name) {
+  const auto take = [&listed, &announce](std::string_view name) {
     File* file = listed.named(name);
     if (file == nullptr || (file->key & (Changed | Announced)) != 0) return;
     file->key |= Announced;
     announce(name, {listed.volume(*file), file->file, 0, 0});
-  });
+  };
+  if (names)
+    names(take);
+  else
+    platform::forEachListedName(folder, take);
 }
 
 AnnouncedFiles::File* AnnouncedFiles::Folder::named(std::string_view name) {

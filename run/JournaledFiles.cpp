@@ -1,6 +1,9 @@
 #include "run/JournaledFiles.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "run/Paths.h"
 
 namespace {
 
@@ -97,6 +100,11 @@ platform::OpResult JournaledFiles::copyFramed(const std::string& from, const std
   return result;
 }
 
+void JournaledFiles::walking(const std::string& folder, ListedNames names) {
+  m_walked = names ? platform::folderOf(JoinPath(folder, "-")) : std::string();
+  m_walkedNames = std::move(names);
+}
+
 void JournaledFiles::flushFolder(const std::string& folder) {
   m_inner.flushFolder(folder);
   // On disk at the journal's end; until then a lost record is found by the
@@ -111,8 +119,9 @@ platform::FileIdentity JournaledFiles::announced(JournalOp op, const std::string
     const std::string folder = platform::folderOf(from);
     if (m_announced.insert(folder).second)
       m_journal.announce(
-          folder, op, platform::folderOf(to),
-          [this, &folder](const AnnouncedFiles::Each& each) { m_identities.add(folder, each); });
+          folder, op, platform::folderOf(to), [this, &folder](const AnnouncedFiles::Each& each) {
+            m_identities.add(folder, each, folder == m_walked ? m_walkedNames : ListedNames());
+          });
     m_lastAnnounced = folder;
   }
   const platform::FileIdentity known = take ? m_identities.take(from) : m_identities.find(from);

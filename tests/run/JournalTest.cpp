@@ -362,7 +362,8 @@ TEST(Journal, EachPathIsTheTextNlohmannJsonWritesWhereverItsOddBytesFall) {
   JournalRun run;
   run.frontEnd = "test";
   ASSERT_TRUE(journal.start(dir / "runs", run));
-  for (const std::string& path : paths) journal.outcome(JournalOp::Rename, path, path + "x", {1, 2, 0, 0}, 0);
+  for (const std::string& path : paths)
+    journal.outcome(JournalOp::Rename, path, path + "x", {1, 2, 0, 0}, 0);
   const std::string written = journal.path();
   journal.finish();
   const std::string text = readFile(written);
