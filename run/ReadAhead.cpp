@@ -86,6 +86,7 @@ ReadAhead::Entry ReadAhead::take(std::size_t position, std::size_t count, const 
     while (next < position && !m_nextRead.compare_exchange_weak(next, position)) {
     }
     const std::size_t fed = m_fed.load();
+    for (std::size_t p = m_first; p < std::min(position, fed); ++p) slotOf(p).passedOver = true;
     for (std::size_t p = std::max(next, m_first); p < std::min(position, fed); ++p)
       slotOf(p).done.store(p + 1);
     // Those never fed hold no slot.
@@ -134,10 +135,16 @@ void ReadAhead::feed(std::size_t end, const NameAt& nameAt) {
     if (slot.fed != 0 && slot.done.load() != slot.fed) waitFor(lock, slot.fed - 1);
     slot.name.assign(nameAt(position));
     slot.fed = position + 1;
-    // What a read of a name passed over left is dropped.
-    slot.entry = {};
-    slot.tagged = false;
-    slot.texts = {};
+    // What a read of a name passed over left is dropped; the entries the
+    // run took are empty.
+    if (slot.passedOver) {
+      slot.entry = {};
+      slot.passedOver = false;
+    }
+    if (slot.tagged) {
+      slot.tagged = false;
+      slot.texts = {};
+    }
   }
   m_fed.store(end, std::memory_order_release);
   // One thread is woken, unless one naps and finds the names itself; it

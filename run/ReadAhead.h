@@ -90,6 +90,9 @@ class ReadAhead {
     std::string name;
     /// The position fed, plus one; the run's alone.
     std::size_t fed = 0;
+    /// Whether the run passed that position over, leaving its entry; the
+    /// run's alone.
+    bool passedOver = false;
     /// The position read, plus one, once its entry is there.
     std::atomic<std::size_t> done{0};
     Entry entry;
