@@ -52,11 +52,12 @@ void ReadAhead::Entry::showBoxes(MessageBoxes& shown) const {
 }
 
 ReadAhead::ReadAhead(std::string folder, TagSources sources, std::string pattern,
-                     unsigned threads, std::size_t window, std::string copyFolder,
-                     platform::ReadyCopy::For purpose)
+                     NewName newName, unsigned threads, std::size_t window,
+                     std::string copyFolder, platform::ReadyCopy::For purpose)
     : m_folder(std::move(folder)),
       m_sources(sources),
       m_pattern(std::move(pattern)),
+      m_newName(std::move(newName)),
       m_maxThreads(threads),
       m_window(std::max<std::size_t>(window, 1)),
       m_copyFolder(std::move(copyFolder)),
@@ -285,6 +286,7 @@ ReadAhead::Entry ReadAhead::read(const std::string& name,
     NoTagDialog dialog;
     entry.result =
         ReadFileTag(file, path, m_sources, m_pattern, entry.tag, false, dialog, boxes);
+    if (entry.result == TagRead::Tagged) entry.newName = m_newName(entry.tag.texts);
     if (!m_copyFolder.empty() && entry.result == TagRead::Tagged) {
       if (tagged) tagged(entry);
       makeCopy(file, path, entry);
