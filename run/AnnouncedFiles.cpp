@@ -17,7 +17,7 @@ std::uint64_t HashOf(std::string_view name) {
 
 }  // namespace
 
-void AnnouncedFiles::add(const std::string& folder, const Each& announce) {
+void AnnouncedFiles::add(const std::string& folder, const Each& announce, const Names& names) {
   Folder& listed = m_folders[folder];
   listed = {};
   const auto put = [&listed](std::string_view name, const platform::FileIdentity& identity) {
@@ -31,9 +31,9 @@ void AnnouncedFiles::add(const std::string& folder, const Each& announce) {
     const auto index = static_cast<std::uint64_t>(volume - listed.volumes.begin());
     listed.files.push_back({HashOf(name) | index << VolumeShift, identity.file});
   };
-  // Listed twice, so that no name is kept: once for the identities, once for
-  // the names of the announcement, which names only the files both listings
-  // give; only those find() knows.
+  // Listed twice, so that no name is kept here: once for the identities, once
+  // for the names of the announcement (a walk's listing, where there is one),
+  // which names only the files both listings give; only those find() knows.
   if (!platform::forEachListedFileIn(folder, put)) {
     listed = {};
     platform::forEachFileIn(folder, put);
@@ -48,20 +48,56 @@ void AnnouncedFiles::add(const std::string& folder, const Each& announce) {
   }
   // The second listing gives names alone: each takes its identity from the
   // first, so a file is looked at once at most.
-  platform::forEachListedName(folder, [&listed, &announce](std::string_view name) {
+  const auto take = [&listed, &announce](std::string_view name) {
     File* file = listed.named(name);
     if (file == nullptr || (file->key & (Changed | Announced)) != 0) return;
     file->key |= Announced;
     announce(name, {listed.volume(*file), file->file, 0, 0});
-  });
+  };
+  if (names)
+    names(take);
+  else
+    platform::forEachListedName(folder, take);
 }
 
 AnnouncedFiles::File* AnnouncedFiles::Folder::named(std::string_view name) {
   const std::uint64_t hash = HashOf(name);
-  const auto found = std::lower_bound(
-      files.begin(), files.end(), hash,
-      [](const File& file, std::uint64_t wanted) { return (file.key & HashBits) < wanted; });
-  return found == files.end() || (found->key & HashBits) != hash ? nullptr : &*found;
+  // The keys are hashes, spread evenly over their range, so where a key lies
+  // is guessed from its value: a few guesses find it where a halving search
+  // takes a look per halving. A guess that does not halve the range is
+  // followed by a halving, so no spread of keys takes more than twice the
+  // looks of a halving search.
+  std::size_t low = 0;
+  std::size_t high = files.size();
+  // Every key in [low, high) lies in [lowest, highest], and so does `hash`.
+  std::uint64_t lowest = 0;
+  std::uint64_t highest = HashBits;
+  bool guess = true;
+  while (high - low > 4) {
+    const std::size_t range = high - low;
+    std::size_t at = low + range / 2;
+    if (guess && highest > lowest) {
+      const double share =
+          static_cast<double>(hash - lowest) / static_cast<double>(highest - lowest);
+      at = std::min(high - 1, low + static_cast<std::size_t>(share * static_cast<double>(range)));
+    }
+    const std::uint64_t key = files[at].key & HashBits;
+    if (key == hash) return &files[at];
+    if (key < hash) {
+      low = at + 1;
+      lowest = key;
+    } else {
+      high = at;
+      highest = key;
+    }
+    guess = !guess || high - low <= range / 2;
+  }
+  for (; low < high; ++low) {
+    const std::uint64_t key = files[low].key & HashBits;
+    if (key == hash) return &files[low];
+    if (key > hash) break;
+  }
+  return nullptr;
 }
 
 std::uint64_t AnnouncedFiles::Folder::volume(const File& file) const {
@@ -69,13 +105,23 @@ std::uint64_t AnnouncedFiles::Folder::volume(const File& file) const {
 }
 
 AnnouncedFiles::File* AnnouncedFiles::fileAt(const std::string& path) {
-  // A path in a listed folder is that folder's text, one separator and a name.
-  const std::size_t cut = path.rfind(platform::PathSeparator);
-  if (cut == std::string::npos) return nullptr;
-  const auto folder = m_folders.find(std::string_view(path).substr(0, cut));
+  // A path in a listed folder is that folder's text, one separator and a
+  // name. A run's paths come folder by folder: the last folder is tried first.
+  const std::string_view whole(path);
+  if (m_lastFolder != nullptr) {
+    const std::string_view folder = m_lastFolderText;
+    if (whole.size() > folder.size() && whole[folder.size()] == platform::PathSeparator &&
+        whole.substr(0, folder.size()) == folder &&
+        whole.find(platform::PathSeparator, folder.size() + 1) == std::string_view::npos)
+      return m_lastFolder->named(whole.substr(folder.size() + 1));
+  }
+  const std::size_t cut = whole.rfind(platform::PathSeparator);
+  if (cut == std::string_view::npos) return nullptr;
+  const auto folder = m_folders.find(whole.substr(0, cut));
   if (folder == m_folders.end()) return nullptr;
   m_lastFolder = &folder->second;
-  return folder->second.named(std::string_view(path).substr(cut + 1));
+  m_lastFolderText = folder->first;
+  return folder->second.named(whole.substr(cut + 1));
 }
 
 platform::FileIdentity AnnouncedFiles::identity(const File* file) const {

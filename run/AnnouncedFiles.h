@@ -20,10 +20,14 @@ class AnnouncedFiles {
   /// A file of a listed folder: its name there and its identity.
   using Each = std::function<void(std::string_view name, const platform::FileIdentity&)>;
 
+  /// Gives each name a listing of a folder holds.
+  using Names = std::function<void(const std::function<void(std::string_view)>& each)>;
+
   /// Lists the regular files of `folder`, the folder text that the run's
-  /// paths in it start with, and gives `announce` each that find() knows
-  /// from now on, as the listing names it; no other.
-  void add(const std::string& folder, const Each& announce);
+  /// paths in it start with, and gives `announce` each of them that `names`
+  /// gives too (the folder listed once more where it is empty), as it names
+  /// it: those find() knows from now on, and no other.
+  void add(const std::string& folder, const Each& announce, const Names& names = {});
   /// The identity of the file at `path` when its folder was listed (its size
   /// and time 0: unknown); not found when it was not announced or has changed
   /// since.
@@ -56,4 +60,6 @@ class AnnouncedFiles {
 
   std::map<std::string, Folder, std::less<>> m_folders;
   Folder* m_lastFolder = nullptr;
+  /// m_lastFolder's key in m_folders.
+  std::string_view m_lastFolderText;
 };

@@ -147,6 +147,10 @@ void BatchRun::processEntries() {
   m_walk.lookWith(
       [this](std::size_t position, unsigned& attributes) { return look(position, attributes); });
   m_walk.again(JoinPath(fromDir, Mp3Pattern), filter, entry);
+  // A journal names the files of this listing, without a listing of its own.
+  m_files.walking(fromDir, [this](const std::function<void(std::string_view)>& each) {
+    for (std::size_t at = 0; at < m_walk.listedCount(); ++at) each(m_walk.listedName(at));
+  });
   const platform::WalkResult walked = m_walk.result();
   if (walked.status == platform::WalkStatus::NothingMatches) {
     m_services.boxes.showMessage(MessageKind::Warning, "No mp3-file found in " + fromDir + "!");
@@ -341,6 +345,7 @@ void BatchRun::skip(const std::string& source, const std::string& target, FileSt
 }
 
 void BatchRun::finish() {
+  m_files.walking(m_settings.fromDir, {});
   m_walk.close();
   m_readAhead.reset();
   // Every file the run reported done keeps its new name through a power cut.

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -75,6 +76,15 @@ class FileOps {
                                         bool rename) = 0;
   /// Makes the names given in `folder` so far durable.
   virtual void flushFolder(const std::string& folder) = 0;
+  /// Gives each name a walk listed, in the walk's order.
+  using ListedNames = std::function<void(const std::function<void(std::string_view)>& each)>;
+  /// Said as a walk over `folder` begins, with what it listed there, and
+  /// with an empty `names` as it ends: a journal takes the names of the
+  /// files it announces from the walk rather than listing the folder again.
+  virtual void walking(const std::string& folder, ListedNames names) {
+    (void)folder;
+    (void)names;
+  }
 };
 
 /// The real file system.

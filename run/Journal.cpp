@@ -128,12 +128,31 @@ constexpr std::array<bool, 256> PlainBytes = [] {
   return plain;
 }();
 
+/// Whether one of the eight bytes at `bytes` may be no plain byte: never
+/// false for a word that holds one.
+bool AnyNotPlain(const char* bytes) {
+  constexpr std::uint64_t Ones = 0x0101010101010101;
+  constexpr std::uint64_t Highs = 0x8080808080808080;
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  // A byte of 0x80 or more has its top bit set; one below 0x20, or equal to
+  // a quote or a backslash, sets it in the difference (the lowest such byte
+  // of a word at least: a borrow only comes from a byte found already).
+  return ((word | (word - Ones * 0x20) | ((word ^ (Ones * '"')) - Ones) |
+           ((word ^ (Ones * '\\')) - Ones)) &
+          Highs) != 0;
+}
+
 RecordText& RecordText::path(std::string_view path) {
   constexpr char Digits[] = "0123456789abcdef";
   char* const start = m_at;
   put('"');
   std::size_t plain = 0;  // the first byte not yet put
   for (std::size_t i = 0; i < path.size();) {
+    // Most paths are plain bytes throughout: they are passed over a word at
+    // a time.
+    while (i + 8 <= path.size() && !AnyNotPlain(path.data() + i)) i += 8;
+    if (i == path.size()) break;
     const auto byte = static_cast<unsigned char>(path[i]);
     if (PlainBytes[byte]) {
       ++i;

@@ -1,6 +1,9 @@
 #include "run/JournaledFiles.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "run/Paths.h"
 
 namespace {
 
@@ -19,6 +22,16 @@ JournalFile IntentOf(JournalOp op, const std::string& from, const std::string& t
   JournalFile file = Record(op, from, to, platform::identityOf(from));
   file.targetFree = platform::storedName(to).empty();
   return file;
+}
+
+/// Whether `path` names an entry of `folder` itself, as folderOf(path) ==
+/// `folder` tells, for a folder that is no root.
+bool InFolder(std::string_view path, std::string_view folder) {
+  return !folder.empty() && !platform::isPathSeparator(folder.back()) &&
+         path.size() > folder.size() + 1 && platform::isPathSeparator(path[folder.size()]) &&
+         path.substr(0, folder.size()) == folder &&
+         std::find_if(path.begin() + static_cast<std::ptrdiff_t>(folder.size()) + 1, path.end(),
+                      platform::isPathSeparator) == path.end();
 }
 
 }  // namespace
@@ -87,6 +100,11 @@ platform::OpResult JournaledFiles::copyFramed(const std::string& from, const std
   return result;
 }
 
+void JournaledFiles::walking(const std::string& folder, ListedNames names) {
+  m_walked = names ? platform::folderOf(JoinPath(folder, "-")) : std::string();
+  m_walkedNames = std::move(names);
+}
+
 void JournaledFiles::flushFolder(const std::string& folder) {
   m_inner.flushFolder(folder);
   // On disk at the journal's end; until then a lost record is found by the
@@ -97,11 +115,15 @@ void JournaledFiles::flushFolder(const std::string& folder) {
 platform::FileIdentity JournaledFiles::announced(JournalOp op, const std::string& from,
                                                  const std::string& to, bool take) {
   if (op == JournalOp::Copy || !m_announceFolders) return {};
-  const std::string folder = platform::folderOf(from);
-  if (m_announced.insert(folder).second)
-    m_journal.announce(
-        folder, op, platform::folderOf(to),
-        [this, &folder](const AnnouncedFiles::Each& each) { m_identities.add(folder, each); });
+  if (!InFolder(from, m_lastAnnounced)) {
+    const std::string folder = platform::folderOf(from);
+    if (m_announced.insert(folder).second)
+      m_journal.announce(
+          folder, op, platform::folderOf(to), [this, &folder](const AnnouncedFiles::Each& each) {
+            m_identities.add(folder, each, folder == m_walked ? m_walkedNames : ListedNames());
+          });
+    m_lastAnnounced = folder;
+  }
   const platform::FileIdentity known = take ? m_identities.take(from) : m_identities.find(from);
   if (!known.found() || op != JournalOp::Move) return known;
   // Across volumes the move makes a new file, which no identity finds.

@@ -22,8 +22,8 @@
 /// The copies made ahead (willMake) have their intents flushed together, once
 /// for all those in the making, before the first of them gets its name. For a
 /// rename or a move within a volume, with `announceFolders`, the first change
-/// from a folder first names every file of that folder with its identity, in
-/// one flush; the file keeps that identity under its new name, where undo
+/// from a folder first names every file of that folder with its identity (of
+/// those a walk over it listed, where one goes on), in one flush; the file keeps that identity under its new name, where undo
 /// finds it even when the exact intent did not reach the disk. So a run of
 /// renames pays one flush a folder, not one a file; each file's record follows
 /// its operation in a group of records, handed to the system when the group is
@@ -59,6 +59,7 @@ class JournaledFiles final : public FileOps {
                                 const platform::CopyFrame& frame, bool keepSource,
                                 bool rename) override;
   void flushFolder(const std::string& folder) override;
+  void walking(const std::string& folder, ListedNames names) override;
   /// Closes the intents of the copies that willMake announced and that the
   /// run did not come to: they were never made.
   void dropComing();
@@ -94,6 +95,12 @@ class JournaledFiles final : public FileOps {
   JournalWriter& m_journal;
   bool m_announceFolders;
   std::set<std::string> m_announced;
+  /// The folder of the file last looked up among the announced ones.
+  std::string m_lastAnnounced;
+  /// The folder a walk is going over, as the paths of its files name it,
+  /// and what it listed there.
+  std::string m_walked;
+  ListedNames m_walkedNames;
   /// The files of the announced folders that the run has not changed yet.
   AnnouncedFiles m_identities;
   std::unordered_map<std::string, std::uint64_t> m_volumes;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -79,6 +80,30 @@ TEST(AnnouncedFiles, AFolderOfThousandsKnowsEachFileByItsOwnNumber) {
     ASSERT_TRUE(announced.find(path).sameFile(platform::identityOf(path))) << path;
   }
   EXPECT_FALSE(announced.find(dir / "track3000.mp3").found());
+  for (int i = 0; i <= Files; i += 7)
+    ASSERT_FALSE(announced.find(dir / ("track" + std::to_string(i) + ".mp4")).found()) << i;
+}
+
+TEST(AnnouncedFiles, OnlyTheRegularFilesBothListingsGiveAreAnnouncedAndKnown) {
+  // The names of an earlier listing, such as a walk's: one still there, one
+  // gone since, a folder; a file it did not list is neither.
+  TempDir dir;
+  writeFile(dir / "kept.mp3", "1");
+  writeFile(dir / "unlisted.mp3", "2");
+  testing_support::makeFolder(dir / "sub.mp3");
+  const std::vector<std::string> listed = {"gone.mp3", "kept.mp3", "sub.mp3"};
+  AnnouncedFiles announced;
+  std::vector<std::string> told;
+  announced.add(
+      dir.path(),
+      [&told](std::string_view name, const platform::FileIdentity&) { told.emplace_back(name); },
+      [&listed](const std::function<void(std::string_view)>& each) {
+        for (const std::string& name : listed) each(name);
+      });
+  EXPECT_EQ(told, std::vector<std::string>{"kept.mp3"});
+  EXPECT_TRUE(announced.find(dir / "kept.mp3").sameFile(platform::identityOf(dir / "kept.mp3")));
+  for (const char* name : {"unlisted.mp3", "gone.mp3", "sub.mp3"})
+    EXPECT_FALSE(announced.find(dir / name).found()) << name;
 }
 
 TEST(AnnouncedFiles, AFolderListedAgainIsListedAsItIsNow) {

@@ -4,6 +4,7 @@
 // leaves alone whatever comes to stand at its name later.
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -125,6 +126,29 @@ TEST_F(JournalAheadTest, EachCopyIsNamedOnlyAfterItsIntentIsOnFile) {
   EXPECT_EQ(undoTheRun().size(), static_cast<std::size_t>(Files));
   EXPECT_TRUE(listNames(target.path()).empty());
   EXPECT_EQ(listNames(source.path()).size(), static_cast<std::size_t>(Files + 1));
+}
+
+TEST_F(JournalAheadTest, ARenameAnnouncesTheFilesItsWalkListedAndNoOther) {
+  settings.action = FileAction::Rename;
+  writeFile(source / "notes.txt", "not walked");
+  testing_support::makeFolder(source / "folder.mp3");
+
+  runJournaled();
+
+  EXPECT_EQ(status.counts(), "41/0/40");
+  JournalRun run;
+  const std::vector<JournalFile> files = JournalNow(journals, run);
+  EXPECT_EQ(run.files, Files);
+  std::set<std::string> renamed;
+  for (const JournalFile& file : files) {
+    EXPECT_EQ(file.op, JournalOp::Rename) << file.from;
+    EXPECT_TRUE(file.done) << file.from;
+    EXPECT_EQ(file.to, settings.fromDir + Sep + platform::lastElementOf(file.to)) << file.from;
+    renamed.insert(file.from);
+  }
+  std::set<std::string> walked;
+  for (int i = 0; i < Files; ++i) walked.insert(source / ("f" + std::to_string(100 + i) + ".mp3"));
+  EXPECT_EQ(renamed, walked);
 }
 
 TEST_F(JournalAheadTest, EachMoveToAnotherVolumeIsMadeOnlyAfterItsIntentIsOnFile) {

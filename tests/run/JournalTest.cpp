@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -344,6 +345,49 @@ TEST(Journal, EveryKindOfRecordReadsBackEveryNameByteForByte) {
     EXPECT_FALSE(intended.done);
   }
   EXPECT_EQ(announcedNames, std::set<std::string>(std::begin(names), std::end(names)));
+}
+
+TEST(Journal, EachPathIsTheTextNlohmannJsonWritesWhereverItsOddBytesFall) {
+  // Each byte that JSON escapes, that starts a UTF-8 sequence, or that is no
+  // UTF-8, at every place of a path longer than a few words, and where it
+  // ends one.
+  const std::string odd[] = {"\x01", "\x1f", "\"", "\\", "\n", "\x7f", " ",
+                             "\xc3\xa9", "\xe2\x82\xac", "\xff", "\xc3"};
+  std::vector<std::string> paths;
+  for (const std::string& bytes : odd)
+    for (std::size_t at = 0; at <= 26; ++at)
+      paths.push_back("/m/" + std::string(at, 'a') + bytes + std::string(26 - at, 'b'));
+  TempDir dir;
+  JournalWriter journal;
+  JournalRun run;
+  run.frontEnd = "test";
+  ASSERT_TRUE(journal.start(dir / "runs", run));
+  for (const std::string& path : paths)
+    journal.outcome(JournalOp::Rename, path, path + "x", {1, 2, 0, 0}, 0);
+  const std::string written = journal.path();
+  journal.finish();
+  const std::string text = readFile(written);
+
+  const auto asJson = [](const std::string& path) {
+    try {
+      return nlohmann::json(path).dump();
+    } catch (const nlohmann::json::type_error&) {
+      std::string hex;
+      for (const char c : path) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(c));
+        hex += digits;
+      }
+      return nlohmann::json{{"hex", hex}}.dump();
+    }
+  };
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string record = "{\"intent\":" + std::to_string(i + 1) +
+                               ",\"op\":\"rename\",\"from\":" + asJson(paths[i]) +
+                               ",\"to\":" + asJson(paths[i] + "x") +
+                               ",\"source\":[1,2,0,0],\"error\":0}\n";
+    EXPECT_NE(text.find(record), std::string::npos) << record;
+  }
 }
 
 TEST(Journal, KeepsTheNewestRunsWithinTheirCountAndSize) {
