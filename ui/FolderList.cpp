@@ -157,20 +157,21 @@ void FolderList::fill() {
   scrollToItem(current);
 }
 
-DriveCombo::DriveCombo(FolderList* list, QWidget* parent) : QComboBox(parent), m_list(list) {
-  refreshVolumes();
+DriveCombo::DriveCombo(FolderList* list, const std::vector<std::string>& volumes, QWidget* parent)
+    : QComboBox(parent), m_list(list) {
+  showVolumes(volumes);
   connect(m_list, &FolderList::directoryChanged, this, &DriveCombo::followList);
   connect(this, &QComboBox::activated, this, &DriveCombo::volumeChosen);
 }
 
 void DriveCombo::showPopup() {
-  refreshVolumes();
+  showVolumes(UserVolumes());
   QComboBox::showPopup();
 }
 
-void DriveCombo::refreshVolumes() {
+void DriveCombo::showVolumes(const std::vector<std::string>& volumes) {
   clear();
-  for (const std::string& point : UserVolumes()) addItem(toQt(point), bytes(point));
+  for (const std::string& point : volumes) addItem(toQt(point), bytes(point));
   showVolumeOfList();
 }
 

@@ -59,14 +59,15 @@ class DriveCombo : public QComboBox {
   Q_OBJECT
 
  public:
-  DriveCombo(FolderList* list, QWidget* parent = nullptr);
+  /// Offers `volumes` (as UserVolumes gives them) until the list is opened.
+  DriveCombo(FolderList* list, const std::vector<std::string>& volumes, QWidget* parent = nullptr);
 
  protected:
   /// Volumes come and go (a stick plugged in): read them afresh each time.
   void showPopup() override;
 
  private:
-  void refreshVolumes();
+  void showVolumes(const std::vector<std::string>& volumes);
   std::string volumeOf(const std::string& folder) const;
   void showVolumeOfList();
   void followList();

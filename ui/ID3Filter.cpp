@@ -101,7 +101,7 @@ void TForm1::startRun(const RunSettings& settings) {
   m_outcomes.clear();
   RunJournal journal(SystemFiles(), "window", settings, false);
   RunBatch(settings, services(journal.files()));
-  repaint();  // and so does its last
+  paintChanges();  // and so does its last
 }
 
 // A preview is quick (it only reads): it runs without letting events in,
@@ -342,9 +342,9 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 RunServices TForm1::services(FileOps& files) {
   Q_ASSERT(m_tagDialog != nullptr && m_nameDialog != nullptr);
   return {.status = *this,
-          .boxes = *m_boxes,
-          .tagDialog = *m_tagDialog,
-          .nameDialog = *m_nameDialog,
+          .boxes = m_countsFirst,
+          .tagDialog = m_countsFirst,
+          .nameDialog = m_countsFirst,
           .clock = m_clock,
           .files = files,
           .successBoxes = true};
@@ -371,7 +371,11 @@ RunSettings TForm1::runSettings() const {
 // Command-line renaming sets Total alone and keeps the bar's range.
 void TForm1::runStarted(int total) {
   TotalLabel1->setText(QString::number(total));
+  m_counts = {total, 0, 0};
+  m_unshownSteps = 0;
+  m_countsShown = true;
   if (m_renamingArguments) return;
+  m_outcomes.reserve(static_cast<std::size_t>(total));
   ProgressBar1->setMaximum(total);
   ProgressBar1->setPosition(0);
   SkippedLabel1->setText(QStringLiteral("0"));
@@ -380,20 +384,22 @@ void TForm1::runStarted(int total) {
 
 void TForm1::fileDone(const FileOutcome& outcome, const RunCounts& counts) {
   if (!m_renamingArguments) m_outcomes.push_back(outcome);
-  SkippedLabel1->setText(QString::number(counts.skipped));
-  ProcessedLabel1->setText(QString::number(counts.processed));
+  m_counts = counts;
+  m_countsShown = false;
 }
 
 bool TForm1::keepResponsive() {
-  ProgressBar1->stepIt();
-  repaintNow();
+  ++m_unshownSteps;
+  m_countsShown = false;
+  const bool painted = repaintNow();
   if (m_renamingArguments) return false;
-  processEvents();
+  if (painted) processEvents();
   if (m_interruptWatched && platform::interruptRequested()) Cancel1Click();
   return m_flags.AbortRequested;
 }
 
 void TForm1::runFinished(const RunEnd& end) {
+  showCounts();
   m_lastCounts = end.counts;
   m_lastEnd = end;
   // The program's own selections apply the rules, as the user's do.
@@ -403,27 +409,58 @@ void TForm1::runFinished(const RunEnd& end) {
 }
 
 // Coalescing: a frame is due when none was drawn yet or the last one is a
-// frame's time old. Within a frame repaintNow and processEvents return at
-// once (what changed has marked itself for painting); the next due call
-// paints and pumps. So the window is never more than a frame behind, and a click on
-// Abort is seen within a frame.
+// frame's time old. Within a frame a file's end neither paints nor pumps
+// (what changed waits for the next frame); the next due one does both. So
+// the window is never more than a frame behind, and a click on Abort is seen
+// within a frame.
 bool TForm1::frameDue() const {
   return !m_lastFrame.isValid() || m_lastFrame.elapsed() >= FrameMilliseconds;
 }
 
-// A file changes the counters and the bar, which mark themselves for
-// painting: a due frame paints the status group now, where they are, and
-// whatever else has changed is painted at the next pump. The first frame of
-// a run paints the whole window, as its controls have just changed.
-void TForm1::repaintNow() {
-  if (!m_lastFrame.isValid())
-    repaint();
-  else if (frameDue())
-    GroupBox3->repaint();
+// Setting a counter's text costs more than the rest of the window's work on
+// a file, so the texts follow the counts once a frame, before a box or
+// dialog of the run comes up, and at the run's end.
+void TForm1::showCounts() {
+  if (m_countsShown) return;
+  m_countsShown = true;
+  SkippedLabel1->setText(QString::number(m_counts.skipped));
+  ProcessedLabel1->setText(QString::number(m_counts.processed));
+  ProgressBar1->stepIt(std::exchange(m_unshownSteps, 0));
+}
+
+// Every control marks itself for painting when it changes, and the window
+// has an update request waiting for it: handled now, it paints just those.
+void TForm1::paintChanges() { QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest); }
+
+bool TForm1::repaintNow() {
+  if (!frameDue()) return false;
+  showCounts();
+  paintChanges();
+  return true;
 }
 
 void TForm1::processEvents() {
-  if (!frameDue()) return;
   QCoreApplication::processEvents();
   m_lastFrame.start();
+}
+
+void TForm1::CountsFirst::showMessage(MessageKind kind, const std::string& text) {
+  m_form.showCounts();
+  m_form.m_boxes->showMessage(kind, text);
+}
+
+void TForm1::CountsFirst::showFault(MessageKind kind, const std::string& text,
+                                    const SystemFault& fault) {
+  m_form.showCounts();
+  m_form.m_boxes->showFault(kind, text, fault);
+}
+
+TagAnswer TForm1::CountsFirst::askTag(const std::string& fileName, const TagAnswer& offered) {
+  m_form.showCounts();
+  return m_form.m_tagDialog->askTag(fileName, offered);
+}
+
+bool TForm1::CountsFirst::askNewName(std::string& name) {
+  m_form.showCounts();
+  return m_form.m_nameDialog->askNewName(name);
 }

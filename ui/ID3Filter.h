@@ -122,9 +122,15 @@ class TForm1 : public QWidget, public TForm1Controls, private RunStatus {
   /// The run's end: the idle state again.
   void unlockSettings();
   bool frameDue() const;
-  /// Paints at once when a frame is due, else schedules the paint.
-  void repaintNow();
-  /// Lets pending events run when a frame is due, else returns at once.
+  /// Shows the counts and the steps of the bar reported since they were
+  /// last shown.
+  void showCounts();
+  /// Paints what has changed, now.
+  void paintChanges();
+  /// When a frame is due, shows the counts and paints what has changed, and
+  /// says so; else leaves both to the next due frame.
+  bool repaintNow();
+  /// Lets pending events run; a new frame starts.
   void processEvents();
 
   // What the runs report.
@@ -133,11 +139,26 @@ class TForm1 : public QWidget, public TForm1Controls, private RunStatus {
   bool keepResponsive() override;
   void runFinished(const RunEnd& end) override;
 
+  /// The boxes and dialogs a run shows, which show the counts first: the
+  /// window paints under them.
+  class CountsFirst final : public MessageBoxes, public TagDialog, public NameDialog {
+   public:
+    explicit CountsFirst(TForm1& form) : m_form(form) {}
+    void showMessage(MessageKind kind, const std::string& text) override;
+    void showFault(MessageKind kind, const std::string& text, const SystemFault& fault) override;
+    TagAnswer askTag(const std::string& fileName, const TagAnswer& offered) override;
+    bool askNewName(std::string& name) override;
+
+   private:
+    TForm1& m_form;
+  };
+
   RunFlags m_flags;
   WidgetMessageBoxes m_widgetBoxes;
   MessageBoxes* m_boxes;
   TagDialog* m_tagDialog = nullptr;
   NameDialog* m_nameDialog = nullptr;
+  CountsFirst m_countsFirst{*this};
   QDialog* m_about = nullptr;
   platform::SystemClock m_clock;
   std::vector<std::string> m_arguments;
@@ -146,6 +167,11 @@ class TForm1 : public QWidget, public TForm1Controls, private RunStatus {
   /// counters and steps the bar but lets no event through.
   bool m_renamingArguments = false;
   RunCounts m_lastCounts;
+  /// What the run reported last, and the bar's steps since the counters and
+  /// the bar were last set: they are shown once a frame at most.
+  RunCounts m_counts;
+  int m_unshownSteps = 0;
+  bool m_countsShown = true;
   /// The last batch run: its settings and what became of each file.
   RunSettings m_lastSettings;
   RunEnd m_lastEnd;

@@ -19,6 +19,7 @@
 #include "ui/ProgressBar.h"
 #include "ui/RadioGroup.h"
 #include "ui/Text.h"
+#include "ui/Volumes.h"
 
 namespace {
 
@@ -59,6 +60,9 @@ QLabel* counter(QWidget* parent, QLabel* caption, const QRect& place) {
   auto* label = new CounterLabel(caption, QStringLiteral("0"), parent);
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // Opaque, so that a new count repaints the label alone and not the group
+  // beneath it; the fill is the group's own background.
+  label->setAutoFillBackground(true);
   label->setFixedSize(place.size());
   label->move(place.topLeft());
   return label;
@@ -82,9 +86,11 @@ QRadioButton* radioButton(QWidget* parent, const QString& caption, const QRect& 
 }  // namespace
 
 void TForm1::createFolderGroups() {
+  // Both selectors start with one reading of the mounted volumes.
+  const std::vector<std::string> volumes = UserVolumes();
   FromGroupBox1 = groupBox(this, tr("Location of (old) mp3-files:"), {8, 0, 193, 153});
   FromDir1 = new FolderList(FromGroupBox1);
-  FromDrive1 = new DriveCombo(FromDir1, FromGroupBox1);
+  FromDrive1 = new DriveCombo(FromDir1, volumes, FromGroupBox1);
   FromDrive1->setGeometry(8, 16, 177, 19);
   FromDir1->setGeometry(8, 40, 177, 89);
   FromLabel1 = fixedLabel(FromGroupBox1, QString(), {8, 136, 144, 13});
@@ -93,7 +99,7 @@ void TForm1::createFolderGroups() {
 
   ToGroupBox1 = groupBox(this, tr("Location of new mp3-files:"), {8, 160, 193, 153});
   ToDir1 = new FolderList(ToGroupBox1);
-  ToDrive1 = new DriveCombo(ToDir1, ToGroupBox1);
+  ToDrive1 = new DriveCombo(ToDir1, volumes, ToGroupBox1);
   ToDrive1->setGeometry(8, 16, 177, 19);
   ToDir1->setGeometry(8, 40, 177, 89);
   ToLabel1 = fixedLabel(ToGroupBox1, QString(), {8, 136, 144, 13});
@@ -154,6 +160,7 @@ void TForm1::createStatusGroups() {
   ProcessedLabel1 = counter(GroupBox3, Label3, {112, 48, 49, 13});
   Label5 = label(GroupBox3, tr("Total progress:"), 8, 72);
   ProgressBar1 = new ProgressBar(GroupBox3);
+  ProgressBar1->setAutoFillBackground(true);  // as the counters
   ProgressBar1->setGeometry(8, 88, 153, 16);
   Label5->setBuddy(ProgressBar1);
 

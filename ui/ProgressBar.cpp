@@ -27,9 +27,11 @@ void ProgressBar::setPosition(int position) {
   }
 }
 
-void ProgressBar::stepIt() {
-  const int next = m_position + m_step;
-  setPosition(next > m_maximum ? 0 : next);
+// One step past the maximum gives 0, so the positions go round 0 to the
+// maximum.
+void ProgressBar::stepIt(int times) {
+  const long long positions = static_cast<long long>(m_maximum) + 1;
+  setPosition(static_cast<int>((m_position + static_cast<long long>(times) * m_step) % positions));
 }
 
 QSize ProgressBar::sizeHint() const { return {153, 16}; }

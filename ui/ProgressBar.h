@@ -17,9 +17,9 @@ class ProgressBar : public QWidget {
   int position() const { return m_position; }
   void setPosition(int position);
   int step() const { return m_step; }
-  /// Moves the position on by the step; past the maximum it starts again
-  /// from the beginning.
-  void stepIt();
+  /// Moves the position on by the step, `times` (0 or more) times over; each
+  /// time it passes the maximum it starts again from the beginning.
+  void stepIt(int times = 1);
 
   QSize sizeHint() const override;
 

@@ -223,7 +223,7 @@ TEST(VolumesTest, TheRealListStartsAtTheRootWithEnterableVolumesOnly) {
 }
 
 TEST_F(FolderListTest, TheDriveSelectorListsTheUserVolumes) {
-  DriveCombo drive(&list);
+  DriveCombo drive(&list, UserVolumes());
   std::vector<std::string> listed;
   for (int i = 0; i < drive.count(); ++i) listed.push_back(drive.itemText(i).toStdString());
   EXPECT_EQ(listed, UserVolumes());
@@ -320,7 +320,7 @@ TEST_F(FolderListTest, NeverChangesTheProcessCurrentFolder) {
 }
 
 TEST_F(FolderListTest, TheDriveSelectorFollowsTheListAndReturnsToTheLastFolderOnAVolume) {
-  DriveCombo drive(&list);
+  DriveCombo drive(&list, UserVolumes());
   ASSERT_GT(drive.count(), 0);
   const std::string first = UserVolumes().front();
   EXPECT_EQ(drive.itemText(0).toStdString(), first);
@@ -340,7 +340,7 @@ TEST_F(FolderListTest, TheDriveSelectorFollowsTheListAndReturnsToTheLastFolderOn
 // A folder in another letter case is on the drive all the same.
 TEST_F(FolderListTest, TheDriveSelectorShowsTheDriveOfAFolderInAnyLetterCase) {
   if (platform::driveRoots().empty()) GTEST_SKIP() << "no drive letters here";
-  DriveCombo drive(&list);
+  DriveCombo drive(&list, UserVolumes());
   std::string lower = folder.path();
   lower[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[0])));
   ASSERT_TRUE(list.setDirectory(lower));

@@ -1,8 +1,12 @@
 // What the main window adds to a batch run and to command-line renaming:
 // its two states, close requests, Abort, and the rules after a run.
 
+#include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -161,6 +165,78 @@ TEST_F(MainWindowRunTest, CountersAndTheBarMoveAfterEachFile) {
   EXPECT_EQ(form->ProcessedLabel1->text(), "0");
   EXPECT_EQ(form->ProgressBar1->maximum(), 3);
   EXPECT_EQ(form->ProgressBar1->position(), 3);
+}
+
+/// A name-conflict dialog that calls a hook while "shown" and then skips.
+class HookedNameDialog final : public NameDialog {
+ public:
+  bool askNewName(std::string&) override {
+    if (onShow) onShow();
+    return true;
+  }
+  std::function<void()> onShow;
+};
+
+// The counters follow the run a frame at a time, but every box and dialog
+// of the run comes up over the counts of the files done before it.
+TEST_F(MainWindowRunTest, EveryBoxAndDialogOfARunComesUpOverTheCountsSoFar) {
+  useFolders(from, to);
+  TagFields fields;
+  fields.title = "a";
+  writeFile(from / "1.mp3", taggedFile(fields));
+  writeFile(from / "2.mp3", untaggedFile());
+  fields.title = "b";
+  writeFile(from / "3.mp3", taggedFile(fields));
+  writeFile(to / "bbb.mp3", untaggedFile());
+  // A folder of the new name is no file that the name dialog could be asked
+  // about: the copy fails, which a box says.
+  fields.title = "d";
+  writeFile(from / "4.mp3", taggedFile(fields));
+  ASSERT_TRUE(std::filesystem::create_directory(to / "ddd.mp3"));
+  form->NewNameEdit1->setText(QStringLiteral("%T%T%T"));
+  form->SkipAsk1->setItemIndex(WhenStuckAsk);
+  HookedNameDialog names;
+  form->setDialogs(&tagDialog, &names, nullptr);
+
+  using Seen = std::tuple<std::string, std::string, std::string, int>;
+  std::vector<Seen> seen;
+  const auto look = [&](const std::string& what) {
+    return [&, what] {
+      seen.emplace_back(what, form->ProcessedLabel1->text().toStdString(),
+                        form->SkippedLabel1->text().toStdString(), form->ProgressBar1->position());
+    };
+  };
+  tagDialog.onShow = look("tag");
+  names.onShow = look("name");
+  boxes.onShow = look("box");
+  form->Start1Click();
+
+  const std::vector<Seen> expectedSeen = {
+      {"tag", "1", "0", 1}, {"name", "1", "1", 2}, {"box", "1", "2", 3}};
+  EXPECT_EQ(seen, expectedSeen);
+  EXPECT_EQ(form->ProcessedLabel1->text(), "1");
+  EXPECT_EQ(form->SkippedLabel1->text(), "3");
+  EXPECT_EQ(form->ProgressBar1->position(), 4);
+}
+
+// The run paints only what changed, the counters on their own: what is on
+// the screen at its end is what painting the whole window gives.
+TEST_F(MainWindowRunTest, AtTheEndOfARunTheScreenShowsWhatAWholePaintShows) {
+  useFolders(from, to);
+  TagFields fields;
+  for (int i = 0; i < 300; ++i) {
+    fields.title = "t" + std::to_string(i);
+    writeFile(from / ("song" + std::to_string(i) + ".mp3"), taggedFile(fields));
+  }
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form->Start1Click();
+  ASSERT_EQ(form->ProcessedLabel1->text(), "300");
+  const QImage onScreen = form->screen()->grabWindow(form->winId()).toImage();
+  const QImage whole = form->grab().toImage();
+  ASSERT_EQ(onScreen.size(), whole.size());
+  EXPECT_TRUE(onScreen.convertToFormat(QImage::Format_RGB32) ==
+              whole.convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(MainWindowRunTest, CloseRequestsAreDroppedDuringARunAndHonouredAfterIt) {

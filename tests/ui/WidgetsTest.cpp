@@ -3,6 +3,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,34 @@ TEST(ProgressBarTest, StepsByOneAndStartsAgainPastItsEnd) {
   bar.setMaximum(0);
   bar.stepIt();
   EXPECT_EQ(bar.position(), 0);
+}
+
+// Several steps at once end where as many single steps end, over and over
+// the end of the range, and past what an int holds.
+TEST(ProgressBarTest, StepsManyAtOnceAsOneByOne) {
+  struct Case {
+    int maximum;
+    int start;
+    int times;
+  };
+  for (const Case& c : {Case{3, 0, 0}, Case{3, 2, 1}, Case{3, 2, 2}, Case{3, 1, 11},
+                        Case{0, 0, 5}, Case{1, 1, 4}, Case{100, 99, 102}, Case{10000, 0, 10000}}) {
+    SCOPED_TRACE(testing::Message() << c.maximum << " " << c.start << " " << c.times);
+    ProgressBar once;
+    ProgressBar single;
+    for (ProgressBar* bar : {&once, &single}) {
+      bar->setMaximum(c.maximum);
+      bar->setPosition(c.start);
+    }
+    once.stepIt(c.times);
+    for (int i = 0; i < c.times; ++i) single.stepIt();
+    EXPECT_EQ(once.position(), single.position());
+  }
+  ProgressBar big;
+  big.setMaximum(std::numeric_limits<int>::max());
+  big.setPosition(std::numeric_limits<int>::max() - 1);
+  big.stepIt(3);
+  EXPECT_EQ(big.position(), 1);
 }
 
 TEST(ProgressBarTest, KeepsItsPositionInsideTheRange) {
