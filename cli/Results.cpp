@@ -41,7 +41,42 @@ void PutPath(nlohmann::json& object, const std::string& key, const std::string& 
   if (!isUtf8(path)) object[key + "_base64"] = Base64(path);
 }
 
+/// The line of a file's outcome.
+ResultLine ResultOf(const FileOutcome& outcome, bool problem) {
+  ResultLine result{outcome.source, outcome.target, "", outcome.error, "", problem};
+  switch (outcome.status) {
+    case FileStatus::Copied:
+      result.status = result.message = "copied";
+      break;
+    case FileStatus::Moved:
+      result.status = result.message = "moved";
+      break;
+    case FileStatus::Renamed:
+      result.status = result.message = "renamed";
+      break;
+    case FileStatus::Unchanged:
+      result.status = "unchanged";
+      result.message = "unchanged, it has that name";
+      break;
+    case FileStatus::NoTag:
+      result.status = "no-tag";
+      result.message = "skipped: no tag";
+      break;
+    case FileStatus::Taken:
+      result.status = "taken";
+      result.message = "skipped: taken";
+      break;
+    case FileStatus::Failed:
+      result.status = "failed";
+      result.message = "failed: " + platform::errorText(outcome.error);
+      break;
+  }
+  return result;
+}
+
 }  // namespace
+
+bool ResultPrinter::shows(bool problem) const { return m_json || !m_quiet || problem; }
 
 void ResultPrinter::line(const ResultLine& result) {
   if (m_json) {
@@ -55,7 +90,7 @@ void ResultPrinter::line(const ResultLine& result) {
     m_terminal.out(Dumped(object));
     return;
   }
-  if (m_quiet && !result.problem) return;
+  if (!shows(result.problem)) return;
   // Escaped as in the run log, so that every file stays one line.
   const std::string source = EscapedLogText(result.source);
   const std::string paths =
@@ -92,38 +127,10 @@ void ResultPrinter::settings(const std::vector<std::pair<std::string, std::strin
 }
 
 void RunResults::fileDone(const FileOutcome& outcome) {
-  ResultLine result{outcome.source, outcome.target, "", outcome.error, "", false};
-  switch (outcome.status) {
-    case FileStatus::Copied:
-      result.status = result.message = "copied";
-      break;
-    case FileStatus::Moved:
-      result.status = result.message = "moved";
-      break;
-    case FileStatus::Renamed:
-      result.status = result.message = "renamed";
-      break;
-    case FileStatus::Unchanged:
-      result.status = "unchanged";
-      result.message = "unchanged, it has that name";
-      break;
-    case FileStatus::NoTag:
-      result.status = "no-tag";
-      result.message = "skipped: no tag";
-      result.problem = true;
-      break;
-    case FileStatus::Taken:
-      result.status = "taken";
-      result.message = "skipped: taken";
-      result.problem = true;
-      break;
-    case FileStatus::Failed:
-      result.status = "failed";
-      result.message = "failed: " + platform::errorText(outcome.error);
-      result.problem = true;
-      break;
-  }
-  m_printer.line(result);
+  const bool problem = outcome.status == FileStatus::NoTag || outcome.status == FileStatus::Taken ||
+                       outcome.status == FileStatus::Failed;
+  // The paths are copied only into a line that is shown.
+  if (m_printer.shows(problem)) m_printer.line(ResultOf(outcome, problem));
   checkLog();
 }
 

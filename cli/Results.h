@@ -50,6 +50,8 @@ class ResultPrinter {
       : m_terminal(terminal), m_json(json), m_quiet(quiet) {}
 
   void line(const ResultLine& result);
+  /// Whether line() shows a line of a file that is (or is not) a problem.
+  bool shows(bool problem) const;
   void summary(const Summary& summary);
   /// The settings a run uses, each a name and its value.
   void settings(const std::vector<std::pair<std::string, std::string>>& values);

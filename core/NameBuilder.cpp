@@ -146,6 +146,14 @@ std::string BuildNewName(const TagTexts& texts, std::string_view pattern,
   std::string name;
   name.reserve(expanded.size() + 4);
   for (std::string_view rest = expanded; !rest.empty();) {
+    // Bytes below 0x80 that stay are taken a run at a time.
+    std::size_t kept = 0;
+    while (kept < rest.size() && static_cast<unsigned char>(rest[kept]) < 0x80 &&
+           !isReplacedByte(rest[kept]))
+      ++kept;
+    name.append(rest.substr(0, kept));
+    rest.remove_prefix(kept);
+    if (rest.empty()) break;
     const std::size_t length = replacedLength(rest);
     if (length == 0) {
       name += rest.front();
@@ -155,7 +163,8 @@ std::string BuildNewName(const TagTexts& texts, std::string_view pattern,
     if (!removing) name += spaceCharacter;
     rest.remove_prefix(length);
   }
-  return name + ".mp3";
+  name += ".mp3";
+  return name;
 }
 
 std::string PatternFields(std::string_view pattern) {

@@ -68,19 +68,23 @@ std::string_view fittingStart(std::string_view base, std::size_t maxBytes, std::
 
 }  // namespace
 
-std::string FitNewName(const std::string& name, std::string_view spaceCharacter,
+std::string FitNewName(std::string name, std::string_view spaceCharacter,
                        const platform::NameLimits& limits) {
-  if (name.size() < Suffix.size() || name.compare(name.size() - Suffix.size(), Suffix.size(),
-                                                  Suffix) != 0)
-    return name;
-  std::string base = name.substr(0, name.size() - Suffix.size());
-  if (limits.windowsNames && isDeviceName(std::string_view(base).substr(0, base.find('.')))) {
+  if (!name.ends_with(Suffix)) return name;
+  const auto fits = [&limits](std::string_view base) {
+    return base.size() + Suffix.size() <= limits.maxBytes &&
+           (limits.maxUnits == 0 || unitsOf(base) + Suffix.size() <= limits.maxUnits);
+  };
+  const std::string_view stem = std::string_view(name).substr(0, name.size() - Suffix.size());
+  const bool device = limits.windowsNames && isDeviceName(stem.substr(0, stem.find('.')));
+  // Most names are no device name and fit as they are.
+  if (!device && fits(stem)) return name;
+  std::string base(stem);
+  if (device) {
     const bool usable = spaceCharacter != " " && spaceCharacter != "*" && !spaceCharacter.empty();
     base.insert(std::min(base.find('.'), base.size()), usable ? spaceCharacter : "_");
   }
-  const bool fits = base.size() + Suffix.size() <= limits.maxBytes &&
-                    (limits.maxUnits == 0 || unitsOf(base) + Suffix.size() <= limits.maxUnits);
-  if (fits) return base + std::string(Suffix);
+  if (fits(base)) return base + std::string(Suffix);
 
   const std::size_t maxBytes = limits.maxBytes > Suffix.size() ? limits.maxBytes - Suffix.size() : 0;
   const std::size_t maxUnits =

@@ -12,7 +12,7 @@
 /// A name longer than the limits is cut at a character boundary, blanks and
 /// space characters at the cut taken off, ".mp3" kept. A name that fits and
 /// names no device comes back unchanged.
-std::string FitNewName(const std::string& name, std::string_view spaceCharacter,
+std::string FitNewName(std::string name, std::string_view spaceCharacter,
                        const platform::NameLimits& limits);
 
 /// True when `path` is within the system's limit for a whole path.

@@ -5,11 +5,14 @@
 #include "platform/DirWalk.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "platform/DirListing.h"
 #include "platform/ErrorText.h"
@@ -31,6 +34,17 @@ struct Listed {
   std::uint64_t attributes : 6;  // as the listing told them
 };
 
+/// The two bits of a name's hash in a filter of `bits` bits (a power of two).
+struct FilterBits {
+  std::size_t first;
+  std::size_t second;
+};
+FilterBits filterBitsOf(std::string_view name, std::size_t bits) {
+  const std::uint64_t hash = std::hash<std::string_view>{}(name);
+  return {static_cast<std::size_t>(hash & (bits - 1)),
+          static_cast<std::size_t>(std::rotl(hash * 0x9E3779B97F4A7C15u, 32) & (bits - 1))};
+}
+
 }  // namespace
 
 struct DirWalk::State {
@@ -48,6 +62,13 @@ struct DirWalk::State {
   bool anyMatched = false;
   unsigned attributes = 0;  // of the entry last reported
   std::unordered_set<std::string> passedOver;
+  /// Two bits of each listed name's hash, about eight bits a name: a name
+  /// with either bit clear was not listed, which is known without a search
+  /// in the listing's order.
+  std::vector<std::uint64_t> listedBits = {0};
+
+  void setBit(std::size_t bit) { listedBits[bit / 64] |= std::uint64_t{1} << (bit % 64); }
+  bool bitSet(std::size_t bit) const { return (listedBits[bit / 64] >> (bit % 64) & 1) != 0; }
 
   std::string_view nameOf(const Listed& listed) const {
     return {store.at(listed.place), listed.size};
@@ -71,13 +92,21 @@ struct DirWalk::State {
     std::sort(names.begin(), names.end(), [this](const Listed& a, const Listed& b) {
       return ListedBefore(nameOf(a), nameOf(b));
     });
+    listedBits.assign(std::bit_ceil(std::max<std::size_t>(names.size() / 8, 1)), 0);
+    for (const Listed& listed : names) {
+      const FilterBits bits = filterBitsOf(nameOf(listed), listedBits.size() * 64);
+      setBit(bits.first);
+      setBit(bits.second);
+    }
     return {};
   }
 
   /// Whether the folder listed `name`: the walk reports listed names alone,
   /// so only a name among them needs passing over. A run passes over every
-  /// name it makes, and almost none is listed.
+  /// name it makes, and almost none is listed: most are told by their bits.
   bool isListed(const std::string& name) const {
+    const FilterBits bits = filterBitsOf(name, listedBits.size() * 64);
+    if (!bitSet(bits.first) || !bitSet(bits.second)) return false;
     const auto found = std::lower_bound(
         names.begin(), names.end(), name,
         [this](const Listed& listed, const std::string& wanted) {

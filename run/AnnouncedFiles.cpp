@@ -4,15 +4,20 @@
 
 namespace {
 
-// The low byte of a key: changed, announced, and the volume's index.
+// The low byte of a key: changed, announced, and the volume's index plus one
+// (0 while no listing gave the file an identity).
 constexpr std::uint64_t Changed = 1;
 constexpr std::uint64_t Announced = 2;
 constexpr unsigned VolumeShift = 2;
-constexpr std::uint64_t MostVolumes = 64;
+constexpr std::uint64_t VolumeBits = 0xfc;
+constexpr std::uint64_t MostVolumes = 63;
 constexpr std::uint64_t HashBits = ~std::uint64_t{0xff};
 
+/// Never 0, which marks a free place of the table.
 std::uint64_t HashOf(std::string_view name) {
-  return static_cast<std::uint64_t>(std::hash<std::string_view>{}(name)) & HashBits;
+  const std::uint64_t hash =
+      static_cast<std::uint64_t>(std::hash<std::string_view>{}(name)) & HashBits;
+  return hash != 0 ? hash : ~HashBits + 1;
 }
 
 }  // namespace
@@ -20,7 +25,38 @@ std::uint64_t HashOf(std::string_view name) {
 void AnnouncedFiles::add(const std::string& folder, const Each& announce, const Names& names) {
   Folder& listed = m_folders[folder];
   listed = {};
+  const Names& given = names ? names : Names([&folder](const std::function<void(std::string_view)>& each) {
+    platform::forEachListedName(folder, each);
+  });
+  // The names first, each at its hash's place; then the identities of those
+  // among the files the folder lists; then the announcement, of the names
+  // that have one. So no name is kept here, and only the files both listings
+  // give are announced, and known.
+  std::size_t count = 0;
+  given([&count](std::string_view) { ++count; });
+  // A table an eighth larger than its names: a few looks find each.
+  listed.files.assign(count + count / 8 + 1, File{0, 0});
+  std::size_t held = 0;
+  given([&listed, &held](std::string_view name) {
+    const std::uint64_t hash = HashOf(name);
+    File& place = listed.placeOf(hash);
+    if (place.key != 0) {
+      // A hash that two names share tells neither.
+      place.key |= Changed;
+      return;
+    }
+    // A folder that gained names since it was counted leaves them unknown.
+    if (held + 1 == listed.files.size()) return;
+    place.key = hash;
+    ++held;
+  });
   const auto put = [&listed](std::string_view name, const platform::FileIdentity& identity) {
+    File* file = listed.named(name);
+    if (file == nullptr) return;
+    if ((file->key & VolumeBits) != 0) {
+      file->key |= Changed;
+      return;
+    }
     auto volume = std::find(listed.volumes.begin(), listed.volumes.end(), identity.volume);
     if (volume == listed.volumes.end()) {
       // Past so many volumes in one folder a file is left to an intent of
@@ -29,79 +65,44 @@ void AnnouncedFiles::add(const std::string& folder, const Each& announce, const 
       volume = listed.volumes.insert(volume, identity.volume);
     }
     const auto index = static_cast<std::uint64_t>(volume - listed.volumes.begin());
-    listed.files.push_back({HashOf(name) | index << VolumeShift, identity.file});
+    file->key |= (index + 1) << VolumeShift;
+    file->file = identity.file;
   };
-  // Listed twice, so that no name is kept here: once for the identities, once
-  // for the names of the announcement (a walk's listing, where there is one),
-  // which names only the files both listings give; only those find() knows.
   if (!platform::forEachListedFileIn(folder, put)) {
-    listed = {};
+    listed.volumes.clear();
+    for (File& file : listed.files) file.key &= ~VolumeBits;
     platform::forEachFileIn(folder, put);
   }
-  std::sort(listed.files.begin(), listed.files.end(),
-            [](const File& a, const File& b) { return a.key < b.key; });
-  // A hash that two names share tells neither.
-  for (std::size_t i = 1; i < listed.files.size(); ++i) {
-    if ((listed.files[i].key & HashBits) != (listed.files[i - 1].key & HashBits)) continue;
-    listed.files[i].key |= Changed;
-    listed.files[i - 1].key |= Changed;
-  }
-  // The second listing gives names alone: each takes its identity from the
-  // first, so a file is looked at once at most.
-  const auto take = [&listed, &announce](std::string_view name) {
+  // Each name takes its identity from the listing, so a file is looked at
+  // once at most.
+  given([&listed, &announce](std::string_view name) {
     File* file = listed.named(name);
-    if (file == nullptr || (file->key & (Changed | Announced)) != 0) return;
+    if (file == nullptr || (file->key & (Changed | Announced)) != 0 ||
+        (file->key & VolumeBits) == 0)
+      return;
     file->key |= Announced;
     announce(name, {listed.volume(*file), file->file, 0, 0});
-  };
-  if (names)
-    names(take);
-  else
-    platform::forEachListedName(folder, take);
+  });
+}
+
+AnnouncedFiles::File& AnnouncedFiles::Folder::placeOf(std::uint64_t hash) {
+  // Open addressing: a file lies at its hash's place or after it, before the
+  // next free place, of which there is always one.
+  const auto size = static_cast<std::uint64_t>(files.size());
+  std::size_t at = static_cast<std::size_t>(((hash >> 32) * size) >> 32);
+  while (files[at].key != 0 && (files[at].key & HashBits) != hash)
+    at = at + 1 == files.size() ? 0 : at + 1;
+  return files[at];
 }
 
 AnnouncedFiles::File* AnnouncedFiles::Folder::named(std::string_view name) {
-  const std::uint64_t hash = HashOf(name);
-  // The keys are hashes, spread evenly over their range, so where a key lies
-  // is guessed from its value: a few guesses find it where a halving search
-  // takes a look per halving. A guess that does not halve the range is
-  // followed by a halving, so no spread of keys takes more than twice the
-  // looks of a halving search.
-  std::size_t low = 0;
-  std::size_t high = files.size();
-  // Every key in [low, high) lies in [lowest, highest], and so does `hash`.
-  std::uint64_t lowest = 0;
-  std::uint64_t highest = HashBits;
-  bool guess = true;
-  while (high - low > 4) {
-    const std::size_t range = high - low;
-    std::size_t at = low + range / 2;
-    if (guess && highest > lowest) {
-      const double share =
-          static_cast<double>(hash - lowest) / static_cast<double>(highest - lowest);
-      at = std::min(high - 1, low + static_cast<std::size_t>(share * static_cast<double>(range)));
-    }
-    const std::uint64_t key = files[at].key & HashBits;
-    if (key == hash) return &files[at];
-    if (key < hash) {
-      low = at + 1;
-      lowest = key;
-    } else {
-      high = at;
-      highest = key;
-    }
-    guess = !guess || high - low <= range / 2;
-  }
-  for (; low < high; ++low) {
-    const std::uint64_t key = files[low].key & HashBits;
-    if (key == hash) return &files[low];
-    if (key > hash) break;
-  }
-  return nullptr;
+  if (files.empty()) return nullptr;
+  File& place = placeOf(HashOf(name));
+  return place.key != 0 ? &place : nullptr;
 }
 
 std::uint64_t AnnouncedFiles::Folder::volume(const File& file) const {
-  return volumes[file.key >> VolumeShift & (MostVolumes - 1)];
+  return volumes[((file.key & VolumeBits) >> VolumeShift) - 1];
 }
 
 AnnouncedFiles::File* AnnouncedFiles::fileAt(const std::string& path) {

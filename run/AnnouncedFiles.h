@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -13,8 +12,9 @@
 /// The regular files of the folders a run announced, each with the identity
 /// it had when its folder was listed, until the run changes it. A folder may
 /// hold a million files, so a file is known by a hash of its name and its
-/// file number, sixteen bytes, in blocks that grow without moving them; the
-/// names themselves go straight to the announcement.
+/// file number, sixteen bytes, in a table an eighth larger than the folder's
+/// names, made at its size once; the names themselves go straight to the
+/// announcement.
 class AnnouncedFiles {
  public:
   /// A file of a listed folder: its name there and its identity.
@@ -40,13 +40,17 @@ class AnnouncedFiles {
  private:
   struct File {
     /// From the top: 56 bits of the name's hash, the volume's index among
-    /// the folder's (6 bits), announced, changed (or its hash not unique).
+    /// the folder's plus one (6 bits, 0 for none yet), announced, changed
+    /// (or its hash not unique); 0 for a free place.
     std::uint64_t key;
     std::uint64_t file;
   };
   struct Folder {
     std::vector<std::uint64_t> volumes;
-    std::deque<File> files;  // by key
+    /// Each file at the place of its hash, or after it.
+    std::vector<File> files;
+    /// The place of the file of `hash`, or the free place it would take.
+    File& placeOf(std::uint64_t hash);
     /// The file listed as `name`, if any.
     File* named(std::string_view name);
     std::uint64_t volume(const File& file) const;

@@ -50,8 +50,7 @@ class BatchRun {
   bool askForFreeName(const std::string& folder, std::string& newPath);
   std::vector<FileOps::Coming> madeAhead(const std::string& folder);
   std::string newNameOf(const TagTexts& texts) const;
-  void succeed(const std::string& source, const std::string& newPath, std::string_view verb,
-               FileStatus status);
+  void succeed(std::string source, std::string newPath, std::string_view verb, FileStatus status);
   void skip(const std::string& source, const std::string& target, FileStatus status, int error = 0);
   void fail(const std::string& source, const std::string& newPath, int code);
   void finish();
@@ -215,13 +214,13 @@ void BatchRun::readTag(const std::string& source) {
 }
 
 void BatchRun::handleFile(const std::string& entry) {
-  const std::string source = JoinPath(m_settings.fromDir, entry);
+  std::string source = JoinPath(m_settings.fromDir, entry);
   // The counting walk saw no read-only bit that the listing did not tell.
   if ((m_walk.attributes() & platform::AttrReadOnly) != 0)
     m_files.setAttributes(source, platform::AttrArchive, m_walk.attributes());
   readTag(source);
   if (m_tagResult == TagRead::Skipped) {
-    m_log.writeEvent(source + " SKIPPED: " + source + " has no tag!");
+    m_log.writeEvent({source, " SKIPPED: ", source, " has no tag!"});
     skip(source, "", FileStatus::NoTag);
     return;
   }
@@ -268,11 +267,11 @@ void BatchRun::handleFile(const std::string& entry) {
   if (!result.ok() && m_files.exists(newPath)) {
     // A move never tests for the same file: moving onto itself counts as taken.
     if (action != FileAction::Move && SameLongPath(source, newPath)) {
-      succeed(source, newPath, verb, FileStatus::Unchanged);
+      succeed(std::move(source), std::move(newPath), verb, FileStatus::Unchanged);
       return;
     }
     if (!askForFreeName(folder, newPath)) {
-      m_log.writeEvent(source + " SKIPPED: " + newPath + " already exists!");
+      m_log.writeEvent({source, " SKIPPED: ", newPath, " already exists!"});
       skip(source, newPath, FileStatus::Taken);
       return;
     }
@@ -285,7 +284,7 @@ void BatchRun::handleFile(const std::string& entry) {
   // The folder's order may list a new entry of the source folder after the
   // current one; each file is handled once.
   if (action == FileAction::Rename || m_targetIsSource) m_walk.passOver(m_newName);
-  succeed(source, newPath, verb, done);
+  succeed(std::move(source), std::move(newPath), verb, done);
 }
 
 /// The copies being made ahead of the files after this one, each with the
@@ -319,16 +318,16 @@ bool BatchRun::askForFreeName(const std::string& folder, std::string& newPath) {
   return false;
 }
 
-void BatchRun::succeed(const std::string& source, const std::string& newPath, std::string_view verb,
+void BatchRun::succeed(std::string source, std::string newPath, std::string_view verb,
                        FileStatus status) {
   // A tag the user typed goes only onto the file the operation produced.
   if (m_tagResult == TagRead::Entered && !m_framed) m_files.appendTag(newPath, m_tag.block);
-  m_log.writeEvent(source + std::string(verb) + newPath);
-  if (m_tagResult == TagRead::Entered) m_log.writeEvent(std::string(TagAppendedToText) + newPath);
+  m_log.writeEvent({source, verb, newPath});
+  if (m_tagResult == TagRead::Entered) m_log.writeEvent({TagAppendedToText, newPath});
   // The new file has the source's bits, as the walk found them.
   m_files.setAttributes(newPath, 0, m_walk.attributes());
   ++m_end.counts.processed;
-  m_status.fileDone({source, newPath, status, 0}, m_end.counts);
+  m_status.fileDone({std::move(source), std::move(newPath), status, 0}, m_end.counts);
 }
 
 void BatchRun::fail(const std::string& source, const std::string& newPath, int code) {

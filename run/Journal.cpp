@@ -150,8 +150,10 @@ RecordText& RecordText::path(std::string_view path) {
   std::size_t plain = 0;  // the first byte not yet put
   for (std::size_t i = 0; i < path.size();) {
     // Most paths are plain bytes throughout: they are passed over a word at
-    // a time.
+    // a time, the last word ending with the path.
     while (i + 8 <= path.size() && !AnyNotPlain(path.data() + i)) i += 8;
+    if (i + 8 > path.size() && path.size() >= 8 && !AnyNotPlain(path.data() + path.size() - 8))
+      i = path.size();
     if (i == path.size()) break;
     const auto byte = static_cast<unsigned char>(path[i]);
     if (PlainBytes[byte]) {

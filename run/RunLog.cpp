@@ -133,6 +133,13 @@ void RunLog::writeEvent(const std::string& text) {
   writeLine(platform::longTimeText(m_clock.now()) + ": " + EscapedLogText(text));
 }
 
+void RunLog::writeEvent(std::initializer_list<std::string_view> pieces) {
+  if (!isOpen()) return;
+  std::string text;
+  for (const std::string_view piece : pieces) text += piece;
+  writeEvent(text);
+}
+
 void RunLog::writeFooterAndClose() {
   if (!m_open) return;
   writeLine("");

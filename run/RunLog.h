@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,9 @@ class RunLog {
   void writeHeader();
   /// One event line: the time of day, ": " and `text`, escaped.
   void writeEvent(const std::string& text);
+  /// The same with `pieces` one after another as the text, put together
+  /// only while the log is open.
+  void writeEvent(std::initializer_list<std::string_view> pieces);
   /// An empty line, "Log file end: " and the stamp, the credits; then closes.
   void writeFooterAndClose();
 

@@ -268,7 +268,7 @@ void TForm1::LogButton1Click() {
 void TForm1::Quit1Click() { close(); }
 
 void TForm1::Button1Click() {
-  if (m_about != nullptr) m_about->exec();
+  if (m_about) m_about().exec();
 }
 
 bool TForm1::FormCloseQuery() { return m_flags.CanQuit; }
@@ -290,10 +290,11 @@ void TForm1::FormActivate() {
   close();
 }
 
-void TForm1::setDialogs(TagDialog* tagDialog, NameDialog* nameDialog, QDialog* about) {
+void TForm1::setDialogs(TagDialog* tagDialog, NameDialog* nameDialog,
+                        std::function<QDialog&()> about) {
   m_tagDialog = tagDialog;
   m_nameDialog = nameDialog;
-  m_about = about;
+  m_about = std::move(about);
 }
 
 void TForm1::setMessageBoxes(MessageBoxes* boxes) {

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,8 +68,10 @@ class TForm1 : public QWidget, public TForm1Controls, private RunStatus {
   /// arguments, and on every later call, it does nothing.
   void FormActivate();
 
-  /// The dialogs exist only after the main window; start-up hands them over.
-  void setDialogs(TagDialog* tagDialog, NameDialog* nameDialog, QDialog* about);
+  /// The dialogs exist only after the main window; start-up hands them over,
+  /// the About box as what makes it when first shown.
+  void setDialogs(TagDialog* tagDialog, NameDialog* nameDialog,
+                  std::function<QDialog&()> about);
   /// Message boxes other than the window's own; nullptr restores those.
   void setMessageBoxes(MessageBoxes* boxes);
   /// The files to rename at the first showing, and the folder the program
@@ -159,7 +162,7 @@ class TForm1 : public QWidget, public TForm1Controls, private RunStatus {
   TagDialog* m_tagDialog = nullptr;
   NameDialog* m_nameDialog = nullptr;
   CountsFirst m_countsFirst{*this};
-  QDialog* m_about = nullptr;
+  std::function<QDialog&()> m_about;
   platform::SystemClock m_clock;
   std::vector<std::string> m_arguments;
   int m_exitStatus = 0;

@@ -159,6 +159,30 @@ TEST_F(MusicFolder, JsonReadsBackAndMatchesTheDisk) {
   EXPECT_EQ(done.err.find("\x1b"), std::string::npos) << "a bar on a stream that is no terminal";
 }
 
+TEST_F(MusicFolder, QuietShowsTheProblemsAloneAndJsonEveryFileStill) {
+  const std::vector<std::string> run{"-a", "rename", "--no-log", "-n", musicPath};
+  const auto with = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), run.begin(), run.end());
+    const Finished done = runCli(home, more);
+    EXPECT_EQ(done.status, ExitProblems) << done.err;
+    return linesOf(done.out);
+  };
+  const std::vector<std::string> every = with({});
+  std::vector<std::string> problems;
+  for (const std::string& line : every) {
+    if (line.find(": skipped: ") != std::string::npos || line.find(": failed: ") != std::string::npos)
+      problems.push_back(line);
+  }
+  // The file without a tag, and one of the two that want one name.
+  ASSERT_EQ(problems.size(), 2u) << testing::PrintToString(every);
+  problems.push_back(every.back());
+  EXPECT_EQ(with({"-q"}), problems);
+  const std::vector<std::string> json = with({"-q", "--json"});
+  ASSERT_EQ(json.size(), every.size());
+  for (std::size_t i = 0; i + 1 < json.size(); ++i)
+    EXPECT_EQ(nlohmann::json::parse(json[i])["type"], "file") << json[i];
+}
+
 TEST_F(MusicFolder, FailureCarriesTheSystemsNumber) {
   // A folder at the new path is not a taken name: the copy is tried, and fails.
   std::filesystem::create_directories(out / "Queen - Bohemian Rhapsody.mp3");

@@ -281,6 +281,38 @@ TEST(DirWalk, PassesOverTheNamesItIsToldToWithoutLookingAtThem) {
   for (const auto& each : seen) EXPECT_EQ(each.rfind("song", 0), 0u) << each;
 }
 
+TEST(DirWalk, PassingOverIsExactForEveryListedNameAndOnlyForThose) {
+  TempDir dir;
+  // Enough names that a quick test of a name's bytes cannot stand in for
+  // the listing, of every kind the order tells apart.
+  std::vector<std::string> listed;
+  for (int i = 0; i < 600; ++i) {
+    const std::string number = std::to_string(i);
+    const char* const forms[] = {"song", "Song ", "0", "Ärger ", "жук", "Ωmega "};
+    listed.push_back(forms[i % 6] + number + ".mp3");
+  }
+  for (const auto& each : listed) writeFile(dir / each, "x");
+  DirWalk walk;
+  std::string name;
+  ASSERT_EQ(walk.first(dir.path() + "/*.mp3", AttrArchive, name), 0);
+  const std::string firstName = name;
+  // Names next to the listed ones in the order, or alike but for case or
+  // a leading zero: each hides nothing.
+  for (const auto& each : listed) {
+    walk.passOver("SONG" + each.substr(4));
+    walk.passOver("0" + each);
+    walk.passOver(each + ".mp3");
+  }
+  std::vector<std::string> walked;
+  while (walk.next(name) == 0) walked.push_back(name);
+  EXPECT_EQ(walked.size(), listed.size() - 1);
+
+  ASSERT_EQ(walk.again(dir.path() + "/*.mp3", AttrArchive, name), 0);
+  EXPECT_EQ(name, firstName);
+  for (const auto& each : listed) walk.passOver(each);
+  EXPECT_EQ(walk.next(name), WalkNoMoreEntries) << name;
+}
+
 TEST(DirWalk, TheRootFolderPatternHasTheRootAsItsFolder) {
   if (WhyPosixOnly != nullptr) GTEST_SKIP() << WhyPosixOnly;
   // The root's folder text is "/", so the joined pattern carries two slashes.

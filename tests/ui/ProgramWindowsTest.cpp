@@ -20,8 +20,8 @@ TEST_F(ProgramWindowsTest, DialogsAreHiddenTransientsOfTheMainWindow) {
   ProgramWindows windows;
   windows.Form1.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&windows.Form1));
-  for (QDialog* dialog :
-       std::initializer_list<QDialog*>{&windows.ID3Form1, &windows.Form2, &windows.AboutForm1}) {
+  for (QDialog* dialog : std::initializer_list<QDialog*>{&windows.ID3Form1(), &windows.Form2(),
+                                                          &windows.AboutForm1()}) {
     SCOPED_TRACE(dialog->windowTitle().toStdString());
     EXPECT_EQ(dialog->parentWidget(), &windows.Form1);
     EXPECT_TRUE(dialog->isWindow());
@@ -42,6 +42,32 @@ TEST_F(ProgramWindowsTest, DialogsAreHiddenTransientsOfTheMainWindow) {
     EXPECT_EQ(transientParent, windows.Form1.windowHandle());
     EXPECT_LE((centre - screenCentre).manhattanLength(), 1) << "centred on the screen";
   }
+}
+
+// Start-up makes the main window alone; a dialog comes when first wanted,
+// by a run or by a button, and the same one serves every later showing.
+TEST_F(ProgramWindowsTest, EachDialogIsMadeWhenFirstWantedAndThenKept) {
+  ProgramWindows windows;
+  EXPECT_TRUE(windows.Form1.findChildren<TID3Form1*>().isEmpty());
+  EXPECT_TRUE(windows.Form1.findChildren<TForm2*>().isEmpty());
+  EXPECT_TRUE(windows.Form1.findChildren<TAboutForm1*>().isEmpty());
+
+  QDialog* shown = nullptr;
+  whenModal([&](QDialog& up) {
+    shown = &up;
+    up.close();
+  });
+  windows.Form1.Button1Click();
+  const QList<TAboutForm1*> abouts = windows.Form1.findChildren<TAboutForm1*>();
+  ASSERT_EQ(abouts.size(), 1);
+  EXPECT_EQ(shown, abouts[0]);
+  EXPECT_EQ(&windows.AboutForm1(), abouts[0]);
+
+  TID3Form1& tagDialog = windows.ID3Form1();
+  EXPECT_EQ(&windows.ID3Form1(), &tagDialog);
+  EXPECT_EQ(windows.Form1.findChildren<TID3Form1*>().size(), 1);
+  EXPECT_EQ(&windows.Form2(), &windows.Form2());
+  EXPECT_EQ(windows.Form1.findChildren<TForm2*>().size(), 1);
 }
 
 }  // namespace
