@@ -111,7 +111,12 @@ int GenreNumber(std::string_view name) {
 }
 
 bool OpenTagFile(platform::File& file, const std::string& path, MessageBoxes& boxes) {
-  const bool opened = file.open(path, platform::File::Mode::Read);
+  return OpenTagFileIn(file, -1, path, path, boxes);
+}
+
+bool OpenTagFileIn(platform::File& file, std::intptr_t folder, const std::string& name,
+                   const std::string& path, MessageBoxes& boxes) {
+  const bool opened = file.openIn(folder, name, path, platform::File::Mode::Read);
   if (!opened)
     boxes.showFault(MessageKind::Error, "Error opening file " + path + "!", {path, file.error()});
   return opened;
@@ -174,7 +179,10 @@ bool BlockHolds(const TagTexts& texts) {
 
 void AppendID3Tag(const std::string& path, const TID3Tag& block) {
   platform::File file;
-  if (!file.open(path, platform::File::Mode::Write)) return;
+  if (file.open(path, platform::File::Mode::Write)) AppendID3Tag(file, block);
+}
+
+void AppendID3Tag(platform::File& file, const TID3Tag& block) {
   if (file.seekFromEnd(0)) file.write(&block, sizeof block);
   file.close();
 }

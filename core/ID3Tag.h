@@ -45,6 +45,10 @@ TagRead::Result ReadID3Tag(const std::string& path, TID3Tag& block, bool ask, Ta
 /// The steps of ReadID3Tag, for a reader that looks at other tags as well.
 /// Opens `path` for reading; the opening box when that fails.
 bool OpenTagFile(platform::File& file, const std::string& path, MessageBoxes& boxes);
+/// OpenTagFile of the entry `name` of the folder held open as `folder` (see
+/// File::openIn).
+bool OpenTagFileIn(platform::File& file, std::intptr_t folder, const std::string& name,
+                   const std::string& path, MessageBoxes& boxes);
 /// Reads the last 128 bytes of `file` (opened or not) into `block`, cleared
 /// first; the seeking and reading boxes when those fail.
 void ReadBlock(platform::File& file, const std::string& path, TID3Tag& block, MessageBoxes& boxes);
@@ -64,6 +68,8 @@ bool BlockHolds(const TagTexts& texts);
 
 /// Writes `block` at the end of the existing file `path`; reports nothing.
 void AppendID3Tag(const std::string& path, const TID3Tag& block);
+/// The same, for a file opened for writing, which it closes.
+void AppendID3Tag(platform::File& file, const TID3Tag& block);
 
 /// The stored name of the entry `path` designates, without its folder; ""
 /// when there is none.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -42,5 +43,7 @@ WalkResult nextName(Listing& listing, ListedName& listed);
 /// removed).
 bool attributesOf(const Listing& listing, const char* name, unsigned listedKind,
                   unsigned& attributes);
+/// The listed folder as the listing holds it open, or -1 where it holds none.
+std::intptr_t folderHandle(const Listing& listing);
 
 }  // namespace platform::listing

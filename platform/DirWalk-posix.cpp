@@ -67,4 +67,6 @@ bool attributesOf(const Listing& listing, const char* name, unsigned listedKind,
   return true;
 }
 
+std::intptr_t folderHandle(const Listing& listing) { return dirfd(listing.dir); }
+
 }  // namespace platform::listing

@@ -76,4 +76,7 @@ bool attributesOf(const Listing& listing, const char* name, unsigned,
   return true;
 }
 
+// A find handle reaches no entry by name: the walk's entries go by path.
+std::intptr_t folderHandle(const Listing&) { return -1; }
+
 }  // namespace platform::listing

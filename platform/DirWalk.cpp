@@ -218,6 +218,10 @@ std::string_view DirWalk::listedName(std::size_t position) const {
   return m_state->nameOf(m_state->names[position]);
 }
 
+std::intptr_t DirWalk::folderHandle() const {
+  return m_state == nullptr ? -1 : listing::folderHandle(*m_state->listing);
+}
+
 unsigned DirWalk::attributes() const { return m_state == nullptr ? 0 : m_state->attributes; }
 
 void DirWalk::passOver(const std::string& name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -89,6 +90,10 @@ class DirWalk {
   /// permissions, so attributes() has no read-only bit for such a file, and
   /// whoever handles the file clears read-only from what it finds itself.
   void takeListedAttributes(bool take = true);
+  /// The folder walked, held open from first() to close(), by which its
+  /// entries are reached wherever the folder is now (File::openIn,
+  /// HeldFolder); -1 outside a walk and where the system holds none.
+  std::intptr_t folderHandle() const;
   /// How the last step ended.
   const WalkResult& result() const { return m_result; }
   /// The attribute bits of the entry last reported, as the walk found them.

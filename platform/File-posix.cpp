@@ -24,13 +24,17 @@ bool File::meansNotRegular(const std::string&, int error) {
   return error == EISDIR || error == EINVAL;
 }
 
-bool File::open(const std::string& path, Mode mode) {
+bool File::open(const std::string& path, Mode mode) { return openIn(-1, path, path, mode); }
+
+bool File::openIn(std::intptr_t folder, const std::string& name, const std::string& path,
+                  Mode mode) {
   close();
   // No O_CREAT: a file that is not there stays not there. O_NONBLOCK keeps a
   // FIFO from hanging the open; only regular files are accepted, and on those
   // the flag changes nothing, so it stays.
-  const int access = mode == Mode::Read ? O_RDONLY : O_WRONLY;
-  const int fd = ::open(path.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  const int flags = (mode == Mode::Read ? O_RDONLY : O_WRONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  const int fd =
+      folder >= 0 ? ::openat(fdOf(folder), name.c_str(), flags) : ::open(path.c_str(), flags);
   if (fd < 0) {
     m_error = errno;
     return false;
@@ -51,9 +55,15 @@ bool File::open(const std::string& path, Mode mode) {
 }
 
 File::Entry File::openEntry(const std::string& path, unsigned& attributes) {
+  return openEntryIn(-1, path, path, attributes);
+}
+
+File::Entry File::openEntryIn(std::intptr_t folder, const std::string& name,
+                              const std::string& path, unsigned& attributes) {
   close();
+  constexpr int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
   const int fd =
-      ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+      folder >= 0 ? ::openat(fdOf(folder), name.c_str(), flags) : ::open(path.c_str(), flags);
   if (fd < 0) return errno == ENOENT ? Entry::Gone : Entry::Unknown;
   posix::UniqueFd owned(fd);
   struct stat st;

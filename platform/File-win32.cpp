@@ -57,6 +57,16 @@ File::Entry File::openEntry(const std::string&, unsigned&) {
   return Entry::Unknown;
 }
 
+// A walk here holds no folder open: entries are reached by their paths.
+bool File::openIn(std::intptr_t, const std::string&, const std::string& path, Mode mode) {
+  return open(path, mode);
+}
+
+File::Entry File::openEntryIn(std::intptr_t, const std::string&, const std::string& path,
+                              unsigned& attributes) {
+  return openEntry(path, attributes);
+}
+
 bool File::open(const std::string& path, Mode mode) {
   close();
   // OPEN_EXISTING: a file that is not there stays not there. No other program

@@ -45,6 +45,12 @@ class File {
   /// link is not followed, and a file with other names is not kept open:
   /// a change made through another name could not be seen here.
   Entry openEntry(const std::string& path, unsigned& attributes);
+  /// open() and openEntry() of the entry `name` of the folder held open as
+  /// `folder` (DirWalk::folderHandle), wherever that folder is now; of `path`,
+  /// the entry's path, where no folder is held (-1) or the system holds none.
+  bool openIn(std::intptr_t folder, const std::string& name, const std::string& path, Mode mode);
+  Entry openEntryIn(std::intptr_t folder, const std::string& name, const std::string& path,
+                    unsigned& attributes);
   bool isOpen() const { return m_handle >= 0; }
   /// Moves to `offset` bytes from the end (offset <= 0); for a file opened
   /// for reading, the end it had when it was opened. Fails, keeping the

@@ -15,6 +15,31 @@
 #include "platform/FileSystem.h"
 #include "platform/PosixIo.h"
 
+namespace platform::posix {
+
+bool setAttributesAt(int dirFd, const std::string& name, unsigned attributes) {
+  struct stat st;
+  if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  // A link's own permissions mean nothing, and changing what it points to
+  // would reach a file outside the folder being worked on.
+  if (S_ISLNK(st.st_mode)) {
+    errno = ELOOP;
+    return false;
+  }
+  const mode_t mode = (attributes & AttrReadOnly) != 0
+                          ? st.st_mode & ~mode_t{S_IWUSR | S_IWGRP | S_IWOTH}
+                          : st.st_mode | S_IWUSR;
+  if ((mode & 07777) == (st.st_mode & 07777)) return true;
+  if (fchmodat(dirFd, name.c_str(), mode & 07777, AT_SYMLINK_NOFOLLOW) == 0) return true;
+  if (errno != EOPNOTSUPP && errno != ENOSYS) return false;
+  // Without /proc the C library cannot honour AT_SYMLINK_NOFOLLOW; an open
+  // that refuses links does the same job where the file can be read.
+  const UniqueFd fd(openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  return fd.valid() && fchmod(fd.get(), mode & 07777) == 0;
+}
+
+}  // namespace platform::posix
+
 namespace platform {
 
 unsigned posix::attributeBits(unsigned mode) {
@@ -32,24 +57,7 @@ int attributesOf(const std::string& path) {
 }
 
 bool setAttributes(const std::string& path, unsigned attributes) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return false;
-  // A link's own permissions mean nothing, and changing what it points to
-  // would reach a file outside the folder being worked on.
-  if (S_ISLNK(st.st_mode)) {
-    errno = ELOOP;
-    return false;
-  }
-  const mode_t mode = (attributes & AttrReadOnly) != 0
-                          ? st.st_mode & ~mode_t{S_IWUSR | S_IWGRP | S_IWOTH}
-                          : st.st_mode | S_IWUSR;
-  if ((mode & 07777) == (st.st_mode & 07777)) return true;
-  if (fchmodat(AT_FDCWD, path.c_str(), mode & 07777, AT_SYMLINK_NOFOLLOW) == 0) return true;
-  if (errno != EOPNOTSUPP && errno != ENOSYS) return false;
-  // Without /proc the C library cannot honour AT_SYMLINK_NOFOLLOW; an open
-  // that refuses links does the same job where the file can be read.
-  const posix::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  return fd.valid() && fchmod(fd.get(), mode & 07777) == 0;
+  return posix::setAttributesAt(AT_FDCWD, path, attributes);
 }
 
 bool setKnownAttributes(const std::string& path, unsigned attributes, unsigned current) {

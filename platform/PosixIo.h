@@ -50,6 +50,9 @@ bool makeFolders(const std::string& folder, mode_t mode);
 /// never replaces a file.
 int linkUnnamed(int fd, int dirFd, const std::string& name);
 
+/// setAttributes() of the entry `name` of the folder `dirFd` (or AT_FDCWD).
+bool setAttributesAt(int dirFd, const std::string& name, unsigned attributes);
+
 /// Writes all n bytes, going on after short writes and interrupted calls.
 int writeAll(int fd, const void* data, std::size_t n);
 

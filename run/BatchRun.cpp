@@ -1,5 +1,6 @@
 #include "run/BatchRun.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "core/TagReader.h"
 #include "platform/DirWalk.h"
 #include "platform/ErrorText.h"
+#include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/NameLimits.h"
 #include "run/Paths.h"
@@ -38,6 +40,12 @@ class BatchRun {
         m_ownLog(services.clock),
         m_log(services.log != nullptr && !settings.preview ? *services.log : m_ownLog) {}
 
+  /// Also when the run ends by an exception: the file system must not keep
+  /// the walk's folder past the walk.
+  ~BatchRun() { m_files.holding(m_settings.fromDir, -1); }
+  BatchRun(const BatchRun&) = delete;
+  BatchRun& operator=(const BatchRun&) = delete;
+
   void run();
 
  private:
@@ -45,7 +53,7 @@ class BatchRun {
   int countEntries();
   void processEntries();
   platform::Looked look(std::size_t position, unsigned& attributes);
-  void readTag(const std::string& source);
+  void readTag(const std::string& entry, const std::string& source);
   void handleFile(const std::string& entry);
   bool askForFreeName(const std::string& folder, std::string& newPath);
   std::vector<FileOps::Coming> madeAhead(const std::string& folder);
@@ -67,6 +75,9 @@ class BatchRun {
   RunLog& m_log;
   RunEnd m_end;
   platform::DirWalk m_walk;
+  /// The folder the walk holds, through which a rename reads and renames its
+  /// files; -1 for the other actions, which go by path.
+  std::intptr_t m_held = -1;
   /// Reads the files the walk comes to next while the run is at this one.
   std::optional<ReadAhead> m_readAhead;
   /// What the read ahead learned of the entry the walk reported last.
@@ -139,7 +150,10 @@ void BatchRun::processEntries() {
                               : platform::AttrArchive;
   const bool copying = m_settings.action != FileAction::Rename &&
                        m_settings.action != FileAction::None && !m_settings.preview;
-  m_readAhead.emplace(fromDir, m_settings.tagSources, m_settings.pattern,
+  // A rename reads and renames each file through the folder the walk holds,
+  // so both reach the same file whatever is moved meanwhile.
+  m_held = m_settings.action == FileAction::Rename ? m_walk.folderHandle() : -1;
+  m_readAhead.emplace(fromDir, m_held, m_settings.tagSources, m_settings.pattern,
                       [this](const TagTexts& texts) { return newNameOf(texts); },
                       ReadAhead::threadsHere(), copying ? CopiesAhead : ReadAheadFiles,
                       copying ? platform::folderOf(JoinPath(m_settings.toDir, Mp3Pattern)) : "",
@@ -148,6 +162,7 @@ void BatchRun::processEntries() {
   m_walk.lookWith(
       [this](std::size_t position, unsigned& attributes) { return look(position, attributes); });
   m_walk.again(JoinPath(fromDir, Mp3Pattern), filter, entry);
+  m_files.holding(fromDir, m_held);
   // A journal names the files of this listing, without a listing of its own.
   m_files.walking(fromDir, [this](const std::function<void(std::string_view)>& each) {
     for (std::size_t at = 0; at < m_walk.listedCount(); ++at) each(m_walk.listedName(at));
@@ -195,10 +210,10 @@ platform::Looked BatchRun::look(std::size_t position, unsigned& attributes) {
   return platform::Looked::Unknown;
 }
 
-/// The tag of the file at `source` and the new name it gives, as read ahead
-/// where that read stands: the missing-tag dialog and any file the read
-/// ahead could not take are read now.
-void BatchRun::readTag(const std::string& source) {
+/// The tag of the file `entry` at `source` and the new name it gives, as
+/// read ahead where that read stands: the missing-tag dialog and any file the
+/// read ahead could not take are read now.
+void BatchRun::readTag(const std::string& entry, const std::string& source) {
   const bool ask = m_settings.whenStuck == WhenStuck::Ask;
   if (m_ahead.kind == platform::File::Entry::File && (m_ahead.result != TagRead::Skipped || !ask)) {
     m_ahead.showBoxes(m_services.boxes);
@@ -208,7 +223,9 @@ void BatchRun::readTag(const std::string& source) {
     if (m_ahead.copyError > 0) m_readAhead->stopCopies();
     return;
   }
-  m_tagResult = ReadFileTag(source, m_settings.tagSources, m_settings.pattern, m_tag, ask,
+  platform::File file;
+  OpenTagFileIn(file, m_held, entry, source, m_services.boxes);
+  m_tagResult = ReadFileTag(file, source, m_settings.tagSources, m_settings.pattern, m_tag, ask,
                             m_services.tagDialog, m_services.boxes);
   if (m_tagResult != TagRead::Skipped) m_newName = newNameOf(m_tag.texts);
 }
@@ -218,7 +235,7 @@ void BatchRun::handleFile(const std::string& entry) {
   // The counting walk saw no read-only bit that the listing did not tell.
   if ((m_walk.attributes() & platform::AttrReadOnly) != 0)
     m_files.setAttributes(source, platform::AttrArchive, m_walk.attributes());
-  readTag(source);
+  readTag(entry, source);
   if (m_tagResult == TagRead::Skipped) {
     m_log.writeEvent({source, " SKIPPED: ", source, " has no tag!"});
     skip(source, "", FileStatus::NoTag);
@@ -243,7 +260,9 @@ void BatchRun::handleFile(const std::string& entry) {
   }
   // The tag goes in while the new file is made, so it is never seen without it.
   const std::optional<TypedTagFrame> typed =
-      m_tagResult == TagRead::Entered ? FrameForTypedTag(source, m_tag.texts, m_tag.block) : std::nullopt;
+      m_tagResult == TagRead::Entered
+          ? FrameForTypedTagIn(m_held, entry, source, m_tag.texts, m_tag.block)
+          : std::nullopt;
   m_framed = false;
   const auto operate = [&] {
     if (typed) {
@@ -348,8 +367,10 @@ void BatchRun::skip(const std::string& source, const std::string& target, FileSt
 
 void BatchRun::finish() {
   m_files.walking(m_settings.fromDir, {});
-  m_walk.close();
+  m_files.holding(m_settings.fromDir, -1);
+  // The threads read through the walk's folder until they stop.
   m_readAhead.reset();
+  m_walk.close();
   // Every file the run reported done keeps its new name through a power cut.
   const FileAction action = m_settings.action;
   m_files.flushFolder(action == FileAction::Rename ? m_settings.fromDir : m_settings.toDir);

@@ -7,6 +7,8 @@
 #include "core/ID3v2Tag.h"
 #include "platform/File.h"
 #include "platform/FileCopy.h"
+#include "platform/Path.h"
+#include "run/Paths.h"
 
 namespace {
 
@@ -61,7 +63,7 @@ bool StillAsMade(const platform::FileIdentity& now, const platform::FileIdentity
   return now.sameFile(made) && now.size == made.size && now.modified == made.modified;
 }
 
-bool SystemFileOps::exists(const std::string& path) { return platform::fileExists(path); }
+bool SystemFileOps::exists(const std::string& path) { return m_held.fileExists(path); }
 
 platform::OpResult SystemFileOps::copy(const std::string& from, const std::string& to) {
   return platform::copyFile(from, to);
@@ -82,7 +84,7 @@ platform::OpResult SystemFileOps::moveReady(const std::string& from, const std::
 }
 
 platform::OpResult SystemFileOps::rename(const std::string& from, const std::string& to) {
-  return platform::renameFile(from, to);
+  return m_held.rename(from, to);
 }
 
 platform::OpResult SystemFileOps::remove(const std::string& path) {
@@ -106,24 +108,39 @@ platform::OpResult SystemFileOps::removeMade(const std::string& path,
 }
 
 void SystemFileOps::setAttributes(const std::string& path, unsigned attributes, unsigned current) {
-  platform::setKnownAttributes(path, attributes, current);
+  m_held.setKnownAttributes(path, attributes, current);
+}
+
+void SystemFileOps::holding(const std::string& folder, std::intptr_t handle) {
+  m_held.hold(platform::folderOf(JoinPath(folder, "-")), handle);
 }
 
 void SystemFileOps::appendTag(const std::string& path, const TID3Tag& block) {
-  AppendID3Tag(path, block);
+  std::string name;
+  platform::File file;
+  if (file.openIn(m_held.nameIn(path, name), name, path, platform::File::Mode::Write))
+    AppendID3Tag(file, block);
 }
 
 platform::OpResult SystemFileOps::copyFramed(const std::string& from, const std::string& to,
                                              const platform::CopyFrame& frame, bool keepSource,
                                              bool) {
+  // Made by path: not once the path leads to another folder than the run's.
+  if (!m_held.reaches(from)) return {platform::ErrorNoFile};
   return platform::copyFramed(from, to, frame, keepSource);
 }
 
 std::optional<TypedTagFrame> FrameForTypedTag(const std::string& source, const TagTexts& texts,
                                               const TID3Tag& block) {
+  return FrameForTypedTagIn(-1, source, source, texts, block);
+}
+
+std::optional<TypedTagFrame> FrameForTypedTagIn(std::intptr_t folder, const std::string& name,
+                                                const std::string& source, const TagTexts& texts,
+                                                const TID3Tag& block) {
   if (BlockHolds(texts) || !ID3v2Available()) return std::nullopt;
   platform::File file;
-  if (!file.open(source, platform::File::Mode::Read)) return std::nullopt;
+  if (!file.openIn(folder, name, source, platform::File::Mode::Read)) return std::nullopt;
   std::string old(ID3v2HeaderSize, '\0');
   std::size_t size = 0;
   if (ReadFull(file, old.data(), old.size()) == static_cast<std::int64_t>(old.size())) {

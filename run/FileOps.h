@@ -11,6 +11,7 @@
 #include "core/ID3Tag.h"
 #include "platform/FileCopy.h"
 #include "platform/FileSystem.h"
+#include "platform/HeldFolder.h"
 
 /// The changes a run makes to files, and the one test it makes before them.
 /// The runs go through this, so that a preview can play a run on an overlay
@@ -85,6 +86,15 @@ class FileOps {
     (void)folder;
     (void)names;
   }
+  /// Said as a walk over `folder` begins, with the folder as the walk holds
+  /// it open (DirWalk::folderHandle), and with -1 before it ends: the run's
+  /// renames there, and its tests of the names, reach the files the walk
+  /// lists and reads, wherever the folder is moved, never those of another
+  /// folder put at its path.
+  virtual void holding(const std::string& folder, std::intptr_t handle) {
+    (void)folder;
+    (void)handle;
+  }
 };
 
 /// The real file system.
@@ -109,6 +119,10 @@ class SystemFileOps : public FileOps {
                                 const platform::CopyFrame& frame, bool keepSource,
                                 bool rename) override;
   void flushFolder(const std::string& folder) override;
+  void holding(const std::string& folder, std::intptr_t handle) override;
+
+ private:
+  platform::HeldFolder m_held;
 };
 
 /// The file system as it would be after the operations asked of it so far:
@@ -173,6 +187,11 @@ struct TypedTagFrame {
 /// RenderID3v2Tag; it then stays as it is).
 std::optional<TypedTagFrame> FrameForTypedTag(const std::string& source, const TagTexts& texts,
                                               const TID3Tag& block);
+/// The same for the entry `name` of the folder held open as `folder` (see
+/// platform::File::openIn), whose path is `source`.
+std::optional<TypedTagFrame> FrameForTypedTagIn(std::intptr_t folder, const std::string& name,
+                                                const std::string& source, const TagTexts& texts,
+                                                const TID3Tag& block);
 
 /// The real file system, for the runs that are given no other.
 FileOps& SystemFiles();

@@ -60,6 +60,9 @@ class JournaledFiles final : public FileOps {
                                 bool rename) override;
   void flushFolder(const std::string& folder) override;
   void walking(const std::string& folder, ListedNames names) override;
+  void holding(const std::string& folder, std::intptr_t handle) override {
+    m_inner.holding(folder, handle);
+  }
   /// Closes the intents of the copies that willMake announced and that the
   /// run did not come to: they were never made.
   void dropComing();

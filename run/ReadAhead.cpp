@@ -51,10 +51,11 @@ void ReadAhead::Entry::showBoxes(MessageBoxes& shown) const {
   }
 }
 
-ReadAhead::ReadAhead(std::string folder, TagSources sources, std::string pattern,
-                     NewName newName, unsigned threads, std::size_t window,
+ReadAhead::ReadAhead(std::string folder, std::intptr_t held, TagSources sources,
+                     std::string pattern, NewName newName, unsigned threads, std::size_t window,
                      std::string copyFolder, platform::ReadyCopy::For purpose)
     : m_folder(std::move(folder)),
+      m_held(held),
       m_sources(sources),
       m_pattern(std::move(pattern)),
       m_newName(std::move(newName)),
@@ -280,7 +281,7 @@ ReadAhead::Entry ReadAhead::read(const std::string& name,
   try {
     const std::string path = JoinPath(m_folder, name);
     platform::File file;
-    entry.kind = file.openEntry(path, entry.attributes);
+    entry.kind = file.openEntryIn(m_held, name, path, entry.attributes);
     if (entry.kind != platform::File::Entry::File) return entry;
     KeptBoxes boxes(entry.boxes);
     NoTagDialog dialog;

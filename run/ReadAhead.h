@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -58,12 +59,12 @@ class ReadAhead {
   /// The new name of a file whose tag has these texts; called on any thread.
   using NewName = std::function<std::string(const TagTexts& texts)>;
 
-  /// Reads in `folder` the tags by `sources` for `pattern`, and names each
-  /// file its tag names by `newName`, on at most `threads` threads, at most
-  /// `window` files ahead; copies into `copyFolder` for `purpose` unless it
-  /// is empty.
-  ReadAhead(std::string folder, TagSources sources, std::string pattern, NewName newName,
-            unsigned threads, std::size_t window, std::string copyFolder = {},
+  /// Reads in `folder`, held open as `held` (File::openEntryIn), the tags by
+  /// `sources` for `pattern`, and names each file its tag names by `newName`,
+  /// on at most `threads` threads, at most `window` files ahead; copies into
+  /// `copyFolder` for `purpose` unless it is empty.
+  ReadAhead(std::string folder, std::intptr_t held, TagSources sources, std::string pattern,
+            NewName newName, unsigned threads, std::size_t window, std::string copyFolder = {},
             platform::ReadyCopy::For purpose = platform::ReadyCopy::For::Copy);
   /// Stops the threads; what they read and no one took is dropped.
   ~ReadAhead();
@@ -124,6 +125,7 @@ class ReadAhead {
   void startThread();
 
   const std::string m_folder;
+  const std::intptr_t m_held;
   const TagSources m_sources;
   const std::string m_pattern;
   const NewName m_newName;
