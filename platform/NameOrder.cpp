@@ -102,6 +102,22 @@ bool ListedBefore(std::string_view a, std::string_view b) {
   std::size_t same = static_cast<std::size_t>(
       std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
   if (same == a.size() && same == b.size()) return false;
+  // Most names that differ first in a digit differ in a number that neither
+  // starts with a zero: the digits before are the same, so the number whose
+  // digits end first is the smaller, and with as many digits the one of the
+  // lower digit there.
+  if (same < a.size() && same < b.size() && isDigit(a[same]) && isDigit(b[same])) {
+    std::size_t start = same;
+    while (start > 0 && isDigit(a[start - 1])) --start;
+    if (a[start] != '0' && b[start] != '0') {
+      for (std::size_t end = same + 1;; ++end) {
+        const bool moreA = end < a.size() && isDigit(a[end]);
+        const bool moreB = end < b.size() && isDigit(b[end]);
+        if (moreA != moreB) return moreB;
+        if (!moreA) return a[same] < b[same];
+      }
+    }
+  }
   while (same > 0 && (isDigit(a[same - 1]) || static_cast<unsigned char>(a[same - 1]) >= 0x80))
     --same;
   std::string_view x = a.substr(same);

@@ -140,6 +140,7 @@ void BatchRun::processEntries() {
   const bool copying = m_settings.action != FileAction::Rename &&
                        m_settings.action != FileAction::None && !m_settings.preview;
   m_readAhead.emplace(fromDir, m_settings.tagSources, m_settings.pattern,
+                      [this](const TagTexts& texts) { return newNameOf(texts); },
                       ReadAhead::threadsHere(), copying ? CopiesAhead : ReadAheadFiles,
                       copying ? platform::folderOf(JoinPath(m_settings.toDir, Mp3Pattern)) : "",
                       m_settings.action == FileAction::Move ? platform::ReadyCopy::For::Move
@@ -194,20 +195,22 @@ platform::Looked BatchRun::look(std::size_t position, unsigned& attributes) {
   return platform::Looked::Unknown;
 }
 
-/// The tag of the file at `source`, as read ahead where that read stands:
-/// the missing-tag dialog and any file the read ahead could not take are
-/// read now.
+/// The tag of the file at `source` and the new name it gives, as read ahead
+/// where that read stands: the missing-tag dialog and any file the read
+/// ahead could not take are read now.
 void BatchRun::readTag(const std::string& source) {
   const bool ask = m_settings.whenStuck == WhenStuck::Ask;
   if (m_ahead.kind == platform::File::Entry::File && (m_ahead.result != TagRead::Skipped || !ask)) {
     m_ahead.showBoxes(m_services.boxes);
     m_tag = std::move(m_ahead.tag);
     m_tagResult = m_ahead.result;
+    m_newName = std::move(m_ahead.newName);
     if (m_ahead.copyError > 0) m_readAhead->stopCopies();
     return;
   }
   m_tagResult = ReadFileTag(source, m_settings.tagSources, m_settings.pattern, m_tag, ask,
                             m_services.tagDialog, m_services.boxes);
+  if (m_tagResult != TagRead::Skipped) m_newName = newNameOf(m_tag.texts);
 }
 
 void BatchRun::handleFile(const std::string& entry) {
@@ -221,7 +224,6 @@ void BatchRun::handleFile(const std::string& entry) {
     skip(source, "", FileStatus::NoTag);
     return;
   }
-  m_newName = newNameOf(m_tag.texts);
 
   const FileAction action = m_settings.action;
   if (action == FileAction::None) return;

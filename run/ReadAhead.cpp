@@ -52,11 +52,12 @@ void ReadAhead::Entry::showBoxes(MessageBoxes& shown) const {
 }
 
 ReadAhead::ReadAhead(std::string folder, TagSources sources, std::string pattern,
-                     unsigned threads, std::size_t window, std::string copyFolder,
-                     platform::ReadyCopy::For purpose)
+                     NewName newName, unsigned threads, std::size_t window,
+                     std::string copyFolder, platform::ReadyCopy::For purpose)
     : m_folder(std::move(folder)),
       m_sources(sources),
       m_pattern(std::move(pattern)),
+      m_newName(std::move(newName)),
       m_maxThreads(threads),
       m_window(std::max<std::size_t>(window, 1)),
       m_copyFolder(std::move(copyFolder)),
@@ -86,6 +87,7 @@ ReadAhead::Entry ReadAhead::take(std::size_t position, std::size_t count, const 
     while (next < position && !m_nextRead.compare_exchange_weak(next, position)) {
     }
     const std::size_t fed = m_fed.load();
+    for (std::size_t p = m_first; p < std::min(position, fed); ++p) slotOf(p).passedOver = true;
     for (std::size_t p = std::max(next, m_first); p < std::min(position, fed); ++p)
       slotOf(p).done.store(p + 1);
     // Those never fed hold no slot.
@@ -134,10 +136,16 @@ void ReadAhead::feed(std::size_t end, const NameAt& nameAt) {
     if (slot.fed != 0 && slot.done.load() != slot.fed) waitFor(lock, slot.fed - 1);
     slot.name.assign(nameAt(position));
     slot.fed = position + 1;
-    // What a read of a name passed over left is dropped.
-    slot.entry = {};
-    slot.tagged = false;
-    slot.texts = {};
+    // What a read of a name passed over left is dropped; the entries the
+    // run took are empty.
+    if (slot.passedOver) {
+      slot.entry = {};
+      slot.passedOver = false;
+    }
+    if (slot.tagged) {
+      slot.tagged = false;
+      slot.texts = {};
+    }
   }
   m_fed.store(end, std::memory_order_release);
   // One thread is woken, unless one naps and finds the names itself; it
@@ -278,6 +286,7 @@ ReadAhead::Entry ReadAhead::read(const std::string& name,
     NoTagDialog dialog;
     entry.result =
         ReadFileTag(file, path, m_sources, m_pattern, entry.tag, false, dialog, boxes);
+    if (entry.result == TagRead::Tagged) entry.newName = m_newName(entry.tag.texts);
     if (!m_copyFolder.empty() && entry.result == TagRead::Tagged) {
       if (tagged) tagged(entry);
       makeCopy(file, path, entry);

@@ -35,6 +35,8 @@ class ReadAhead {
     /// For a File, what the tag reader made of it, asking nobody.
     TagRead::Result result = TagRead::Skipped;
     FileTag tag;
+    /// For a File its tag names, the name the pattern gives it.
+    std::string newName;
     /// For a Copy or Move of a file its tag names, the copy made ahead.
     platform::ReadyCopy copy;
     /// The system's code when that copy could not be made.
@@ -53,12 +55,15 @@ class ReadAhead {
 
   /// The name listed at a position.
   using NameAt = std::function<std::string_view(std::size_t position)>;
+  /// The new name of a file whose tag has these texts; called on any thread.
+  using NewName = std::function<std::string(const TagTexts& texts)>;
 
-  /// Reads in `folder` the tags by `sources` for `pattern` on at most
-  /// `threads` threads, at most `window` files ahead; copies into
-  /// `copyFolder` for `purpose` unless it is empty.
-  ReadAhead(std::string folder, TagSources sources, std::string pattern, unsigned threads,
-            std::size_t window, std::string copyFolder = {},
+  /// Reads in `folder` the tags by `sources` for `pattern`, and names each
+  /// file its tag names by `newName`, on at most `threads` threads, at most
+  /// `window` files ahead; copies into `copyFolder` for `purpose` unless it
+  /// is empty.
+  ReadAhead(std::string folder, TagSources sources, std::string pattern, NewName newName,
+            unsigned threads, std::size_t window, std::string copyFolder = {},
             platform::ReadyCopy::For purpose = platform::ReadyCopy::For::Copy);
   /// Stops the threads; what they read and no one took is dropped.
   ~ReadAhead();
@@ -90,6 +95,9 @@ class ReadAhead {
     std::string name;
     /// The position fed, plus one; the run's alone.
     std::size_t fed = 0;
+    /// Whether the run passed that position over, leaving its entry; the
+    /// run's alone.
+    bool passedOver = false;
     /// The position read, plus one, once its entry is there.
     std::atomic<std::size_t> done{0};
     Entry entry;
@@ -118,6 +126,7 @@ class ReadAhead {
   const std::string m_folder;
   const TagSources m_sources;
   const std::string m_pattern;
+  const NewName m_newName;
   const unsigned m_maxThreads;
   const std::size_t m_window;
   const std::string m_copyFolder;

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -44,5 +47,44 @@ INSTANTIATE_TEST_SUITE_P(
                  {"track1.mp3", "x1a.mp3", "x9.mp3", "x12.mp3", "x102.mp3", "x120.mp3"}},
         OrderRow{"alike up to inside a character", {"äa.mp3", "Äb.mp3", "Жа.mp3", "жб.mp3"}}),
     [](const testing::TestParamInfo<OrderRow>& info) { return "Row" + std::to_string(info.index); });
+
+TEST(NameOrderOverMany, NumbersOrderByTheirValueWhereverTheyDiffer) {
+  // Values that share leading digits, have as many digits, or one more.
+  std::vector<std::uint64_t> values = {1, 2, 9, 10, 11, 12, 19, 20, 99, 100, 101, 110, 120, 1000, 1200};
+  std::mt19937_64 random(21);
+  for (int i = 0; i < 300; ++i) values.push_back(random() % 10000000 + 1);
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+  for (const auto& [before, after] : {std::pair{"track", ".mp3"}, std::pair{"a", "b"},
+                                      std::pair{"7 - ", " x"}, std::pair{"Ä", ""}}) {
+    std::vector<std::string> sorted;
+    for (const std::uint64_t value : values) sorted.push_back(before + std::to_string(value) + after);
+    std::vector<std::string> names = sorted;
+    std::shuffle(names.begin(), names.end(), random);
+    platform::SortAsListed(names);
+    EXPECT_EQ(names, sorted) << before;
+  }
+}
+
+TEST(NameOrderOverMany, IsOneTotalOrderOverNamesOfNumbersZerosAndLetters) {
+  const std::vector<std::string> pieces = {"", "0", "00", "1", "01", "001", "9", "10", "010", "19",
+                                           "100", "a", "A", "b", "ä", "Ä", " ", "-", "\xff"};
+  std::vector<std::string> names;
+  for (const std::string& first : pieces)
+    for (const std::string& second : {std::string("x"), std::string("1"), std::string("01")})
+      for (const std::string& third : pieces) names.push_back(first + second + third);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  platform::SortAsListed(names);
+  // Every name before every later one and after none: the order is one line
+  // through all of them, so it is transitive and tells any two apart.
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_FALSE(platform::ListedBefore(names[i], names[i])) << names[i];
+    for (std::size_t j = i + 1; j < names.size(); ++j) {
+      ASSERT_TRUE(platform::ListedBefore(names[i], names[j])) << names[i] << " | " << names[j];
+      ASSERT_FALSE(platform::ListedBefore(names[j], names[i])) << names[i] << " | " << names[j];
+    }
+  }
+}
 
 }  // namespace
