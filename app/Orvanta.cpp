@@ -13,6 +13,7 @@
 #include "platform/Folders.h"
 #include "run/Settings.h"
 #include "ui/Font.h"
+#include "ui/ImagePluginsAhead.h"
 #include "ui/ProgramWindows.h"
 #include "ui/Translations.h"
 
@@ -91,19 +92,22 @@ int main(int argc, char** argv) {
   g_toolkitMessages = qInstallMessageHandler(EndWithoutDisplay);
   QApplication app(toolkitArgc, argv);
   qInstallMessageHandler(g_toolkitMessages);
+  const ImagePluginsAhead imagePlugins;
   platform::useUserLocale();
   UseLanguage(QLocale::system());
   // Not the display name: on X11 Qt would add that to every window title.
   QCoreApplication::setApplicationName(QStringLiteral("Orvanta"));
   // Ties the windows to the installed desktop entry (Wayland's app id).
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.orvanta.Orvanta"));
+  UseClassicStyle();
+  // The font database takes longest to start; the image plug-ins load
+  // meanwhile, and the icon comes after it.
+  UseProgramFont();
   // Every window and box without an icon of its own shows the program's.
   QIcon icon;
   for (const int size : {48, 256})
     icon.addFile(QStringLiteral(":/icons/io.github.orvanta.Orvanta-%1.png").arg(size), QSize(size, size));
   QApplication::setWindowIcon(icon);
-  UseClassicStyle();
-  UseProgramFont();
 
   ProgramWindows windows;
   windows.Form1.setArguments(std::move(files), platform::currentFolder());

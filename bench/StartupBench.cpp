@@ -14,12 +14,14 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/Benchmarks.h"
 #include "platform/Clock.h"
 #include "ui/Font.h"
+#include "ui/ImagePluginsAhead.h"
 #include "ui/ProgramWindows.h"
 
 extern char** environ;
@@ -141,8 +143,10 @@ int StartupChild(const std::string& which, int, char** argv) {
   QApplication app(toolkitArgc, argv);
   std::unique_ptr<ProgramWindows> windows;
   std::unique_ptr<QWidget> bare;
+  std::optional<ImagePluginsAhead> imagePlugins;
   QWidget* window = nullptr;
   if (which == "main") {
+    imagePlugins.emplace();
     platform::useUserLocale();
     QCoreApplication::setApplicationName(QStringLiteral("Orvanta"));
     UseClassicStyle();
