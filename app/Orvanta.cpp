@@ -12,7 +12,9 @@
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "run/Settings.h"
+#include "ui/FolderList.h"
 #include "ui/Font.h"
+#include "ui/ImagePluginsAhead.h"
 #include "ui/ProgramWindows.h"
 #include "ui/Translations.h"
 
@@ -82,6 +84,8 @@ void EndWithoutDisplay(QtMsgType type, const QMessageLogContext& context, const 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments = platform::programArguments(argc, argv);
   if (AnswersOption(arguments)) return 0;
+  // Both folder lists start here; its listing needs no toolkit.
+  FolderList::listAhead(platform::currentFolder());
   // Every argument after the program name is a file to rename. Qt sees the
   // program name alone, so it takes none of them for one of its own options
   // ("-style", "-reverse", "-platform", ...).
@@ -91,19 +95,22 @@ int main(int argc, char** argv) {
   g_toolkitMessages = qInstallMessageHandler(EndWithoutDisplay);
   QApplication app(toolkitArgc, argv);
   qInstallMessageHandler(g_toolkitMessages);
+  const ImagePluginsAhead imagePlugins;
   platform::useUserLocale();
   UseLanguage(QLocale::system());
   // Not the display name: on X11 Qt would add that to every window title.
   QCoreApplication::setApplicationName(QStringLiteral("Orvanta"));
   // Ties the windows to the installed desktop entry (Wayland's app id).
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.orvanta.Orvanta"));
+  UseClassicStyle();
+  // The font database takes longest to start; the image plug-ins load
+  // meanwhile, and the icon comes after it.
+  UseProgramFont();
   // Every window and box without an icon of its own shows the program's.
   QIcon icon;
   for (const int size : {48, 256})
     icon.addFile(QStringLiteral(":/icons/io.github.orvanta.Orvanta-%1.png").arg(size), QSize(size, size));
   QApplication::setWindowIcon(icon);
-  UseClassicStyle();
-  UseProgramFont();
 
   ProgramWindows windows;
   windows.Form1.setArguments(std::move(files), platform::currentFolder());

@@ -14,12 +14,16 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/Benchmarks.h"
 #include "platform/Clock.h"
+#include "platform/Folders.h"
+#include "ui/FolderList.h"
 #include "ui/Font.h"
+#include "ui/ImagePluginsAhead.h"
 #include "ui/ProgramWindows.h"
 
 extern char** environ;
@@ -137,12 +141,15 @@ std::vector<Measurement> MeasureStartup(const Options& options) {
 
 // As the program's own main routine, up to the first painted main window.
 int StartupChild(const std::string& which, int, char** argv) {
+  if (which == "main") FolderList::listAhead(platform::currentFolder());
   int toolkitArgc = 1;
   QApplication app(toolkitArgc, argv);
   std::unique_ptr<ProgramWindows> windows;
   std::unique_ptr<QWidget> bare;
+  std::optional<ImagePluginsAhead> imagePlugins;
   QWidget* window = nullptr;
   if (which == "main") {
+    imagePlugins.emplace();
     platform::useUserLocale();
     QCoreApplication::setApplicationName(QStringLiteral("Orvanta"));
     UseClassicStyle();

@@ -193,10 +193,9 @@ void BatchRun::processEntries() {
 /// The walk's look at a listed entry: the read ahead opened it, and what it
 /// is comes from that open.
 platform::Looked BatchRun::look(std::size_t position, unsigned& attributes) {
-  m_ahead = m_readAhead->take(position, m_walk.listedCount(),
-                              [this](std::size_t at) -> std::string_view {
-                                return m_walk.listedName(at);
-                              });
+  m_readAhead->take(
+      position, m_walk.listedCount(),
+      [this](std::size_t at) -> std::string_view { return m_walk.listedName(at); }, m_ahead);
   switch (m_ahead.kind) {
     case platform::File::Entry::File:
     case platform::File::Entry::Folder:

@@ -80,7 +80,7 @@ unsigned ReadAhead::threadsHere() {
   return std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
 }
 
-ReadAhead::Entry ReadAhead::take(std::size_t position, std::size_t count, const NameAt& nameAt) {
+void ReadAhead::take(std::size_t position, std::size_t count, const NameAt& nameAt, Entry& entry) {
   if (m_first < position) {
     // Positions passed over that no thread has begun are the run's: marked
     // done, their slots take names again.
@@ -109,14 +109,14 @@ ReadAhead::Entry ReadAhead::take(std::size_t position, std::size_t count, const 
     if (m_nextRead.compare_exchange_strong(unbegun, position + 1)) {
       // No thread has begun this one (or none could be started): the run
       // reads it itself rather than wait for a thread to get the processor.
-      Entry entry = read(slot.name);
+      entry = read(slot.name);
       slot.done.store(position + 1);
-      return entry;
+      return;
     }
     std::unique_lock lock(m_mutex);
     waitFor(lock, position);
   }
-  return std::move(slot.entry);
+  entry = std::move(slot.entry);
 }
 
 void ReadAhead::waitFor(std::unique_lock<std::mutex>& lock, std::size_t position) {

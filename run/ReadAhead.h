@@ -71,9 +71,10 @@ class ReadAhead {
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
 
-  /// The entry listed at `position` of `count`, once read; the positions
-  /// asked grow, and those between are dropped unread where they can be.
-  Entry take(std::size_t position, std::size_t count, const NameAt& nameAt);
+  /// Moves into `entry` the entry listed at `position` of `count`, once
+  /// read; the positions asked grow, and those between are dropped unread
+  /// where they can be.
+  void take(std::size_t position, std::size_t count, const NameAt& nameAt, Entry& entry);
 
   /// Calls `each` with the name and the tag's texts of each file after the
   /// one taken last that its tag names, in order, as far as their tags are

@@ -126,7 +126,7 @@ void TForm1::Preview1Click() {
 
 void TForm1::Results1Click() {
   RunListDialog list(RunListDialog::Kind::Results, this);
-  list.setOutcomes(m_outcomes, m_lastEnd.counts, false, {});
+  list.setOutcomes(m_outcomes.all(), m_lastEnd.counts, false, {});
   if (m_lastSettings.log && !m_lastEnd.loggingSwitchedOff)
     list.setLog(toQt(m_lastSettings.logPath));
   list.exec();
@@ -384,7 +384,7 @@ void TForm1::runStarted(int total) {
 }
 
 void TForm1::fileDone(const FileOutcome& outcome, const RunCounts& counts) {
-  if (!m_renamingArguments) m_outcomes.push_back(outcome);
+  if (!m_renamingArguments) m_outcomes.add(outcome);
   m_counts = counts;
   m_countsShown = false;
 }

@@ -12,6 +12,7 @@
 #include "run/RunSettings.h"
 #include "run/RunStatus.h"
 #include "ui/ID3FilterControls.h"
+#include "ui/KeptOutcomes.h"
 #include "ui/MessageBoxes.h"
 
 class QDialog;
@@ -178,7 +179,7 @@ class TForm1 : public QWidget, public TForm1Controls, private RunStatus {
   /// The last batch run: its settings and what became of each file.
   RunSettings m_lastSettings;
   RunEnd m_lastEnd;
-  std::vector<FileOutcome> m_outcomes;
+  KeptOutcomes m_outcomes;
   std::string m_startFolder;
   bool m_shown = false;
   QElapsedTimer m_lastFrame;
