@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/FileCopy.h"
 #include "platform/HeldFolder.h"
@@ -34,6 +35,13 @@ bool HeldFolder::setKnownAttributes(const std::string& path, unsigned attributes
   if (folder < 0) return platform::setKnownAttributes(path, attributes, current);
   if ((attributes & AttrReadOnly) == 0 && (current & AttrReadOnly) == 0) return true;
   return posix::setAttributesAt(static_cast<int>(folder), name, attributes);
+}
+
+void HeldFolder::flushFolder(const std::string& folder) const {
+  if (m_handle >= 0 && folder == m_folder)
+    fsync(static_cast<int>(m_handle));
+  else
+    platform::flushFolder(folder);
 }
 
 bool HeldFolder::reaches(const std::string& path) const {

@@ -17,6 +17,8 @@ bool HeldFolder::setKnownAttributes(const std::string& path, unsigned attributes
   return platform::setKnownAttributes(path, attributes, current);
 }
 
+void HeldFolder::flushFolder(const std::string& folder) const { platform::flushFolder(folder); }
+
 bool HeldFolder::reaches(const std::string&) const { return true; }
 
 }  // namespace platform

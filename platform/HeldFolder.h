@@ -25,6 +25,9 @@ class HeldFolder {
   bool fileExists(const std::string& path) const;
   /// setKnownAttributes().
   bool setKnownAttributes(const std::string& path, unsigned attributes, unsigned current) const;
+  /// flushFolder() of `folder`, a folder text as hold() takes it: through
+  /// the handle where it is the folder held, so the names made there last.
+  void flushFolder(const std::string& folder) const;
   /// Whether `path`, if it names an entry of the folder held, still reaches
   /// it there: the folder's path still leads to the folder held. For what is
   /// done by path alone.

@@ -366,14 +366,15 @@ void BatchRun::skip(const std::string& source, const std::string& target, FileSt
 
 void BatchRun::finish() {
   m_files.walking(m_settings.fromDir, {});
-  m_files.holding(m_settings.fromDir, -1);
   // The threads read through the walk's folder until they stop.
   m_readAhead.reset();
-  m_walk.close();
-  // Every file the run reported done keeps its new name through a power cut.
+  // Every file the run reported done keeps its new name through a power cut,
+  // in the folder it was renamed in wherever that is now.
   const FileAction action = m_settings.action;
   m_files.flushFolder(action == FileAction::Rename ? m_settings.fromDir : m_settings.toDir);
   if (action == FileAction::Move) m_files.flushFolder(m_settings.fromDir);
+  m_files.holding(m_settings.fromDir, -1);
+  m_walk.close();
   m_ownLog.writeFooterAndClose();
   // A log that stopped taking lines is said once, when the run is over: the
   // files went on being handled without it.

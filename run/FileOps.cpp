@@ -165,10 +165,13 @@ std::optional<TypedTagFrame> FrameForTypedTagIn(std::intptr_t folder, const std:
   return frame;
 }
 
-void SystemFileOps::flushFolder(const std::string& folder) { platform::flushFolder(folder); }
+void SystemFileOps::flushFolder(const std::string& folder) {
+  m_held.flushFolder(platform::folderOf(JoinPath(folder, "-")));
+}
 
 FileOps& SystemFiles() {
-  // Holds no state: one serves every run.
+  // Its only state is the folder of the run in progress, which the run
+  // gives back as it ends: one serves every run, one run at a time.
   static SystemFileOps files;
   return files;
 }
