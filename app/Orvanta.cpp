@@ -12,6 +12,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "run/Settings.h"
+#include "ui/FolderList.h"
 #include "ui/Font.h"
 #include "ui/ImagePluginsAhead.h"
 #include "ui/ProgramWindows.h"
@@ -83,6 +84,8 @@ void EndWithoutDisplay(QtMsgType type, const QMessageLogContext& context, const 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments = platform::programArguments(argc, argv);
   if (AnswersOption(arguments)) return 0;
+  // Both folder lists start here; its listing needs no toolkit.
+  FolderList::listAhead(platform::currentFolder());
   // Every argument after the program name is a file to rename. Qt sees the
   // program name alone, so it takes none of them for one of its own options
   // ("-style", "-reverse", "-platform", ...).

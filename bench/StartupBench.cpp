@@ -20,6 +20,8 @@
 
 #include "bench/Benchmarks.h"
 #include "platform/Clock.h"
+#include "platform/Folders.h"
+#include "ui/FolderList.h"
 #include "ui/Font.h"
 #include "ui/ImagePluginsAhead.h"
 #include "ui/ProgramWindows.h"
@@ -139,6 +141,7 @@ std::vector<Measurement> MeasureStartup(const Options& options) {
 
 // As the program's own main routine, up to the first painted main window.
 int StartupChild(const std::string& which, int, char** argv) {
+  if (which == "main") FolderList::listAhead(platform::currentFolder());
   int toolkitArgc = 1;
   QApplication app(toolkitArgc, argv);
   std::unique_ptr<ProgramWindows> windows;

@@ -5,6 +5,10 @@
 #include <QLabel>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <future>
+#include <utility>
+#include <optional>
+#include <system_error>
 #include <vector>
 
 #include "platform/Folders.h"
@@ -87,6 +91,38 @@ class FolderItemDelegate final : public QStyledItemDelegate {
 // are its small pixmaps, the size the list draws: the style's icons decode
 // every size they hold (up to 128 pixels) when made, which the first paint
 // of the window waited for.
+namespace {
+
+/// What listAhead began, until a list next enters a folder.
+struct ListingAhead {
+  std::string folder;
+  std::future<std::vector<std::string>> subfolders;
+};
+
+std::optional<ListingAhead>& listingAhead() {
+  static std::optional<ListingAhead> ahead;
+  return ahead;
+}
+
+std::vector<std::string> SubfoldersOf(const std::string& folder) {
+  std::optional<ListingAhead> ahead = std::exchange(listingAhead(), std::nullopt);
+  if (ahead && ahead->folder == folder) return ahead->subfolders.get();
+  return platform::subfolders(folder);
+}
+
+}  // namespace
+
+// Without a thread to spare, the folder is listed when entered.
+void FolderList::listAhead(const std::string& folder) {
+  std::string target = platform::normalisedPath(folder);
+  try {
+    auto subfolders = std::async(std::launch::async, platform::subfolders, target);
+    listingAhead().emplace(ListingAhead{std::move(target), std::move(subfolders)});
+  } catch (const std::system_error&) {
+    listingAhead().reset();
+  }
+}
+
 FolderList::FolderList(QWidget* parent)
     : QListWidget(parent),
       m_openIcon(style()->standardPixmap(QStyle::SP_DirOpenIcon, nullptr, this)),
@@ -104,7 +140,7 @@ bool FolderList::setDirectory(const std::string& folder) {
   if (!platform::canEnter(target)) return false;
   const bool changed = target != m_directory;
   m_directory = target;
-  m_subfolders = ListedSubfolders(m_directory, platform::subfolders(m_directory));
+  m_subfolders = ListedSubfolders(m_directory, SubfoldersOf(m_directory));
   fill();
   if (changed) emit directoryChanged();
   return true;

@@ -23,6 +23,12 @@ class FolderList : public QListWidget {
 
   explicit FolderList(QWidget* parent = nullptr);
 
+  /// Starts listing the sub-folders of `folder` (absolute) on a thread of its
+  /// own: start-up begins it before the toolkit, which takes longer to start.
+  /// The next list to enter any folder takes the listing if it is of that
+  /// folder, else drops it; every later entering lists afresh.
+  static void listAhead(const std::string& folder);
+
   /// The current folder: absolute, ending in the separator only at the root.
   std::string directory() const { return m_directory; }
   /// Makes `folder` the current folder and lists it afresh. False, with

@@ -122,6 +122,39 @@ TEST_F(FolderListTest, AListShowingTheFolderOfAnotherHasItsItemsAndReportsTheCha
   EXPECT_EQ(otherSpy.count(), 1);
 }
 
+// Start-up lists the first folder ahead. The list entering it shows what a
+// listing of its own shows; a listing ahead is taken once, and dropped by a
+// list that enters another folder, so no later entering shows a stale one.
+TEST_F(FolderListTest, AListingAheadServesTheNextEnteringOfItsFolderOnly) {
+  const auto shown = [](const FolderList& list) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < list.count(); ++i) paths.push_back(itemPath(list.item(i)));
+    return paths;
+  };
+  ASSERT_TRUE(list.setDirectory(folder.path()));
+  const std::vector<std::string> own = shown(list);
+
+  FolderList::listAhead(folder.path());
+  FolderList ahead;
+  ASSERT_TRUE(ahead.setDirectory(folder.path()));
+  EXPECT_EQ(shown(ahead), own);
+  makeFolder(folder / "later");
+  ASSERT_TRUE(ahead.setDirectory(folder.path()));
+  std::vector<std::string> later = shown(ahead);
+  EXPECT_EQ(std::count(later.begin(), later.end(), folder / "later"), 1);
+  EXPECT_EQ(later.size(), own.size() + 1);
+
+  const TempDir other;
+  FolderList::listAhead(folder.path());
+  ASSERT_TRUE(ahead.setDirectory(other.path()));
+  EXPECT_EQ(ahead.directory(), other.path());
+  makeFolder(folder / "latest");
+  ASSERT_TRUE(ahead.setDirectory(folder.path()));
+  later = shown(ahead);
+  EXPECT_EQ(std::count(later.begin(), later.end(), folder / "latest"), 1);
+  EXPECT_EQ(later.size(), own.size() + 2);
+}
+
 // As a file manager lists them: letters in any case together, numbers by
 // value, and no dot folders, which hold settings, not songs.
 TEST_F(FolderListTest, SortsAsAFileManagerDoesAndLeavesOutDotFolders) {
