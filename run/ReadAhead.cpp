@@ -1,19 +1,12 @@
 #include "run/ReadAhead.h"
 
 #include <algorithm>
-#include <chrono>
 #include <system_error>
 #include <utility>
 
 #include "run/Paths.h"
 
 namespace {
-
-/// How long the thread that looks for names sleeps between looks, and how
-/// long it goes on looking before it waits to be woken: a run that stops for
-/// a dialog, or whose files take long, wakes a thread once in a while.
-constexpr std::chrono::microseconds Nap{100};
-constexpr std::chrono::milliseconds NapsAtMost{2};
 
 /// The boxes of a read, kept for the run to show.
 class KeptBoxes final : public MessageBoxes {
@@ -149,11 +142,9 @@ void ReadAhead::feed(std::size_t end, const NameAt& nameAt) {
     }
   }
   m_fed.store(end, std::memory_order_release);
-  // One thread is woken, unless one naps and finds the names itself; it
-  // wakes the next while names are left.
-  const bool wake = m_idle > 0 && m_napping == 0;
+  // One thread is woken; it wakes the next while names are left.
+  if (m_idle > 0) m_toRead.notify_one();
   lock.unlock();
-  if (wake) m_toRead.notify_one();
   if (m_threads.empty()) startThread();
 }
 
@@ -175,12 +166,9 @@ bool ReadAhead::claim(std::size_t& position) {
 }
 
 void ReadAhead::work() {
-  const auto toRead = [this] { return m_stopping || m_nextRead.load() < m_fed.load(); };
-  std::chrono::steady_clock::duration napped{};
   for (;;) {
     std::size_t position = 0;
     if (claim(position)) {
-      napped = {};
       if (m_idle.load() > 0 && m_nextRead.load() < m_fed.load()) {
         const std::lock_guard lock(m_mutex);
         m_toRead.notify_one();
@@ -194,20 +182,9 @@ void ReadAhead::work() {
       continue;
     }
     std::unique_lock lock(m_mutex);
-    if (m_napping == 0 && napped < NapsAtMost) {
-      // Waking a sleeping thread costs the run more than a few of its files
-      // take: one thread looks for names now and then while the run keeps
-      // going, and wakes the others itself.
-      ++m_napping;
-      m_toRead.wait_for(lock, Nap, toRead);
-      --m_napping;
-      napped += Nap;
-    } else {
-      ++m_idle;
-      m_toRead.wait(lock, toRead);
-      --m_idle;
-      napped = {};
-    }
+    ++m_idle;
+    m_toRead.wait(lock, [this] { return m_stopping || m_nextRead.load() < m_fed.load(); });
+    --m_idle;
     if (m_stopping) return;
   }
 }

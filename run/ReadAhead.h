@@ -151,10 +151,8 @@ class ReadAhead {
   std::atomic<bool> m_stopping{false};
   /// The run waits for a read: the thread that ends one wakes it.
   std::atomic<bool> m_runWaits{false};
-  /// Threads waiting to be woken for names; changed under the lock.
+  /// Threads waiting for names; changed under the lock.
   std::atomic<int> m_idle{0};
-  /// Whether a thread naps, looking for names by itself; under the lock.
-  int m_napping = 0;
   bool m_copying = false;
   /// Copies being made right now.
   int m_making = 0;
