@@ -2,6 +2,7 @@
 
 #include "platform/Path.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace platform {
@@ -28,6 +29,14 @@ std::string folderOf(const std::string& path) {
 std::string lastElementOf(const std::string& path) {
   const std::size_t cut = lastSeparator(path);
   return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string_view entryNameIn(std::string_view path, std::string_view folder) {
+  if (folder.empty() || isPathSeparator(folder.back()) || path.size() <= folder.size() + 1 ||
+      !isPathSeparator(path[folder.size()]) || path.substr(0, folder.size()) != folder)
+    return {};
+  const std::string_view name = path.substr(folder.size() + 1);
+  return std::none_of(name.begin(), name.end(), isPathSeparator) ? name : std::string_view();
 }
 
 std::string normalisedPath(const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 /// Paths as texts: how they are joined, split and made absolute. Nothing here
 /// looks at the file system.
@@ -32,6 +33,9 @@ std::string folderOf(const std::string& path);
 /// The last element of `path`: the text after its last separator, all of
 /// `path` when it has none.
 std::string lastElementOf(const std::string& path);
+/// The name of the entry `path` names right in `folder`, a folder text as
+/// folderOf gives it and no root; empty when `path` names no such entry.
+std::string_view entryNameIn(std::string_view path, std::string_view folder);
 
 /// True when `path` names the same entry from any current folder: "/..." on
 /// POSIX; "X:\..." or "\\server\..." on Windows.

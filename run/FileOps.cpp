@@ -7,7 +7,6 @@
 #include "core/ID3v2Tag.h"
 #include "platform/File.h"
 #include "platform/FileCopy.h"
-#include "platform/Path.h"
 #include "run/Paths.h"
 
 namespace {
@@ -112,7 +111,7 @@ void SystemFileOps::setAttributes(const std::string& path, unsigned attributes, 
 }
 
 void SystemFileOps::holding(const std::string& folder, std::intptr_t handle) {
-  m_held.hold(platform::folderOf(JoinPath(folder, "-")), handle);
+  m_held.hold(FolderOfEntries(folder), handle);
 }
 
 void SystemFileOps::appendTag(const std::string& path, const TID3Tag& block) {
@@ -166,7 +165,7 @@ std::optional<TypedTagFrame> FrameForTypedTagIn(std::intptr_t folder, const std:
 }
 
 void SystemFileOps::flushFolder(const std::string& folder) {
-  m_held.flushFolder(platform::folderOf(JoinPath(folder, "-")));
+  m_held.flushFolder(FolderOfEntries(folder));
 }
 
 FileOps& SystemFiles() {

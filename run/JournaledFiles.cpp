@@ -24,16 +24,6 @@ JournalFile IntentOf(JournalOp op, const std::string& from, const std::string& t
   return file;
 }
 
-/// Whether `path` names an entry of `folder` itself, as folderOf(path) ==
-/// `folder` tells, for a folder that is no root.
-bool InFolder(std::string_view path, std::string_view folder) {
-  return !folder.empty() && !platform::isPathSeparator(folder.back()) &&
-         path.size() > folder.size() + 1 && platform::isPathSeparator(path[folder.size()]) &&
-         path.substr(0, folder.size()) == folder &&
-         std::find_if(path.begin() + static_cast<std::ptrdiff_t>(folder.size()) + 1, path.end(),
-                      platform::isPathSeparator) == path.end();
-}
-
 }  // namespace
 
 platform::OpResult JournaledFiles::copy(const std::string& from, const std::string& to) {
@@ -101,7 +91,7 @@ platform::OpResult JournaledFiles::copyFramed(const std::string& from, const std
 }
 
 void JournaledFiles::walking(const std::string& folder, ListedNames names) {
-  m_walked = names ? platform::folderOf(JoinPath(folder, "-")) : std::string();
+  m_walked = names ? FolderOfEntries(folder) : std::string();
   m_walkedNames = std::move(names);
 }
 
@@ -115,7 +105,7 @@ void JournaledFiles::flushFolder(const std::string& folder) {
 platform::FileIdentity JournaledFiles::announced(JournalOp op, const std::string& from,
                                                  const std::string& to, bool take) {
   if (op == JournalOp::Copy || !m_announceFolders) return {};
-  if (!InFolder(from, m_lastAnnounced)) {
+  if (platform::entryNameIn(from, m_lastAnnounced).empty()) {
     const std::string folder = platform::folderOf(from);
     if (m_announced.insert(folder).second)
       m_journal.announce(

@@ -9,3 +9,8 @@
 inline std::string JoinPath(const std::string& folder, const std::string& name) {
   return folder + platform::PathSeparator + name;
 }
+
+/// `folder` as folderOf gives it for the paths JoinPath makes in it.
+inline std::string FolderOfEntries(const std::string& folder) {
+  return platform::folderOf(JoinPath(folder, "-"));
+}
