@@ -82,6 +82,8 @@ class BatchRun {
   std::optional<ReadAhead> m_readAhead;
   /// What the read ahead learned of the entry the walk reported last.
   ReadAhead::Entry m_ahead;
+  /// The file whose tag was read for that entry.
+  platform::FileIdentity m_seen;
   FileTag m_tag;
   std::string m_newName;
   std::string m_spaceCharacter;
@@ -100,7 +102,7 @@ void BatchRun::run() {
   m_status.runStarted(m_end.counts.total);
   m_spaceCharacter = SpaceCharacterOf(m_settings);
   m_limits = platform::nameLimits(m_settings.action == FileAction::Rename ? m_settings.fromDir
-                                                                           : m_settings.toDir);
+                                                                          : m_settings.toDir);
   processEntries();
   finish();
 }
@@ -153,20 +155,19 @@ void BatchRun::processEntries() {
   // A rename reads and renames each file through the folder the walk holds,
   // so both reach the same file whatever is moved meanwhile.
   m_held = m_settings.action == FileAction::Rename ? m_walk.folderHandle() : -1;
-  m_readAhead.emplace(fromDir, m_held, m_settings.tagSources, m_settings.pattern,
-                      [this](const TagTexts& texts) { return newNameOf(texts); },
-                      ReadAhead::threadsHere(), copying ? CopiesAhead : ReadAheadFiles,
-                      copying ? platform::folderOf(JoinPath(m_settings.toDir, Mp3Pattern)) : "",
-                      m_settings.action == FileAction::Move ? platform::ReadyCopy::For::Move
-                                                            : platform::ReadyCopy::For::Copy);
+  m_readAhead.emplace(
+      fromDir, m_held, m_settings.tagSources, m_settings.pattern,
+      [this](const TagTexts& texts) { return newNameOf(texts); }, ReadAhead::threadsHere(),
+      copying ? CopiesAhead : ReadAheadFiles,
+      copying ? platform::folderOf(JoinPath(m_settings.toDir, Mp3Pattern)) : "",
+      m_settings.action == FileAction::Move ? platform::ReadyCopy::For::Move
+                                            : platform::ReadyCopy::For::Copy);
   m_walk.lookWith(
       [this](std::size_t position, unsigned& attributes) { return look(position, attributes); });
   m_walk.again(JoinPath(fromDir, Mp3Pattern), filter, entry);
   m_files.holding(fromDir, m_held);
   // A journal names the files of this listing, without a listing of its own.
-  m_files.walking(fromDir, [this](const std::function<void(std::string_view)>& each) {
-    for (std::size_t at = 0; at < m_walk.listedCount(); ++at) each(m_walk.listedName(at));
-  });
+  m_files.walking(fromDir, &m_walk);
   const platform::WalkResult walked = m_walk.result();
   if (walked.status == platform::WalkStatus::NothingMatches) {
     m_services.boxes.showMessage(MessageKind::Warning, "No mp3-file found in " + fromDir + "!");
@@ -219,11 +220,13 @@ void BatchRun::readTag(const std::string& entry, const std::string& source) {
     m_tag = std::move(m_ahead.tag);
     m_tagResult = m_ahead.result;
     m_newName = std::move(m_ahead.newName);
+    m_seen = m_ahead.seen;
     if (m_ahead.copyError > 0) m_readAhead->stopCopies();
     return;
   }
   platform::File file;
   OpenTagFileIn(file, m_held, entry, source, m_services.boxes);
+  m_seen = file.isOpen() ? file.identity() : platform::FileIdentity{};
   m_tagResult = ReadFileTag(file, source, m_settings.tagSources, m_settings.pattern, m_tag, ask,
                             m_services.tagDialog, m_services.boxes);
   if (m_tagResult != TagRead::Skipped) m_newName = newNameOf(m_tag.texts);
@@ -263,10 +266,12 @@ void BatchRun::handleFile(const std::string& entry) {
           ? FrameForTypedTagIn(m_held, entry, source, m_tag.texts, m_tag.block)
           : std::nullopt;
   m_framed = false;
+  m_files.handling(m_walk.position(), m_seen);
   const auto operate = [&] {
     if (typed) {
-      const platform::OpResult made = m_files.copyFramed(
-          source, newPath, typed->frame(), action == FileAction::Copy, action == FileAction::Rename);
+      const platform::OpResult made =
+          m_files.copyFramed(source, newPath, typed->frame(), action == FileAction::Copy,
+                             action == FileAction::Rename);
       m_framed = made.ok();
       return made;
     }
@@ -351,8 +356,9 @@ void BatchRun::succeed(std::string source, std::string newPath, std::string_view
 void BatchRun::fail(const std::string& source, const std::string& newPath, int code) {
   const std::string number = std::to_string(code);
   m_services.boxes.showFault(MessageKind::Error,
-                             code == platform::ErrorNameTooLong ? TooLongText(newPath, m_limits)
-                                                                : "Internal error (" + number + ")!",
+                             code == platform::ErrorNameTooLong
+                                 ? TooLongText(newPath, m_limits)
+                                 : "Internal error (" + number + ")!",
                              {newPath, code});
   m_log.writeEvent(source + " INTERNAL ERROR (" + number + ") ON " + newPath);
   skip(source, newPath, FileStatus::Failed, code);
@@ -365,7 +371,7 @@ void BatchRun::skip(const std::string& source, const std::string& target, FileSt
 }
 
 void BatchRun::finish() {
-  m_files.walking(m_settings.fromDir, {});
+  m_files.walking(m_settings.fromDir, nullptr);
   // The threads read through the walk's folder until they stop.
   m_readAhead.reset();
   // Every file the run reported done keeps its new name through a power cut,
@@ -379,10 +385,10 @@ void BatchRun::finish() {
   // A log that stopped taking lines is said once, when the run is over: the
   // files went on being handled without it.
   if (const int error = m_ownLog.writeError(); error != 0)
-    m_services.boxes.showFault(MessageKind::Warning,
-                               "Could not write log file: " + m_settings.logPath +
-                                   ". The log ends before the run did.",
-                               {m_settings.logPath, error});
+    m_services.boxes.showFault(
+        MessageKind::Warning,
+        "Could not write log file: " + m_settings.logPath + ". The log ends before the run did.",
+        {m_settings.logPath, error});
   m_status.runFinished(m_end);
 }
 
