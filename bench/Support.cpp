@@ -132,8 +132,8 @@ double Median(std::vector<double> seconds) {
   return seconds.size() % 2 == 1 ? seconds[middle] : (seconds[middle - 1] + seconds[middle]) / 2;
 }
 
-std::vector<Measurement> MeasureAgainst(const std::string& name, int files, std::size_t audioBytes,
-                                        int rounds, const Side& run,
+std::vector<Measurement> MeasureAgainst(const std::string& name, int files,
+                                        std::size_t audioBytes, int rounds, const Side& run,
                                         const std::vector<NamedSide>& baselines,
                                         const MakeFolder& make) {
   std::vector<double> runTimes;

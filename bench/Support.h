@@ -133,8 +133,8 @@ struct NamedSide {
 
 /// The same against several baselines: one measurement for each, all with
 /// the run's one median.
-std::vector<Measurement> MeasureAgainst(const std::string& name, int files, std::size_t audioBytes,
-                                        int rounds, const Side& run,
+std::vector<Measurement> MeasureAgainst(const std::string& name, int files,
+                                        std::size_t audioBytes, int rounds, const Side& run,
                                         const std::vector<NamedSide>& baselines,
                                         const MakeFolder& make = {});
 

@@ -210,8 +210,9 @@ void DirWalk::begin(unsigned filter, std::string& name) {
 }
 
 int DirWalk::next(std::string& name) {
-  m_result = m_state == nullptr ? WalkResult::of(WalkStatus::NoMoreEntries)
-                                : m_state->advance(name, m_look);
+  m_result =
+      m_state == nullptr ? WalkResult::of(WalkStatus::NoMoreEntries)
+                         : m_state->advance(name, m_look);
   return m_result.code;
 }
 

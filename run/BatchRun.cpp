@@ -102,7 +102,7 @@ void BatchRun::run() {
   m_status.runStarted(m_end.counts.total);
   m_spaceCharacter = SpaceCharacterOf(m_settings);
   m_limits = platform::nameLimits(m_settings.action == FileAction::Rename ? m_settings.fromDir
-                                                                          : m_settings.toDir);
+                                                                           : m_settings.toDir);
   processEntries();
   finish();
 }
@@ -155,13 +155,12 @@ void BatchRun::processEntries() {
   // A rename reads and renames each file through the folder the walk holds,
   // so both reach the same file whatever is moved meanwhile.
   m_held = m_settings.action == FileAction::Rename ? m_walk.folderHandle() : -1;
-  m_readAhead.emplace(
-      fromDir, m_held, m_settings.tagSources, m_settings.pattern,
-      [this](const TagTexts& texts) { return newNameOf(texts); }, ReadAhead::threadsHere(),
-      copying ? CopiesAhead : ReadAheadFiles,
-      copying ? platform::folderOf(JoinPath(m_settings.toDir, Mp3Pattern)) : "",
-      m_settings.action == FileAction::Move ? platform::ReadyCopy::For::Move
-                                            : platform::ReadyCopy::For::Copy);
+  m_readAhead.emplace(fromDir, m_held, m_settings.tagSources, m_settings.pattern,
+                      [this](const TagTexts& texts) { return newNameOf(texts); },
+                      ReadAhead::threadsHere(), copying ? CopiesAhead : ReadAheadFiles,
+                      copying ? platform::folderOf(JoinPath(m_settings.toDir, Mp3Pattern)) : "",
+                      m_settings.action == FileAction::Move ? platform::ReadyCopy::For::Move
+                                                            : platform::ReadyCopy::For::Copy);
   m_walk.lookWith(
       [this](std::size_t position, unsigned& attributes) { return look(position, attributes); });
   m_walk.again(JoinPath(fromDir, Mp3Pattern), filter, entry);
@@ -269,9 +268,8 @@ void BatchRun::handleFile(const std::string& entry) {
   m_files.handling(m_walk.position(), m_seen);
   const auto operate = [&] {
     if (typed) {
-      const platform::OpResult made =
-          m_files.copyFramed(source, newPath, typed->frame(), action == FileAction::Copy,
-                             action == FileAction::Rename);
+      const platform::OpResult made = m_files.copyFramed(
+          source, newPath, typed->frame(), action == FileAction::Copy, action == FileAction::Rename);
       m_framed = made.ok();
       return made;
     }
@@ -356,9 +354,8 @@ void BatchRun::succeed(std::string source, std::string newPath, std::string_view
 void BatchRun::fail(const std::string& source, const std::string& newPath, int code) {
   const std::string number = std::to_string(code);
   m_services.boxes.showFault(MessageKind::Error,
-                             code == platform::ErrorNameTooLong
-                                 ? TooLongText(newPath, m_limits)
-                                 : "Internal error (" + number + ")!",
+                             code == platform::ErrorNameTooLong ? TooLongText(newPath, m_limits)
+                                                                : "Internal error (" + number + ")!",
                              {newPath, code});
   m_log.writeEvent(source + " INTERNAL ERROR (" + number + ") ON " + newPath);
   skip(source, newPath, FileStatus::Failed, code);
@@ -385,10 +382,10 @@ void BatchRun::finish() {
   // A log that stopped taking lines is said once, when the run is over: the
   // files went on being handled without it.
   if (const int error = m_ownLog.writeError(); error != 0)
-    m_services.boxes.showFault(
-        MessageKind::Warning,
-        "Could not write log file: " + m_settings.logPath + ". The log ends before the run did.",
-        {m_settings.logPath, error});
+    m_services.boxes.showFault(MessageKind::Warning,
+                               "Could not write log file: " + m_settings.logPath +
+                                   ". The log ends before the run did.",
+                               {m_settings.logPath, error});
   m_status.runFinished(m_end);
 }
 

@@ -263,7 +263,8 @@ ReadAhead::Entry ReadAhead::read(const std::string& name,
     entry.seen = file.identity();
     KeptBoxes boxes(entry.boxes);
     NoTagDialog dialog;
-    entry.result = ReadFileTag(file, path, m_sources, m_pattern, entry.tag, false, dialog, boxes);
+    entry.result =
+        ReadFileTag(file, path, m_sources, m_pattern, entry.tag, false, dialog, boxes);
     if (entry.result == TagRead::Tagged) entry.newName = m_newName(entry.tag.texts);
     if (!m_copyFolder.empty() && entry.result == TagRead::Tagged) {
       if (tagged) tagged(entry);
