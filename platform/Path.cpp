@@ -2,7 +2,6 @@
 
 #include "platform/Path.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace platform {
@@ -36,7 +35,11 @@ std::string_view entryNameIn(std::string_view path, std::string_view folder) {
       !isPathSeparator(path[folder.size()]) || path.substr(0, folder.size()) != folder)
     return {};
   const std::string_view name = path.substr(folder.size() + 1);
-  return std::none_of(name.begin(), name.end(), isPathSeparator) ? name : std::string_view();
+  // Each path a run changes comes here: the name is searched as a whole.
+  const bool plain = name.find(PathSeparator) == std::string_view::npos &&
+                     (OtherPathSeparator == PathSeparator ||
+                      name.find(OtherPathSeparator) == std::string_view::npos);
+  return plain ? name : std::string_view();
 }
 
 std::string normalisedPath(const std::string& path) {

@@ -1,5 +1,6 @@
-// Path texts on POSIX: the folder and last element of a path, and paths made
-// absolute with "." and ".." worked out on the text.
+// Path texts on POSIX: the folder and last element of a path, the name of an
+// entry right in a folder, and paths made absolute with "." and ".." worked
+// out on the text.
 
 #include <string>
 
@@ -29,6 +30,24 @@ TEST(Path, FolderAndLastElement) {
     EXPECT_EQ(platform::folderOf(row.path), row.folder) << row.path;
     EXPECT_EQ(platform::lastElementOf(row.path), row.last) << row.path;
   }
+}
+
+TEST(Path, TheNameOfAnEntryRightInAFolder) {
+  const SplitRow rows[] = {
+      {"/music/a.mp3", "/music", "a.mp3"},
+      {"music/a b.mp3", "music", "a b.mp3"},
+      {"./a.mp3", ".", "a.mp3"},
+      {"/music/rock/a.mp3", "/music", ""},
+      {"/music/rock/", "/music", ""},
+      {"/music/", "/music", ""},
+      {"/musical.mp3", "/music", ""},
+      {"/music", "/music", ""},
+      {"/music/a.mp3", "/music/", ""},
+      {"/a.mp3", "/", ""},
+      {"a.mp3", "", ""},
+  };
+  for (const SplitRow& row : rows)
+    EXPECT_EQ(platform::entryNameIn(row.path, row.folder), row.last) << row.path << " in " << row.folder;
 }
 
 struct AbsoluteRow {

@@ -34,6 +34,18 @@ struct AbsoluteRow {
   const char* absolute;
 };
 
+TEST(Win32Path, TheNameOfAnEntryRightInAFolder) {
+  const SplitRow rows[] = {
+      {"C:\\music\\a.mp3", "C:\\music", "a.mp3"},
+      {"C:\\music/a.mp3", "C:\\music", "a.mp3"},
+      {"C:\\music\\rock\\a.mp3", "C:\\music", ""},
+      {"C:\\music\\rock/a.mp3", "C:\\music", ""},
+      {"C:\\music/rock\\a.mp3", "C:\\music", ""},
+  };
+  for (const SplitRow& row : rows)
+    EXPECT_EQ(platform::entryNameIn(row.path, row.folder), row.last) << row.path;
+}
+
 TEST(Win32Path, AbsoluteAgainstABaseOnTheTextAlone) {
   const AbsoluteRow rows[] = {
       {"a.mp3", "C:\\music", "C:\\music\\a.mp3"},
