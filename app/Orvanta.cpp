@@ -14,6 +14,7 @@
 #include "run/Settings.h"
 #include "ui/FolderList.h"
 #include "ui/Font.h"
+#include "ui/FontConfigAhead.h"
 #include "ui/ImagePluginsAhead.h"
 #include "ui/ProgramWindows.h"
 #include "ui/Translations.h"
@@ -84,6 +85,9 @@ void EndWithoutDisplay(QtMsgType type, const QMessageLogContext& context, const 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments = platform::programArguments(argc, argv);
   if (AnswersOption(arguments)) return 0;
+  // The font configuration takes longest to read: it is read while the
+  // toolkit starts.
+  FontConfigAhead fontConfig;
   // Both folder lists start here; its listing needs no toolkit.
   FolderList::listAhead(platform::currentFolder());
   // Every argument after the program name is a file to rename. Qt sees the
@@ -105,6 +109,7 @@ int main(int argc, char** argv) {
   UseClassicStyle();
   // The font database takes longest to start; the image plug-ins load
   // meanwhile, and the icon comes after it.
+  fontConfig.wait();
   UseProgramFont();
   // Every window and box without an icon of its own shows the program's.
   QIcon icon;

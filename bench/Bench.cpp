@@ -17,7 +17,8 @@ namespace {
 struct Benchmark {
   const char* name;
   std::vector<Measurement> (*measure)(const Options&);
-  /// Run only when named in --only: it takes minutes and gigabytes.
+  /// Run only when named in --only: it takes minutes and gigabytes, or
+  /// another benchmark measures it too.
   bool onlyWhenNamed = false;
 };
 
@@ -31,6 +32,7 @@ const Benchmark Benchmarks[] = {
     {"cli", MeasureCli},
     {"copy-cross", MeasureCopyCross},
     {"memory", MeasureMemory, true},
+    {"cli-rename", MeasureCliRename, true},
 };
 
 int PositiveArgument(const char* text) {

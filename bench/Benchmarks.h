@@ -18,6 +18,8 @@ std::vector<Measurement> MeasureRenameID3v2(const Options& options);
 /// orvanta-cli as a whole process: cli-rename, cli-rename-id3v2 (in a build
 /// with the ID3v2 reader) and cli-preview.
 std::vector<Measurement> MeasureCli(const Options& options);
+/// The first line of MeasureCli alone.
+std::vector<Measurement> MeasureCliRename(const Options& options);
 /// The peak memory of orvanta-cli renaming one huge folder, against the
 /// serial floor's.
 std::vector<Measurement> MeasureMemory(const Options& options);

@@ -141,6 +141,11 @@ std::vector<Measurement> MeasureMemory(const Options& options) {
   return m;
 }
 
+std::vector<Measurement> MeasureCliRename(const Options& options) {
+  const ScratchFolder home;
+  return CliRename(options, home.path());
+}
+
 std::vector<Measurement> MeasureCli(const Options& options) {
   const ScratchFolder home;
   std::vector<Measurement> results = CliRename(options, home.path());

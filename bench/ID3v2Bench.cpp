@@ -99,7 +99,7 @@ double TimeOnCorpus(int files, void (*work)(const std::string&)) {
 void MakeID3v2Files(const std::string& folder, int count) {
   using namespace testing_support;
   const std::string audio = untaggedFile(4096);
-  for (int i = 0; i < count; ++i)
+  for (const int i : CreationOrder(count))
     WriteWhole(folder + "/track" + std::to_string(i) + ".mp3",
                id3Tag(4,
                       {id3Text(4, "TIT2", Utf8, "Title " + std::to_string(i)),

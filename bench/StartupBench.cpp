@@ -23,6 +23,7 @@
 #include "platform/Folders.h"
 #include "ui/FolderList.h"
 #include "ui/Font.h"
+#include "ui/FontConfigAhead.h"
 #include "ui/ImagePluginsAhead.h"
 #include "ui/ProgramWindows.h"
 
@@ -141,7 +142,11 @@ std::vector<Measurement> MeasureStartup(const Options& options) {
 
 // As the program's own main routine, up to the first painted main window.
 int StartupChild(const std::string& which, int, char** argv) {
-  if (which == "main") FolderList::listAhead(platform::currentFolder());
+  std::optional<FontConfigAhead> fontConfig;
+  if (which == "main") {
+    fontConfig.emplace();
+    FolderList::listAhead(platform::currentFolder());
+  }
   int toolkitArgc = 1;
   QApplication app(toolkitArgc, argv);
   std::unique_ptr<ProgramWindows> windows;
@@ -153,6 +158,7 @@ int StartupChild(const std::string& which, int, char** argv) {
     platform::useUserLocale();
     QCoreApplication::setApplicationName(QStringLiteral("Orvanta"));
     UseClassicStyle();
+    fontConfig->wait();
     UseProgramFont();
     windows = std::make_unique<ProgramWindows>();
     window = &windows->Form1;

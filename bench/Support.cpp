@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
+#include <random>
 #include <stdexcept>
 
 #include "bench/NoDialogs.h"
@@ -87,8 +89,16 @@ void MakeFiles(const std::string& folder, int count, std::size_t audioBytes) {
   MakeFilesWithAudio(folder, count, testing_support::untaggedFile(audioBytes));
 }
 
+std::vector<int> CreationOrder(int count) {
+  std::vector<int> order(static_cast<std::size_t>(count));
+  std::iota(order.begin(), order.end(), 0);
+  std::mt19937 shuffle(20261226);
+  std::shuffle(order.begin(), order.end(), shuffle);
+  return order;
+}
+
 void MakeFilesWithAudio(const std::string& folder, int count, const std::string& audio) {
-  for (int i = 0; i < count; ++i) {
+  for (const int i : CreationOrder(count)) {
     testing_support::TagFields fields;
     fields.artist = "Artist";
     fields.title = "Title " + std::to_string(i);

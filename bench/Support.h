@@ -86,6 +86,14 @@ void Settle();
 void MakeFiles(const std::string& folder, int count, std::size_t audioBytes);
 /// The same with `audio` as every file's audio part.
 void MakeFilesWithAudio(const std::string& folder, int count, const std::string& audio);
+/// The order in which the files 0 to count - 1 are made: a fixed shuffle.
+/// A file system lays its files out in the order they are made, and keeps
+/// that order in its listing or in the files' numbers (ext4 numbers them in
+/// that order, and its listing follows the names' hashes). Made in the
+/// order of their names, the files favour a renamer that goes in that
+/// order; copied in the order of the listing, one that goes in that order.
+/// Made in neither, they favour no side.
+std::vector<int> CreationOrder(int count);
 
 inline constexpr std::size_t SmallFile = 4096;
 inline constexpr std::size_t LargeFile = 1024 * 1024;

@@ -106,9 +106,16 @@ remove_run() {
 }
 
 # A fresh copy for each timing, written back to disk before the clock starts.
+# Its files are made in a fixed shuffled order, as the bench makes its own
+# (CreationOrder in bench/Support.h): a copy of the whole folder would make
+# them in the order of the master's listing, and on ext4 the listing of the
+# copy would follow the files' numbers, which favours a renamer that goes in
+# the listing's order over one that goes in the names' order.
+shuf --random-source=<(yes) "$work/sources" > "$work/order"
 fresh_copy() {
   remove_run
-  cp -a "$work/master" "$work/run"
+  mkdir "$work/run"
+  (cd "$work/master" && xargs -d '\n' cp -a -t "$work/run" < "$work/order")
   sync
 }
 

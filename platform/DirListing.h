@@ -33,6 +33,9 @@ struct ListedName {
   /// where it did not: every bit on Windows, from the find data; on POSIX only
   /// that a regular file is one (archive), never whether it is read-only.
   unsigned listedAttributes = NotTold;
+  /// The file number the listing gave an entry it listed as a regular file;
+  /// 0 for any other, and where the listing gives none.
+  std::uint64_t number = 0;
 };
 
 /// The next listed name, "." and ".." left out: Found with `listed`,

@@ -45,6 +45,7 @@ WalkResult nextName(Listing& listing, ListedName& listed) {
     listed.name = entry->d_name;
     listed.listedKind = entry->d_type == DT_DIR ? AttrDirectory : AttrArchive;
     listed.listedAttributes = entry->d_type == DT_REG ? AttrArchive : ListedName::NotTold;
+    listed.number = entry->d_type == DT_REG ? static_cast<std::uint64_t>(entry->d_ino) : 0;
     return {};
   }
 }

@@ -25,13 +25,14 @@ namespace platform {
 namespace {
 
 /// Where a listed name lies in the walk's store of names, and what the
-/// listing told of it: eight bytes a name, however many the folder holds.
+/// listing told of it: sixteen bytes a name, however many the folder holds.
 struct Listed {
   std::uint64_t place : 40;      // in the store
   std::uint64_t size : 16;       // a name is at most a few hundred bytes
   std::uint64_t folder : 1;      // listed as a directory
   std::uint64_t told : 1;        // the listing told the attributes below
   std::uint64_t attributes : 6;  // as the listing told them
+  std::uint64_t number;          // of a regular file, as the listing told it
 };
 
 /// The two bits of a name's hash in a filter of `bits` bits (a power of two).
@@ -86,7 +87,7 @@ struct DirWalk::State {
       const bool told = listed.listedAttributes != listing::ListedName::NotTold;
       names.push_back({store.add(listed.name), listed.name.size(),
                        listed.listedKind == AttrDirectory, told,
-                       told ? listed.listedAttributes & AttrAll : 0});
+                       told ? listed.listedAttributes & AttrAll : 0, listed.number});
     }
     // Names are compared where they lie, so the sort moves eight bytes a name.
     std::sort(names.begin(), names.end(), [this](const Listed& a, const Listed& b) {
@@ -107,12 +108,19 @@ struct DirWalk::State {
   bool isListed(const std::string& name) const {
     const FilterBits bits = filterBitsOf(name, listedBits.size() * 64);
     if (!bitSet(bits.first) || !bitSet(bits.second)) return false;
-    const auto found = std::lower_bound(
-        names.begin(), names.end(), name,
-        [this](const Listed& listed, const std::string& wanted) {
-          return ListedBefore(nameOf(listed), wanted);
-        });
-    return found != names.end() && nameOf(*found) == name;
+    return positionOf(name) != names.size();
+  }
+
+  /// The position of `name` in the listing; names.size() when not listed.
+  std::size_t positionOf(std::string_view name) const {
+    // The order tells apart any two names that differ.
+    const auto found = std::lower_bound(names.begin(), names.end(), name,
+                                        [this](const Listed& listed, std::string_view wanted) {
+                                          return ListedBefore(nameOf(listed), wanted);
+                                        });
+    return found != names.end() && nameOf(*found) == name
+               ? static_cast<std::size_t>(found - names.begin())
+               : names.size();
   }
 
   /// The next entry that passes the filter, looked at as it is now. The names
@@ -217,6 +225,16 @@ std::size_t DirWalk::listedCount() const { return m_state == nullptr ? 0 : m_sta
 std::string_view DirWalk::listedName(std::size_t position) const {
   return m_state->nameOf(m_state->names[position]);
 }
+
+std::uint64_t DirWalk::listedNumber(std::size_t position) const {
+  return m_state->names[position].number;
+}
+
+std::size_t DirWalk::positionOf(std::string_view name) const {
+  return m_state == nullptr ? 0 : m_state->positionOf(name);
+}
+
+std::size_t DirWalk::position() const { return m_state == nullptr ? 0 : m_state->nextName - 1; }
 
 std::intptr_t DirWalk::folderHandle() const {
   return m_state == nullptr ? -1 : listing::folderHandle(*m_state->listing);

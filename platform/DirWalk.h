@@ -84,6 +84,14 @@ class DirWalk {
   /// (below that count), in the walk's order; during a walk.
   std::size_t listedCount() const;
   std::string_view listedName(std::size_t position) const;
+  /// The file number the listing gave the name at `position` where it
+  /// listed a regular file; 0 for any other, and where it gives none.
+  std::uint64_t listedNumber(std::size_t position) const;
+  /// The position of `name` among the listed names; listedCount() when it
+  /// is not one of them.
+  std::size_t positionOf(std::string_view name) const;
+  /// The position of the entry last reported.
+  std::size_t position() const;
   /// From now on an entry whose attributes the listing itself told is taken
   /// as the listing told it, without a look: for a walk that counts entries.
   /// On POSIX a listing tells a regular file by its type and never by its

@@ -51,6 +51,8 @@ bool File::openIn(std::intptr_t folder, const std::string& name, const std::stri
   m_reading = mode == Mode::Read;
   m_size = st.st_size;
   m_position = 0;
+  m_volume = static_cast<std::uint64_t>(st.st_dev);
+  m_number = static_cast<std::uint64_t>(st.st_ino);
   return true;
 }
 
@@ -76,6 +78,8 @@ File::Entry File::openEntryIn(std::intptr_t folder, const std::string& name,
   m_size = st.st_size;
   m_position = 0;
   m_error = 0;
+  m_volume = static_cast<std::uint64_t>(st.st_dev);
+  m_number = static_cast<std::uint64_t>(st.st_ino);
   return Entry::File;
 }
 

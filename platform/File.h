@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "platform/FileSystem.h"
+
 namespace platform {
 
 /// What readWholeFile found: the file read, nothing at the path, a folder, a
@@ -70,6 +72,11 @@ class File {
   int error() const { return m_error; }
   /// For a file opened for reading, its size when it was opened.
   std::int64_t size() const { return m_size; }
+  /// The open file's volume and number, its size and time 0 (unknown); not
+  /// found where the system does not tell them.
+  FileIdentity identity() const {
+    return m_number != 0 ? FileIdentity{m_volume, m_number, 0, 0} : FileIdentity{};
+  }
 
  private:
   friend class ReadyCopy;
@@ -89,6 +96,8 @@ class File {
   bool m_reading = false;
   std::int64_t m_size = 0;      // when opened, for reading
   std::int64_t m_position = 0;  // of the next read
+  std::uint64_t m_volume = 0;
+  std::uint64_t m_number = 0;
 };
 
 /// Reads the whole regular file at `path` into `bytes`, which it replaces; at

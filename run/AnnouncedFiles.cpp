@@ -2,145 +2,166 @@
 
 #include <algorithm>
 
+#include "run/Paths.h"
+
 namespace {
 
-// The low byte of a key: changed, announced, and the volume's index plus one
-// (0 while no listing gave the file an identity).
-constexpr std::uint64_t Changed = 1;
-constexpr std::uint64_t Announced = 2;
+// A file's byte: changed, announced, and the volume's index plus one (0
+// while no listing gave the file an identity).
+constexpr std::uint8_t Changed = 1;
+constexpr std::uint8_t Announced = 2;
 constexpr unsigned VolumeShift = 2;
-constexpr std::uint64_t VolumeBits = 0xfc;
-constexpr std::uint64_t MostVolumes = 63;
-constexpr std::uint64_t HashBits = ~std::uint64_t{0xff};
+constexpr std::uint8_t VolumeBits = 0xfc;
+constexpr std::size_t MostVolumes = 63;
+/// Every so many files that the listing gave a number one is looked at, to
+/// see that the numbers are the files' own (FUSE and some overlays number
+/// them otherwise).
+constexpr std::size_t SampleEvery = 64;
 
-/// Never 0, which marks a free place of the table.
-std::uint64_t HashOf(std::string_view name) {
-  const std::uint64_t hash =
-      static_cast<std::uint64_t>(std::hash<std::string_view>{}(name)) & HashBits;
-  return hash != 0 ? hash : ~HashBits + 1;
+/// The names a folder lists but as folders or links, each to be looked at.
+class NamesListing final : public AnnouncedFiles::Listing {
+ public:
+  explicit NamesListing(const std::string& folder) {
+    platform::forEachListedName(folder,
+                                [this](std::string_view name) { m_names.emplace_back(name); });
+    std::sort(m_names.begin(), m_names.end());
+  }
+  std::size_t count() const override { return m_names.size(); }
+  std::string_view name(std::size_t position) const override { return m_names[position]; }
+  std::uint64_t number(std::size_t) const override { return 0; }
+  std::size_t positionOf(std::string_view name) const override {
+    const auto found = std::lower_bound(m_names.begin(), m_names.end(), name);
+    return found != m_names.end() && *found == name
+               ? static_cast<std::size_t>(found - m_names.begin())
+               : m_names.size();
+  }
+
+ private:
+  std::vector<std::string> m_names;
+};
+
+/// Whether the numbers `listing` gives are those of the files of `folder` on
+/// `volume`, by a sample of them.
+bool NumbersHold(const std::string& folder, const AnnouncedFiles::Listing& listing,
+                 std::uint64_t volume) {
+  if (volume == 0) return false;
+  std::size_t untilSample = 0;
+  for (std::size_t at = 0; at < listing.count(); ++at) {
+    const std::uint64_t number = listing.number(at);
+    if (number == 0) continue;
+    if (untilSample > 0) {
+      --untilSample;
+      continue;
+    }
+    const platform::FileIdentity now =
+        platform::identityOf(JoinPath(folder, std::string(listing.name(at))));
+    // A file gone since tells nothing: the next one is looked at.
+    if (!now.found()) continue;
+    if (now.volume != volume || now.file != number) return false;
+    untilSample = SampleEvery - 1;
+  }
+  return true;
 }
 
 }  // namespace
 
-void AnnouncedFiles::add(const std::string& folder, const Each& announce, const Names& names) {
+void AnnouncedFiles::add(const std::string& folder, const Each& announce, const Listing* listing) {
   Folder& listed = m_folders[folder];
   listed = {};
-  const Names& given = names ? names : Names([&folder](const std::function<void(std::string_view)>& each) {
-    platform::forEachListedName(folder, each);
-  });
-  // The names first, each at its hash's place; then the identities of those
-  // among the files the folder lists; then the announcement, of the names
-  // that have one. So no name is kept here, and only the files both listings
-  // give are announced, and known.
-  std::size_t count = 0;
-  given([&count](std::string_view) { ++count; });
-  // A table an eighth larger than its names: a few looks find each.
-  listed.files.assign(count + count / 8 + 1, File{0, 0});
-  std::size_t held = 0;
-  given([&listed, &held](std::string_view name) {
-    const std::uint64_t hash = HashOf(name);
-    File& place = listed.placeOf(hash);
-    if (place.key != 0) {
-      // A hash that two names share tells neither.
-      place.key |= Changed;
-      return;
-    }
-    // A folder that gained names since it was counted leaves them unknown.
-    if (held + 1 == listed.files.size()) return;
-    place.key = hash;
-    ++held;
-  });
-  const auto put = [&listed](std::string_view name, const platform::FileIdentity& identity) {
-    File* file = listed.named(name);
-    if (file == nullptr) return;
-    if ((file->key & VolumeBits) != 0) {
-      file->key |= Changed;
-      return;
-    }
-    auto volume = std::find(listed.volumes.begin(), listed.volumes.end(), identity.volume);
-    if (volume == listed.volumes.end()) {
-      // Past so many volumes in one folder a file is left to an intent of
-      // its own.
-      if (listed.volumes.size() == MostVolumes) return;
-      volume = listed.volumes.insert(volume, identity.volume);
-    }
-    const auto index = static_cast<std::uint64_t>(volume - listed.volumes.begin());
-    file->key |= (index + 1) << VolumeShift;
-    file->file = identity.file;
-  };
-  if (!platform::forEachListedFileIn(folder, put)) {
-    listed.volumes.clear();
-    for (File& file : listed.files) file.key &= ~VolumeBits;
-    platform::forEachFileIn(folder, put);
+  if (listing == nullptr) {
+    listed.own = std::make_unique<NamesListing>(folder);
+    listing = listed.own.get();
   }
-  // Each name takes its identity from the listing, so a file is looked at
-  // once at most.
-  given([&listed, &announce](std::string_view name) {
-    File* file = listed.named(name);
-    if (file == nullptr || (file->key & (Changed | Announced)) != 0 ||
-        (file->key & VolumeBits) == 0)
-      return;
-    file->key |= Announced;
-    announce(name, {listed.volume(*file), file->file, 0, 0});
-  });
+  listed.listing = listing;
+  const std::size_t count = listing->count();
+  listed.files.assign(count, 0);
+  const std::uint64_t folderVolume = platform::volumeOf(folder);
+  listed.listedNumbers = NumbersHold(folder, *listing, folderVolume);
+  if (listed.listedNumbers) listed.volumes.push_back(folderVolume);
+  // Each file takes its identity from the listing, or from one look at it,
+  // and is announced as it gets it.
+  for (std::size_t at = 0; at < count; ++at) {
+    const std::string_view name = listing->name(at);
+    const std::uint64_t number = listed.listedNumbers ? listing->number(at) : 0;
+    std::uint8_t volume = 1;
+    if (number == 0) {
+      const platform::FileIdentity now = platform::identityOf(JoinPath(folder, std::string(name)));
+      if (!now.found()) continue;
+      auto known = std::find(listed.volumes.begin(), listed.volumes.end(), now.volume);
+      if (known == listed.volumes.end()) {
+        // Past so many volumes in one folder a file is left to an intent of
+        // its own.
+        if (listed.volumes.size() == MostVolumes) continue;
+        known = listed.volumes.insert(known, now.volume);
+      }
+      volume = static_cast<std::uint8_t>(known - listed.volumes.begin() + 1);
+      if (listed.looked.empty()) listed.looked.assign(count, 0);
+      listed.looked[at] = now.file;
+    }
+    listed.files[at] = static_cast<std::uint8_t>(volume << VolumeShift | Announced);
+    announce(name, identity(listed, at));
+  }
 }
 
-AnnouncedFiles::File& AnnouncedFiles::Folder::placeOf(std::uint64_t hash) {
-  // Open addressing: a file lies at its hash's place or after it, before the
-  // next free place, of which there is always one.
-  const auto size = static_cast<std::uint64_t>(files.size());
-  std::size_t at = static_cast<std::size_t>(((hash >> 32) * size) >> 32);
-  while (files[at].key != 0 && (files[at].key & HashBits) != hash)
-    at = at + 1 == files.size() ? 0 : at + 1;
-  return files[at];
-}
-
-AnnouncedFiles::File* AnnouncedFiles::Folder::named(std::string_view name) {
-  if (files.empty()) return nullptr;
-  File& place = placeOf(HashOf(name));
-  return place.key != 0 ? &place : nullptr;
-}
-
-std::uint64_t AnnouncedFiles::Folder::volume(const File& file) const {
-  return volumes[((file.key & VolumeBits) >> VolumeShift) - 1];
-}
-
-AnnouncedFiles::File* AnnouncedFiles::fileAt(const std::string& path) {
+AnnouncedFiles::Folder* AnnouncedFiles::folderOf(const std::string& path, std::size_t& position,
+                                                 std::size_t hint) {
   // A path in a listed folder is that folder's text, one separator and a
   // name. A run's paths come folder by folder: the last folder is tried first.
   const std::string_view whole(path);
-  if (m_lastFolder != nullptr) {
-    const std::string_view folder = m_lastFolderText;
-    if (whole.size() > folder.size() && whole[folder.size()] == platform::PathSeparator &&
-        whole.substr(0, folder.size()) == folder &&
-        whole.find(platform::PathSeparator, folder.size() + 1) == std::string_view::npos)
-      return m_lastFolder->named(whole.substr(folder.size() + 1));
+  std::string_view name;
+  const std::string_view last = m_lastFolderText;
+  if (m_lastFolder != nullptr && whole.size() > last.size() &&
+      whole[last.size()] == platform::PathSeparator && whole.substr(0, last.size()) == last &&
+      whole.find(platform::PathSeparator, last.size() + 1) == std::string_view::npos) {
+    name = whole.substr(last.size() + 1);
+  } else {
+    const std::size_t cut = whole.rfind(platform::PathSeparator);
+    if (cut == std::string_view::npos) return nullptr;
+    const auto folder = m_folders.find(whole.substr(0, cut));
+    if (folder == m_folders.end()) return nullptr;
+    m_lastFolder = &folder->second;
+    m_lastFolderText = folder->first;
+    name = whole.substr(cut + 1);
   }
-  const std::size_t cut = whole.rfind(platform::PathSeparator);
-  if (cut == std::string_view::npos) return nullptr;
-  const auto folder = m_folders.find(whole.substr(0, cut));
-  if (folder == m_folders.end()) return nullptr;
-  m_lastFolder = &folder->second;
-  m_lastFolderText = folder->first;
-  return folder->second.named(whole.substr(cut + 1));
+  const Listing& listing = *m_lastFolder->listing;
+  position = hint < listing.count() && listing.name(hint) == name ? hint : listing.positionOf(name);
+  return position < listing.count() ? m_lastFolder : nullptr;
 }
 
-platform::FileIdentity AnnouncedFiles::identity(const File* file) const {
-  if (file == nullptr || (file->key & (Changed | Announced)) != Announced) return {};
-  return {m_lastFolder->volume(*file), file->file, 0, 0};
+platform::FileIdentity AnnouncedFiles::identity(const Folder& folder, std::size_t position) {
+  const std::uint8_t file = folder.files[position];
+  if ((file & (Changed | Announced)) != Announced) return {};
+  const std::uint64_t listed = folder.listedNumbers ? folder.listing->number(position) : 0;
+  return {folder.volumes[((file & VolumeBits) >> VolumeShift) - 1],
+          listed != 0 ? listed : folder.looked[position], 0, 0};
 }
 
 platform::FileIdentity AnnouncedFiles::find(const std::string& path) {
-  return identity(fileAt(path));
+  std::size_t position = 0;
+  const Folder* folder = folderOf(path, position);
+  return folder != nullptr ? identity(*folder, position) : platform::FileIdentity{};
 }
 
 platform::FileIdentity AnnouncedFiles::take(const std::string& path) {
-  File* file = fileAt(path);
-  const platform::FileIdentity found = identity(file);
-  if (file != nullptr) file->key |= Changed;
+  return takeListed(path, static_cast<std::size_t>(-1));
+}
+
+platform::FileIdentity AnnouncedFiles::takeListed(const std::string& path, std::size_t position) {
+  Folder* folder = folderOf(path, position, position);
+  if (folder == nullptr) return {};
+  const platform::FileIdentity found = identity(*folder, position);
+  folder->files[position] |= Changed;
   return found;
 }
 
 void AnnouncedFiles::changed(const std::string& path) {
-  if (File* file = fileAt(path)) file->key |= Changed;
+  std::size_t position = 0;
+  if (Folder* folder = folderOf(path, position)) folder->files[position] |= Changed;
+}
+
+void AnnouncedFiles::forget(const std::string& folder) {
+  const auto found = m_folders.find(folder);
+  if (found == m_folders.end()) return;
+  if (m_lastFolder == &found->second) m_lastFolder = nullptr;
+  m_folders.erase(found);
 }

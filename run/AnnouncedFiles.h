@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,56 +13,70 @@
 
 /// The regular files of the folders a run announced, each with the identity
 /// it had when its folder was listed, until the run changes it. A folder may
-/// hold a million files, so a file is known by a hash of its name and its
-/// file number, sixteen bytes, in a table an eighth larger than the folder's
-/// names, made at its size once; the names themselves go straight to the
-/// announcement.
+/// hold a million files: a file is known by its place in the folder's
+/// listing, which keeps its name and the file number it listed, and costs
+/// one byte here; the names go straight to the announcement.
 class AnnouncedFiles {
  public:
   /// A file of a listed folder: its name there and its identity.
   using Each = std::function<void(std::string_view name, const platform::FileIdentity&)>;
 
-  /// Gives each name a listing of a folder holds.
-  using Names = std::function<void(const std::function<void(std::string_view)>& each)>;
+  /// A folder's names as one listing gave them, in an order it can search.
+  class Listing {
+   public:
+    virtual ~Listing() = default;
+    virtual std::size_t count() const = 0;
+    virtual std::string_view name(std::size_t position) const = 0;
+    /// The file number the listing gave the name at `position` where it
+    /// listed a regular file; 0 where the file is to be looked at.
+    virtual std::uint64_t number(std::size_t position) const = 0;
+    /// The position of `name`; count() when it is not listed.
+    virtual std::size_t positionOf(std::string_view name) const = 0;
+  };
 
-  /// Lists the regular files of `folder`, the folder text that the run's
-  /// paths in it start with, and gives `announce` each of them that `names`
-  /// gives too (the folder listed once more where it is empty), as it names
-  /// it: those find() knows from now on, and no other.
-  void add(const std::string& folder, const Each& announce, const Names& names = {});
+  /// Gives `announce` each regular file of `folder`, the folder text that
+  /// the run's paths in it start with, that `listing` names, as it names it:
+  /// those find() knows from now on, and no other. The identity is the one
+  /// the listing gave, where a sample of its files shows its numbers to be
+  /// the files' own; otherwise, and where it gave none, each file is looked
+  /// at. Without `listing` the folder is listed here. `listing` is used
+  /// until the folder is added again or forget() is told of it.
+  void add(const std::string& folder, const Each& announce, const Listing* listing = nullptr);
   /// The identity of the file at `path` when its folder was listed (its size
   /// and time 0: unknown); not found when it was not announced or has changed
   /// since.
   platform::FileIdentity find(const std::string& path);
   /// find(), after which the file at `path` has changed: one look for both.
   platform::FileIdentity take(const std::string& path);
+  /// take() of a path whose name its folder's listing gives at `position`
+  /// (where it does not, take()): no search.
+  platform::FileIdentity takeListed(const std::string& path, std::size_t position);
   /// From now on the file at `path` has changed.
   void changed(const std::string& path);
+  /// The listing of `folder` is gone: none of its files is known any longer.
+  void forget(const std::string& folder);
 
  private:
-  struct File {
-    /// From the top: 56 bits of the name's hash, the volume's index among
-    /// the folder's plus one (6 bits, 0 for none yet), announced, changed
-    /// (or its hash not unique); 0 for a free place.
-    std::uint64_t key;
-    std::uint64_t file;
-  };
   struct Folder {
+    const Listing* listing = nullptr;
+    /// The listing made here, where none was given.
+    std::unique_ptr<Listing> own;
+    /// Whether the listing's numbers are the files' own.
+    bool listedNumbers = false;
     std::vector<std::uint64_t> volumes;
-    /// Each file at the place of its hash, or after it.
-    std::vector<File> files;
-    /// The place of the file of `hash`, or the free place it would take.
-    File& placeOf(std::uint64_t hash);
-    /// The file listed as `name`, if any.
-    File* named(std::string_view name);
-    std::uint64_t volume(const File& file) const;
+    /// By position: the volume's index among `volumes` plus one (6 bits,
+    /// 0 for none), announced, changed.
+    std::vector<std::uint8_t> files;
+    /// By position, where any file was looked at: the number found.
+    std::vector<std::uint64_t> looked;
   };
 
-  /// The file at `path` among the listed ones, if any; its folder is then
-  /// m_lastFolder.
-  File* fileAt(const std::string& path);
-  /// The identity find() gives of `file` (of m_lastFolder), if any.
-  platform::FileIdentity identity(const File* file) const;
+  /// The folder of `path` among the listed ones and the position there of
+  /// its name (none when `path` names no file of a listed folder).
+  Folder* folderOf(const std::string& path, std::size_t& position,
+                   std::size_t hint = static_cast<std::size_t>(-1));
+  /// The identity find() gives of the file at `position` of `folder`.
+  static platform::FileIdentity identity(const Folder& folder, std::size_t position);
 
   std::map<std::string, Folder, std::less<>> m_folders;
   Folder* m_lastFolder = nullptr;

@@ -82,6 +82,8 @@ class BatchRun {
   std::optional<ReadAhead> m_readAhead;
   /// What the read ahead learned of the entry the walk reported last.
   ReadAhead::Entry m_ahead;
+  /// The file whose tag was read for that entry.
+  platform::FileIdentity m_seen;
   FileTag m_tag;
   std::string m_newName;
   std::string m_spaceCharacter;
@@ -164,9 +166,7 @@ void BatchRun::processEntries() {
   m_walk.again(JoinPath(fromDir, Mp3Pattern), filter, entry);
   m_files.holding(fromDir, m_held);
   // A journal names the files of this listing, without a listing of its own.
-  m_files.walking(fromDir, [this](const std::function<void(std::string_view)>& each) {
-    for (std::size_t at = 0; at < m_walk.listedCount(); ++at) each(m_walk.listedName(at));
-  });
+  m_files.walking(fromDir, &m_walk);
   const platform::WalkResult walked = m_walk.result();
   if (walked.status == platform::WalkStatus::NothingMatches) {
     m_services.boxes.showMessage(MessageKind::Warning, "No mp3-file found in " + fromDir + "!");
@@ -219,11 +219,13 @@ void BatchRun::readTag(const std::string& entry, const std::string& source) {
     m_tag = std::move(m_ahead.tag);
     m_tagResult = m_ahead.result;
     m_newName = std::move(m_ahead.newName);
+    m_seen = m_ahead.seen;
     if (m_ahead.copyError > 0) m_readAhead->stopCopies();
     return;
   }
   platform::File file;
   OpenTagFileIn(file, m_held, entry, source, m_services.boxes);
+  m_seen = file.isOpen() ? file.identity() : platform::FileIdentity{};
   m_tagResult = ReadFileTag(file, source, m_settings.tagSources, m_settings.pattern, m_tag, ask,
                             m_services.tagDialog, m_services.boxes);
   if (m_tagResult != TagRead::Skipped) m_newName = newNameOf(m_tag.texts);
@@ -263,6 +265,7 @@ void BatchRun::handleFile(const std::string& entry) {
           ? FrameForTypedTagIn(m_held, entry, source, m_tag.texts, m_tag.block)
           : std::nullopt;
   m_framed = false;
+  m_files.handling(m_walk.position(), m_seen);
   const auto operate = [&] {
     if (typed) {
       const platform::OpResult made = m_files.copyFramed(
@@ -365,7 +368,7 @@ void BatchRun::skip(const std::string& source, const std::string& target, FileSt
 }
 
 void BatchRun::finish() {
-  m_files.walking(m_settings.fromDir, {});
+  m_files.walking(m_settings.fromDir, nullptr);
   // The threads read through the walk's folder until they stop.
   m_readAhead.reset();
   // Every file the run reported done keeps its new name through a power cut,

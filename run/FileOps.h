@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ID3Tag.h"
+#include "platform/DirWalk.h"
 #include "platform/FileCopy.h"
 #include "platform/FileSystem.h"
 #include "platform/HeldFolder.h"
@@ -77,14 +78,19 @@ class FileOps {
                                         bool rename) = 0;
   /// Makes the names given in `folder` so far durable.
   virtual void flushFolder(const std::string& folder) = 0;
-  /// Gives each name a walk listed, in the walk's order.
-  using ListedNames = std::function<void(const std::function<void(std::string_view)>& each)>;
-  /// Said as a walk over `folder` begins, with what it listed there, and
-  /// with an empty `names` as it ends: a journal takes the names of the
-  /// files it announces from the walk rather than listing the folder again.
-  virtual void walking(const std::string& folder, ListedNames names) {
+  /// Said as a walk over `folder` begins, with the walk, and with none as it
+  /// ends: a journal takes the names and numbers of the files it announces
+  /// from the walk's listing rather than listing the folder again.
+  virtual void walking(const std::string& folder, const platform::DirWalk* walk) {
     (void)folder;
-    (void)names;
+    (void)walk;
+  }
+  /// Said before the run changes the entry its walk listed at `position`,
+  /// with the identity of the file the run opened there to read its tag
+  /// (not found where the system tells none).
+  virtual void handling(std::size_t position, const platform::FileIdentity& seen) {
+    (void)position;
+    (void)seen;
   }
   /// Said as a walk over `folder` begins, with the folder as the walk holds
   /// it open (DirWalk::folderHandle), and with -1 before it ends: the run's

@@ -90,9 +90,13 @@ platform::OpResult JournaledFiles::copyFramed(const std::string& from, const std
   return result;
 }
 
-void JournaledFiles::walking(const std::string& folder, ListedNames names) {
-  m_walked = names ? FolderOfEntries(folder) : std::string();
-  m_walkedNames = std::move(names);
+void JournaledFiles::walking(const std::string& folder, const platform::DirWalk* walk) {
+  // The files of a listing that is gone are known no longer.
+  if (!m_walked.empty()) m_identities.forget(m_walked);
+  m_walked = walk != nullptr ? FolderOfEntries(folder) : std::string();
+  m_walkListing.walk = walk;
+  m_position = static_cast<std::size_t>(-1);
+  m_seen = {};
 }
 
 void JournaledFiles::flushFolder(const std::string& folder) {
@@ -110,11 +114,20 @@ platform::FileIdentity JournaledFiles::announced(JournalOp op, const std::string
     if (m_announced.insert(folder).second)
       m_journal.announce(
           folder, op, platform::folderOf(to), [this, &folder](const AnnouncedFiles::Each& each) {
-            m_identities.add(folder, each, folder == m_walked ? m_walkedNames : ListedNames());
+            m_identities.add(folder, each, folder == m_walked ? &m_walkListing : nullptr);
           });
     m_lastAnnounced = folder;
   }
-  const platform::FileIdentity known = take ? m_identities.take(from) : m_identities.find(from);
+  // The walk's entry the run reads and changes now: its name is at the
+  // place the walk said, and the run saw the file there itself.
+  const bool handled = m_walkListing.walk != nullptr && m_position < m_walkListing.count() &&
+                       platform::entryNameIn(from, m_walked) == m_walkListing.name(m_position);
+  const platform::FileIdentity known =
+      take ? m_identities.takeListed(from, handled ? m_position : static_cast<std::size_t>(-1))
+           : m_identities.find(from);
+  // Another file than the one announced stands at the name now: its change
+  // takes an intent of its own.
+  if (handled && m_seen.found() && !m_seen.sameFile(known)) return {};
   if (!known.found() || op != JournalOp::Move) return known;
   // Across volumes the move makes a new file, which no identity finds.
   const std::string target = platform::folderOf(to);

@@ -23,11 +23,11 @@
 /// for all those in the making, before the first of them gets its name. For a
 /// rename or a move within a volume, with `announceFolders`, the first change
 /// from a folder first names every file of that folder with its identity (of
-/// those a walk over it listed, where one goes on), in one flush; the file keeps that identity under its new name, where undo
-/// finds it even when the exact intent did not reach the disk. So a run of
-/// renames pays one flush a folder, not one a file; each file's record follows
-/// its operation in a group of records, handed to the system when the group is
-/// full or the run flushes its folder, and on disk at the journal's end.
+/// those a walk over it listed, where one goes on), in one flush; the file keeps that identity
+/// under its new name, where undo finds it even when the exact intent did not reach the disk. So a
+/// run of renames pays one flush a folder, not one a file; each file's record follows its operation
+/// in a group of records, handed to the system when the group is full or the run flushes its
+/// folder, and on disk at the journal's end.
 class JournaledFiles final : public FileOps {
  public:
   JournaledFiles(FileOps& inner, JournalWriter& journal, bool announceFolders)
@@ -59,7 +59,11 @@ class JournaledFiles final : public FileOps {
                                 const platform::CopyFrame& frame, bool keepSource,
                                 bool rename) override;
   void flushFolder(const std::string& folder) override;
-  void walking(const std::string& folder, ListedNames names) override;
+  void walking(const std::string& folder, const platform::DirWalk* walk) override;
+  void handling(std::size_t position, const platform::FileIdentity& seen) override {
+    m_position = position;
+    m_seen = seen;
+  }
   void holding(const std::string& folder, std::intptr_t handle) override {
     m_inner.holding(folder, handle);
   }
@@ -100,10 +104,27 @@ class JournaledFiles final : public FileOps {
   std::set<std::string> m_announced;
   /// The folder of the file last looked up among the announced ones.
   std::string m_lastAnnounced;
+  /// A walk's listing as the announced files search it.
+  class WalkListing final : public AnnouncedFiles::Listing {
+   public:
+    const platform::DirWalk* walk = nullptr;
+    std::size_t count() const override { return walk->listedCount(); }
+    std::string_view name(std::size_t position) const override {
+      return walk->listedName(position);
+    }
+    std::uint64_t number(std::size_t position) const override {
+      return walk->listedNumber(position);
+    }
+    std::size_t positionOf(std::string_view name) const override { return walk->positionOf(name); }
+  };
+
   /// The folder a walk is going over, as the paths of its files name it,
   /// and what it listed there.
   std::string m_walked;
-  ListedNames m_walkedNames;
+  WalkListing m_walkListing;
+  /// The walk's entry the run is changing, and the file the run read there.
+  std::size_t m_position = static_cast<std::size_t>(-1);
+  platform::FileIdentity m_seen;
   /// The files of the announced folders that the run has not changed yet.
   AnnouncedFiles m_identities;
   std::unordered_map<std::string, std::uint64_t> m_volumes;

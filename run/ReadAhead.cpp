@@ -301,6 +301,7 @@ ReadAhead::Entry ReadAhead::read(const std::string& name,
     platform::File file;
     entry.kind = file.openEntryIn(m_held, name, path, entry.attributes);
     if (entry.kind != platform::File::Entry::File) return entry;
+    entry.seen = file.identity();
     KeptBoxes boxes(entry.boxes);
     NoTagDialog dialog;
     entry.result =

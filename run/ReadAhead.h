@@ -16,6 +16,7 @@
 #include "core/TagReader.h"
 #include "platform/File.h"
 #include "platform/FileCopy.h"
+#include "platform/FileSystem.h"
 
 /// Reads the tags of the files a walk comes to next on worker threads, while
 /// the run handles the file before them. Nothing a person sees happens here:
@@ -34,6 +35,8 @@ class ReadAhead {
   struct Entry {
     platform::File::Entry kind = platform::File::Entry::Unknown;
     unsigned attributes = 0;
+    /// For a File, the file opened, where the system tells it.
+    platform::FileIdentity seen;
     /// For a File, what the tag reader made of it, asking nobody.
     TagRead::Result result = TagRead::Skipped;
     FileTag tag;

@@ -11,7 +11,7 @@ shift || true
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev libtag1-dev zlib1g-dev
           xvfb xauth xdotool x11-utils fonts-liberation libcli11-dev nlohmann-json3-dev
           librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian binutils
-          libxcb1-dev openbox dbus-daemon at-spi2-core python3-pyatspi
+          libxcb1-dev libfontconfig-dev openbox dbus-daemon at-spi2-core python3-pyatspi
           qt6-tools-dev qt6-l10n-tools qt6-translations-l10n man-db zsh fish
           id3v2 python3-mutagen eyed3 dosfstools exfatprogs python3-fusepy fuse3 e2fsprogs btrfs-progs
           ntfs-3g exfat-fuse)

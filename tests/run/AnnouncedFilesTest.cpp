@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -20,6 +23,29 @@ namespace {
 
 using testing_support::TempDir;
 using testing_support::writeFile;
+
+/// Sorted names as an earlier listing gave them, with the numbers given or
+/// none (each file then looked at).
+class NamesGiven final : public AnnouncedFiles::Listing {
+ public:
+  explicit NamesGiven(std::vector<std::string> names, std::vector<std::uint64_t> numbers = {})
+      : m_names(std::move(names)), m_numbers(std::move(numbers)) {
+    m_numbers.resize(m_names.size(), 0);
+  }
+  std::size_t count() const override { return m_names.size(); }
+  std::string_view name(std::size_t position) const override { return m_names[position]; }
+  std::uint64_t number(std::size_t position) const override { return m_numbers[position]; }
+  std::size_t positionOf(std::string_view name) const override {
+    const auto found = std::lower_bound(m_names.begin(), m_names.end(), name);
+    return found != m_names.end() && *found == name
+               ? static_cast<std::size_t>(found - m_names.begin())
+               : m_names.size();
+  }
+
+ private:
+  std::vector<std::string> m_names;
+  std::vector<std::uint64_t> m_numbers;
+};
 
 TEST(AnnouncedFiles, FindsEachListedFileWithItsOwnIdentityAndNoOther) {
   TempDir dir;
@@ -91,19 +117,48 @@ TEST(AnnouncedFiles, OnlyTheRegularFilesBothListingsGiveAreAnnouncedAndKnown) {
   writeFile(dir / "kept.mp3", "1");
   writeFile(dir / "unlisted.mp3", "2");
   testing_support::makeFolder(dir / "sub.mp3");
-  const std::vector<std::string> listed = {"gone.mp3", "kept.mp3", "sub.mp3"};
+  const NamesGiven listed({"gone.mp3", "kept.mp3", "sub.mp3"});
   AnnouncedFiles announced;
   std::vector<std::string> told;
   announced.add(
       dir.path(),
       [&told](std::string_view name, const platform::FileIdentity&) { told.emplace_back(name); },
-      [&listed](const std::function<void(std::string_view)>& each) {
-        for (const std::string& name : listed) each(name);
-      });
+      &listed);
   EXPECT_EQ(told, std::vector<std::string>{"kept.mp3"});
   EXPECT_TRUE(announced.find(dir / "kept.mp3").sameFile(platform::identityOf(dir / "kept.mp3")));
   for (const char* name : {"unlisted.mp3", "gone.mp3", "sub.mp3"})
     EXPECT_FALSE(announced.find(dir / name).found()) << name;
+}
+
+TEST(AnnouncedFiles, ListedNumbersStandOnlyWhereTheFilesShowThemTheirOwn) {
+  // A listing that numbers files otherwise than they are (as FUSE may): each
+  // is looked at. A place given for a name elsewhere is not trusted.
+  TempDir dir;
+  std::vector<std::string> names;
+  for (int i = 0; i < 100; ++i) names.push_back("t" + std::to_string(100 + i) + ".mp3");
+  for (const std::string& name : names) writeFile(dir / name, name);
+  for (const std::uint64_t shift : {std::uint64_t{0}, std::uint64_t{1} << 40}) {
+    SCOPED_TRACE(shift);
+    std::vector<std::uint64_t> numbers;
+    for (const std::string& name : names)
+      numbers.push_back(platform::identityOf(dir / name).file + shift);
+    const NamesGiven listed(names, numbers);
+    AnnouncedFiles announced;
+    std::map<std::string, platform::FileIdentity> told;
+    announced.add(
+        dir.path(),
+        [&told](std::string_view name, const platform::FileIdentity& identity) {
+          told.emplace(name, identity);
+        },
+        &listed);
+    ASSERT_EQ(told.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const platform::FileIdentity own = platform::identityOf(dir / names[i]);
+      EXPECT_TRUE(told[names[i]].sameFile(own)) << names[i];
+      EXPECT_TRUE(announced.takeListed(dir / names[i], (i + 1) % names.size()).sameFile(own));
+      EXPECT_FALSE(announced.find(dir / names[i]).found()) << names[i];
+    }
+  }
 }
 
 TEST(AnnouncedFiles, AFolderListedAgainIsListedAsItIsNow) {

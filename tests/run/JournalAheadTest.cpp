@@ -4,6 +4,7 @@
 // leaves alone whatever comes to stand at its name later.
 
 #include <chrono>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
@@ -149,6 +150,55 @@ TEST_F(JournalAheadTest, ARenameAnnouncesTheFilesItsWalkListedAndNoOther) {
   std::set<std::string> walked;
   for (int i = 0; i < Files; ++i) walked.insert(source / ("f" + std::to_string(100 + i) + ".mp3"));
   EXPECT_EQ(renamed, walked);
+}
+
+TEST_F(JournalAheadTest, AFileReplacedAfterTheListingIsRecordedAsItselfAndUndone) {
+  // Another file put under a listed name after the listing, before the run
+  // reads it: by itself, and as a file of two names, which the run reads
+  // without the reads ahead.
+  settings.action = FileAction::Rename;
+  const std::string replaced = source / "f105.mp3";
+  const std::string other = taggedFile({"T99", "A", "", "", "", 0}, 777);
+  for (const bool twoNames : {false, true}) {
+    SCOPED_TRACE(twoNames ? "a file of two names" : "a file of its own");
+    for (const std::string& name : listNames(source.path())) std::filesystem::remove(source / name);
+    std::filesystem::remove_all(journals);
+    for (int i = 0; i < Files; ++i)
+      writeFile(source / ("f" + std::to_string(100 + i) + ".mp3"), bytesOf(i));
+    const std::string put = source / "put.tmp";
+    status.onRunStarted = [&] {
+      writeFile(put, other);
+      if (twoNames) {
+        ASSERT_TRUE(platform_testing::makeHardLink(put, source / "second.tmp"));
+      }
+      std::filesystem::rename(twoNames ? source / "second.tmp" : put, replaced);
+    };
+
+    runJournaled();
+
+    EXPECT_EQ(status.counts(), "40/0/40");
+    const std::string renamedTo = settings.fromDir + Sep + "A - T99.mp3";
+    ASSERT_TRUE(HasBytes(renamedTo, other));
+    JournalRun run;
+    int records = 0;
+    for (const JournalFile& file : JournalNow(journals, run)) {
+      if (file.from != replaced || file.to.empty()) continue;
+      ++records;
+      EXPECT_EQ(file.to, renamedTo);
+      EXPECT_TRUE(file.done);
+      EXPECT_TRUE(file.source.sameFile(platform::identityOf(renamedTo)));
+    }
+    EXPECT_EQ(records, 1);
+
+    for (const UndoOutcome& outcome : undoTheRun())
+      EXPECT_EQ(outcome.status, UndoStatus::Renamed) << outcome.path;
+    EXPECT_TRUE(HasBytes(replaced, other));
+    for (int i = 0; i < Files; ++i) {
+      if (i != 5) {
+        EXPECT_TRUE(HasBytes(source / ("f" + std::to_string(100 + i) + ".mp3"), bytesOf(i)));
+      }
+    }
+  }
 }
 
 TEST_F(JournalAheadTest, EachMoveToAnotherVolumeIsMadeOnlyAfterItsIntentIsOnFile) {

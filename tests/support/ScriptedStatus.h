@@ -16,6 +16,7 @@ class ScriptedStatus final : public RunStatus {
   void runStarted(int total) override {
     ++starts;
     last = {total, 0, 0};
+    if (onRunStarted) onRunStarted();
   }
   void fileDone(const FileOutcome& outcome, const RunCounts& counts) override {
     outcomes.push_back(outcome);
@@ -48,6 +49,8 @@ class ScriptedStatus final : public RunStatus {
   std::optional<RunEnd> end;
   /// True asks the run to stop before the next file.
   std::function<bool()> onKeepResponsive;
+  /// Called once the run has counted its files, before the first.
+  std::function<void()> onRunStarted;
 };
 
 }  // namespace testing_support

@@ -1,0 +1,7 @@
+#include "ui/FontConfigAhead.h"
+
+FontConfigAhead::FontConfigAhead() = default;
+
+FontConfigAhead::~FontConfigAhead() = default;
+
+void FontConfigAhead::wait() {}
