@@ -1,7 +1,9 @@
 #include "platform/NameOrder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -62,6 +64,24 @@ std::uint32_t folded(std::uint32_t c) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+/// How many bytes `a` and `b` start with alike, eight compared at a time.
+std::size_t sameStart(std::string_view a, std::string_view b) {
+  const std::size_t shorter = std::min(a.size(), b.size());
+  std::size_t same = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; same + 8 <= shorter; same += 8) {
+      std::uint64_t x = 0;
+      std::uint64_t y = 0;
+      std::memcpy(&x, a.data() + same, 8);
+      std::memcpy(&y, b.data() + same, 8);
+      // The lowest byte that differs is the first.
+      if (x != y) return same + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
+    }
+  }
+  while (same < shorter && a[same] == b[same]) ++same;
+  return same;
+}
+
 /// The run of digits at the start of `text`, taken off it, without its
 /// leading zeros.
 std::string_view takeNumber(std::string_view& text) {
@@ -99,8 +119,7 @@ bool ListedBefore(std::string_view a, std::string_view b) {
   // pieces: characters of one byte that are no digit. Back from the first
   // difference over digits (a run counts as a whole) and over bytes of
   // longer characters.
-  std::size_t same = static_cast<std::size_t>(
-      std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+  std::size_t same = sameStart(a, b);
   if (same == a.size() && same == b.size()) return false;
   // Most names that differ first in a digit differ in a number that neither
   // starts with a zero: the digits before are the same, so the number whose

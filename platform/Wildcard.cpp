@@ -1,5 +1,8 @@
 #include "platform/Wildcard.h"
 
+#include <cstddef>
+#include <cstring>
+
 namespace platform {
 
 namespace {
@@ -9,6 +12,17 @@ char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 }  // namespace
 
 bool wildcardMatches(const char* pattern, const char* name) {
+  // A star and plain bytes, as "*.mp3", the wildcard of every run: the name
+  // ends with those bytes.
+  if (pattern[0] == '*' && std::strpbrk(pattern + 1, "*?") == nullptr) {
+    const std::size_t tail = std::strlen(pattern + 1);
+    const std::size_t length = std::strlen(name);
+    if (length < tail) return false;
+    const char* end = name + (length - tail);
+    for (std::size_t i = 0; i < tail; ++i)
+      if (lowerAscii(pattern[1 + i]) != lowerAscii(end[i])) return false;
+    return true;
+  }
   const char* afterStar = nullptr;
   const char* retry = nullptr;
   while (*name != '\0') {

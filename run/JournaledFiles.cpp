@@ -109,7 +109,8 @@ void JournaledFiles::flushFolder(const std::string& folder) {
 platform::FileIdentity JournaledFiles::announced(JournalOp op, const std::string& from,
                                                  const std::string& to, bool take) {
   if (op == JournalOp::Copy || !m_announceFolders) return {};
-  if (platform::entryNameIn(from, m_lastAnnounced).empty()) {
+  std::string_view name = platform::entryNameIn(from, m_lastAnnounced);
+  if (name.empty()) {
     const std::string folder = platform::folderOf(from);
     if (m_announced.insert(folder).second)
       m_journal.announce(
@@ -117,11 +118,12 @@ platform::FileIdentity JournaledFiles::announced(JournalOp op, const std::string
             m_identities.add(folder, each, folder == m_walked ? &m_walkListing : nullptr);
           });
     m_lastAnnounced = folder;
+    name = platform::entryNameIn(from, m_lastAnnounced);
   }
   // The walk's entry the run reads and changes now: its name is at the
   // place the walk said, and the run saw the file there itself.
   const bool handled = m_walkListing.walk != nullptr && m_position < m_walkListing.count() &&
-                       platform::entryNameIn(from, m_walked) == m_walkListing.name(m_position);
+                       m_lastAnnounced == m_walked && name == m_walkListing.name(m_position);
   const platform::FileIdentity known =
       take ? m_identities.takeListed(from, handled ? m_position : static_cast<std::size_t>(-1))
            : m_identities.find(from);

@@ -117,6 +117,11 @@ TEST(DirWalk, MatchesTheWildcardWithLettersInAnyCase) {
       {"a*b*c.mp3", "aXbYbZc.mp3", true},
       {"a*b*c.mp3", "aXcYb.mp3", false},
       {"*", "anything", true},
+      {"*3", "song.mp3", true},
+      {"*.mp?", "song.MP4", true},
+      {"*.mp?", "song.mp", false},
+      {"**.mp3", "song.mp3", true},
+      {"*.mp3*", "song.mp3x", true},
       {"*.mp3", "\xc3\x84rger.MP3", true},
   };
   for (const auto& row : rows) {

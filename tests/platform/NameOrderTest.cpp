@@ -45,7 +45,13 @@ INSTANTIATE_TEST_SUITE_P(
         // but never from inside a number or inside a character.
         OrderRow{"alike up to inside a number",
                  {"track1.mp3", "x1a.mp3", "x9.mp3", "x12.mp3", "x102.mp3", "x120.mp3"}},
-        OrderRow{"alike up to inside a character", {"äa.mp3", "Äb.mp3", "Жа.mp3", "жб.mp3"}}),
+        OrderRow{"alike up to inside a character", {"äa.mp3", "Äb.mp3", "Жа.mp3", "жб.mp3"}},
+        // Told apart eight bytes at a time: the first difference at each
+        // place of the second and third eight.
+        OrderRow{"alike for more than eight bytes",
+                 {"A long name A.mp3", "a long name b.mp3", "A long name C.mp3",
+                  "A long nAme.mp3", "A long name1.mp3", "A long name9x", "A long name9y",
+                  "A long name10", "A long names 12 a", "A long names 12 B", "A long names 102"}}),
     [](const testing::TestParamInfo<OrderRow>& info) { return "Row" + std::to_string(info.index); });
 
 TEST(NameOrderOverMany, NumbersOrderByTheirValueWhereverTheyDiffer) {
