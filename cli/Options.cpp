@@ -94,8 +94,6 @@ std::string CheckPattern(const std::string& value) {
 }
 
 void DefineOptions(CLI::App& app, CliOptions& options) {
-  app.description(Description());
-  app.footer(Footer());
   app.get_formatter()->column_width(NameColumn);
   // A flag takes no value: "--dry-run=yes" is a mistake, not a yes.
   app.option_defaults()->disable_flag_override();
@@ -158,13 +156,21 @@ void DefineOptions(CLI::App& app, CliOptions& options) {
   undo->add_option("RUN|LOG", options.undoLog, "a kept run as --list names it, or a run log")
       ->excludes(list);
   undo->callback([&options] { options.undo = true; });
+}
 
-  // CLI11 leaves texts as they are given: wrap them to the width left.
+/// The texts that only help shows, made when help is asked for: a run has no
+/// use for them. CLI11 leaves texts as they are given: the option texts are
+/// wrapped to the width left.
+std::string Help(CLI::App& app) {
+  app.description(Description());
+  app.footer(Footer());
+  CLI::App* undo = app.get_subcommand("undo");
   undo->description(Wrapped(undo->get_description(), HelpWidth - NameColumn));
   for (CLI::App* command : {&app, undo}) {
     for (CLI::Option* option : command->get_options())
       option->description(Wrapped(option->get_description(), HelpWidth - NameColumn));
   }
+  return app.help();
 }
 
 /// The options that a renaming of single files in place has no use for.
@@ -213,7 +219,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOption
   try {
     app.parse(arguments);
   } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
+    std::cout << Help(app);
     return ExitDone;
   } catch (const CLI::CallForVersion&) {
     std::cout << app.version() << '\n';
@@ -237,7 +243,7 @@ std::string HelpText() {
   CliOptions options;
   CLI::App app("", "orvanta-cli");
   DefineOptions(app, options);
-  return app.help();
+  return Help(app);
 }
 
 bool ReadFileList(CliOptions& options, std::string& problem) {

@@ -46,7 +46,7 @@ void ReadAhead::Entry::showBoxes(MessageBoxes& shown) const {
 
 ReadAhead::ReadAhead(std::string folder, std::intptr_t held, TagSources sources,
                      std::string pattern, NewName newName, unsigned threads, std::size_t window,
-                     std::string copyFolder, platform::ReadyCopy::For purpose)
+                     std::string copyFolder, platform::ReadyCopy::For purpose, Idle idle)
     : m_folder(std::move(folder)),
       m_held(held),
       m_sources(sources),
@@ -56,6 +56,7 @@ ReadAhead::ReadAhead(std::string folder, std::intptr_t held, TagSources sources,
       m_window(std::max<std::size_t>(window, 1)),
       m_copyFolder(std::move(copyFolder)),
       m_purpose(purpose),
+      m_idleWait(idle),
       m_slots(m_window),
       m_copying(!m_copyFolder.empty()) {}
 
@@ -65,6 +66,10 @@ ReadAhead::~ReadAhead() {
     m_stopping = true;
   }
   m_toRead.notify_all();
+  {
+    const std::lock_guard lock(m_napMutex);
+    m_nap.notify_all();
+  }
   for (std::thread& thread : m_threads) thread.join();
 }
 
@@ -88,16 +93,20 @@ void ReadAhead::take(std::size_t position, std::size_t count, const NameAt& name
     if (fed < position) m_fed.store(position);
     m_first = position;
   }
-  // Refilled by halves, so that the threads wake for a batch of names, not
-  // for each one.
+  // Refilled by quarters: a napping thread finds the names a good while
+  // before the run comes to them, and a sleeping one wakes for a batch.
+  const std::size_t quarter = std::max<std::size_t>(m_window / 4, 1);
   const std::size_t fed = m_fed.load();
-  if (fed < count && fed - position <= m_window / 2)
+  if (fed < count && fed - position <= m_window - quarter) {
     feed(std::min(count, position + m_window), nameAt);
+    // The reads are within a quarter window of the run: a thread that naps
+    // on would be late.
+    if (m_nextRead.load() <= position + quarter && m_napping.load() > 0) wakeNapping();
+  }
   m_first = position + 1;
   Slot& slot = slotOf(position);
   if (slot.done.load(std::memory_order_acquire) != position + 1) {
-    // The reads fall behind: one more thread, as far as the machine goes.
-    if (m_threads.size() < m_maxThreads) startThread();
+    hurry();
     std::size_t unbegun = position;
     if (m_nextRead.compare_exchange_strong(unbegun, position + 1)) {
       // No thread has begun this one (or none could be started): the run
@@ -148,6 +157,25 @@ void ReadAhead::feed(std::size_t end, const NameAt& nameAt) {
   if (m_threads.empty()) startThread();
 }
 
+void ReadAhead::hurry() {
+  {
+    // Under the lock the threads nap with: one about to nap sees the names
+    // the run is at, one napping is woken.
+    const std::lock_guard lock(m_napMutex);
+    if (m_napping.load() > 0) {
+      m_nap.notify_one();
+      return;
+    }
+  }
+  // A thread waiting to be woken was woken as the names were fed.
+  if (m_idle.load() == 0 && m_threads.size() < m_maxThreads) startThread();
+}
+
+void ReadAhead::wakeNapping() {
+  const std::lock_guard lock(m_napMutex);
+  m_nap.notify_one();
+}
+
 void ReadAhead::startThread() {
   try {
     m_threads.emplace_back([this] { work(); });
@@ -181,12 +209,25 @@ void ReadAhead::work() {
               }));
       continue;
     }
-    std::unique_lock lock(m_mutex);
-    ++m_idle;
-    m_toRead.wait(lock, [this] { return m_stopping || m_nextRead.load() < m_fed.load(); });
-    --m_idle;
+    if (!napped()) {
+      std::unique_lock lock(m_mutex);
+      ++m_idle;
+      m_toRead.wait(lock, [this] { return m_stopping || m_nextRead.load() < m_fed.load(); });
+      --m_idle;
+    }
     if (m_stopping) return;
   }
+}
+
+bool ReadAhead::napped() {
+  const auto toRead = [this] { return m_stopping || m_nextRead.load() < m_fed.load(); };
+  std::unique_lock lock(m_napMutex);
+  ++m_napping;
+  bool woken = toRead();
+  for (int nap = 0; nap < m_idleWait.naps && !woken; ++nap)
+    woken = m_nap.wait_for(lock, m_idleWait.nap, toRead);
+  --m_napping;
+  return woken;
 }
 
 void ReadAhead::publish(std::size_t position, Entry entry) {

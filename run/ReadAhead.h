@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -62,13 +63,25 @@ class ReadAhead {
   /// The new name of a file whose tag has these texts; called on any thread.
   using NewName = std::function<std::string(const TagTexts& texts)>;
 
+  /// How a thread with nothing to read waits: it looks for names again after
+  /// each nap, `naps` times, before it sleeps until the run wakes it. Waking a
+  /// sleeping thread costs the run as much as a file or two; a napping one is
+  /// woken only when the run catches up with the reads.
+  struct Idle {
+    std::chrono::microseconds nap;
+    int naps;
+  };
+  static constexpr Idle Napping{std::chrono::microseconds(100), 20};
+
   /// Reads in `folder`, held open as `held` (File::openEntryIn), the tags by
   /// `sources` for `pattern`, and names each file its tag names by `newName`,
   /// on at most `threads` threads, at most `window` files ahead; copies into
-  /// `copyFolder` for `purpose` unless it is empty.
+  /// `copyFolder` for `purpose` unless it is empty. A thread with nothing to
+  /// read waits as `idle` says.
   ReadAhead(std::string folder, std::intptr_t held, TagSources sources, std::string pattern,
             NewName newName, unsigned threads, std::size_t window, std::string copyFolder = {},
-            platform::ReadyCopy::For purpose = platform::ReadyCopy::For::Copy);
+            platform::ReadyCopy::For purpose = platform::ReadyCopy::For::Copy,
+            Idle idle = Napping);
   /// Stops the threads; what they read and no one took is dropped.
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
@@ -114,6 +127,14 @@ class ReadAhead {
 
   Slot& slotOf(std::size_t position) { return m_slots[position % m_window]; }
   void work();
+  /// Naps while there is nothing to read; true when names came (or the
+  /// threads stop) before the last nap was over.
+  bool napped();
+  /// The run is at a file no thread has read: a napping thread is woken, or,
+  /// with every thread busy, one more is started as far as the machine goes.
+  void hurry();
+  /// Wakes one napping thread, ahead of its time.
+  void wakeNapping();
   /// Claims the next position fed and not yet begun, if there is one.
   bool claim(std::size_t& position);
   void publish(std::size_t position, Entry entry);
@@ -137,9 +158,10 @@ class ReadAhead {
   const std::size_t m_window;
   const std::string m_copyFolder;
   const platform::ReadyCopy::For m_purpose;
+  const Idle m_idleWait;
 
   // The run takes a file read in time without the lock: the lock is taken
-  // to feed names (a half window at a time), to wait, and to wake.
+  // to feed names (a quarter window at a time), to wait, and to wake.
   std::mutex m_mutex;
   std::condition_variable m_toRead;
   std::condition_variable m_read;
@@ -154,8 +176,13 @@ class ReadAhead {
   std::atomic<bool> m_stopping{false};
   /// The run waits for a read: the thread that ends one wakes it.
   std::atomic<bool> m_runWaits{false};
-  /// Threads waiting for names; changed under the lock.
+  /// Threads waiting to be woken for names; changed under the lock.
   std::atomic<int> m_idle{0};
+  /// Threads napping, and what they nap on: the run's lock is not theirs.
+  std::mutex m_napMutex;
+  std::condition_variable m_nap;
+  /// Changed under m_napMutex.
+  std::atomic<int> m_napping{0};
   bool m_copying = false;
   /// Copies being made right now.
   int m_making = 0;

@@ -312,6 +312,32 @@ TEST(OptionsTest, HelpAndVersionEndWithStatusZero) {
   }
 }
 
+TEST(OptionsTest, HelpAskedForIsTheWholeHelpWrappedToEightyColumns) {
+  const std::vector<std::vector<const char*>> asked = {
+      {"orvanta-cli", "--help"}, {"orvanta-cli", "-h"}, {"orvanta-cli", "undo", "--help"}};
+  for (std::vector<const char*> argv : asked) {
+    CliOptions options;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options), ExitDone);
+    const std::string help = ::testing::internal::GetCapturedStdout();
+    const std::string what = argv[1];
+    // CLI11 orders an option's "Excludes:" by where the options are in
+    // memory: the texts are compared, not the whole help.
+    if (what == "undo") {
+      EXPECT_EQ(help.rfind("take back a run", 0), 0u) << help;
+    } else {
+      EXPECT_EQ(help.rfind("Renames MP3 files by their ID3v1", 0), 0u) << help;
+      EXPECT_NE(help.find("\n\nSee orvanta-cli(1) for more, with examples."), std::string::npos)
+          << help;
+    }
+    std::size_t longest = 0;
+    for (std::size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos;
+         start = end + 1)
+      longest = std::max(longest, end - start);
+    EXPECT_LE(longest, 80u) << help;
+  }
+}
+
 TEST(OptionsTest, UndoTakesItsLog) {
   const char* argv[] = {"orvanta-cli", "undo", "-n", "--json", "run.log"};
   CliOptions options;
