@@ -41,8 +41,11 @@ class BatchRun {
         m_log(services.log != nullptr && !settings.preview ? *services.log : m_ownLog) {}
 
   /// Also when the run ends by an exception: the file system must not keep
-  /// the walk's folder past the walk.
-  ~BatchRun() { m_files.holding(m_settings.fromDir, -1); }
+  /// the walk's folder, or its listing, past the walk.
+  ~BatchRun() {
+    m_files.walking(m_settings.fromDir, nullptr);
+    m_files.holding(m_settings.fromDir, -1);
+  }
   BatchRun(const BatchRun&) = delete;
   BatchRun& operator=(const BatchRun&) = delete;
 
