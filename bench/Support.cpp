@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <numeric>
 #include <random>
 #include <stdexcept>
@@ -57,11 +58,9 @@ ScratchFolder::ScratchFolder(const std::string& parent) {
 }
 
 ScratchFolder::~ScratchFolder() {
-  for (const std::string& name : Names(m_path)) {
-    const std::string path = m_path + "/" + name;
-    if (unlink(path.c_str()) != 0) rmdir(path.c_str());
-  }
-  rmdir(m_path.c_str());
+  // Whole: a home keeps the journals its runs wrote some levels down.
+  std::error_code ignored;
+  std::filesystem::remove_all(m_path, ignored);
 }
 
 std::vector<std::string> ScratchFolder::Names(const std::string& folder) {
