@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Path.h"
 #include "run/Paths.h"
 
 namespace {
@@ -108,13 +109,9 @@ AnnouncedFiles::Folder* AnnouncedFiles::folderOf(const std::string& path, std::s
   // A path in a listed folder is that folder's text, one separator and a
   // name. A run's paths come folder by folder: the last folder is tried first.
   const std::string_view whole(path);
-  std::string_view name;
-  const std::string_view last = m_lastFolderText;
-  if (m_lastFolder != nullptr && whole.size() > last.size() &&
-      whole[last.size()] == platform::PathSeparator && whole.substr(0, last.size()) == last &&
-      whole.find(platform::PathSeparator, last.size() + 1) == std::string_view::npos) {
-    name = whole.substr(last.size() + 1);
-  } else {
+  std::string_view name =
+      m_lastFolder != nullptr ? platform::entryNameIn(whole, m_lastFolderText) : std::string_view();
+  if (name.empty()) {
     const std::size_t cut = whole.rfind(platform::PathSeparator);
     if (cut == std::string_view::npos) return nullptr;
     const auto folder = m_folders.find(whole.substr(0, cut));

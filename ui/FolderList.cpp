@@ -6,9 +6,9 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <future>
-#include <utility>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/Folders.h"
@@ -84,15 +84,6 @@ class FolderItemDelegate final : public QStyledItemDelegate {
   }
 };
 
-}  // namespace
-
-// The icons are taken from the style once: each lookup searches the icon
-// theme on disk again, and a folder can hold thousands of sub-folders. They
-// are its small pixmaps, the size the list draws: the style's icons decode
-// every size they hold (up to 128 pixels) when made, which the first paint
-// of the window waited for.
-namespace {
-
 /// What listAhead began, until a list next enters a folder.
 struct ListingAhead {
   std::string folder;
@@ -123,6 +114,11 @@ void FolderList::listAhead(const std::string& folder) {
   }
 }
 
+// The icons are taken from the style once: each lookup searches the icon
+// theme on disk again, and a folder can hold thousands of sub-folders. They
+// are its small pixmaps, the size the list draws: the style's icons decode
+// every size they hold (up to 128 pixels) when made, which the first paint
+// of the window waited for.
 FolderList::FolderList(QWidget* parent)
     : QListWidget(parent),
       m_openIcon(style()->standardPixmap(QStyle::SP_DirOpenIcon, nullptr, this)),
