@@ -92,10 +92,18 @@ has_window() { [ -n "$(window_named "$1")" ]; }
 # press_in TITLE KEYS...: gives the window the keyboard focus and types keys.
 press_in() {
   local title=$1 wid; shift
-  wait_for 60 has_window "$title" || fail "no window \"$title\""
+  wait_for 60 has_window "$title" || fail "no window \"$title\"$(program_state)"
   wid=$(window_named "$title")
   xdotool windowfocus --sync "$wid"
   xdotool key --clearmodifiers "$@"
 }
 
 app_running() { kill -0 "$app_pid" 2>/dev/null; }
+
+# What a failure says of the program started last: whether it still runs,
+# and what it wrote to the file named by app_stderr, where a test keeps one.
+program_state() {
+  [ -n "${app_pid:-}" ] || return 0
+  if app_running; then echo " (the program is still running)"; else echo " (the program has ended)"; fi
+  if [ -s "${app_stderr:-}" ]; then echo "its standard error:"; cat "$app_stderr"; fi
+}

@@ -11,7 +11,8 @@ mkdir -p "$XDG_CONFIG_HOME/Orvanta"
 
 # start_and_quit WHAT: starts the program, waits for its window, ends it.
 start_and_quit() {
-  "$app" 2> "$work/stderr" & app_pid=$!
+  app_stderr=$work/stderr
+  "$app" 2> "$app_stderr" & app_pid=$!
   press_in "Orvanta v2.0.1" alt+q
   wait_for 20 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "$1: Alt+Q did not end the program"
   app_pid=
